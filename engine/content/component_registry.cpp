@@ -1,0 +1,123 @@
+#include "engine/content/component_registry.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/content/json_values.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+namespace eng {
+
+namespace {
+using nlohmann::json;
+
+// Walks the keys of a built-in component; every key must be one it knows.
+template <class Handlers>
+void eachKey(const json& j, FieldReport& report, Handlers&& handle) {
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (it.key() == "type") continue;
+    if (!handle(it.key(), it.value())) report.problem(it.key(), "unknown or mistyped property");
+  }
+}
+
+void configureImage(Component& c, const json& j, FieldReport& report) {
+  auto& image = static_cast<Image&>(c);
+  eachKey(j, report, [&](const std::string& key, const json& v) {
+    if (key == "picture" && v.is_string()) return image.picture = v.get<std::string>(), true;
+    if (key == "color") {
+      auto col = json_values::color(v);
+      if (col) image.color = *col;
+      return col.has_value();
+    }
+    if (key == "fill" && v.is_string()) {
+      const auto s = v.get<std::string>();
+      if (s == "horizontal") return image.fillMethod = FillMethod::Horizontal, true;
+      if (s == "vertical") return image.fillMethod = FillMethod::Vertical, true;
+      if (s == "none") return image.fillMethod = FillMethod::None, true;
+      return false;
+    }
+    if (key == "fillAmount" && v.is_number()) return image.setFillAmount(v.get<float>()), true;
+    return false;
+  });
+}
+
+void configureText(Component& c, const json& j, FieldReport& report) {
+  auto& text = static_cast<Text&>(c);
+  eachKey(j, report, [&](const std::string& key, const json& v) {
+    if (key == "text" && v.is_string()) return text.text = v.get<std::string>(), true;
+    if (key == "size" && v.is_number()) return text.style.size = v.get<float>(), true;
+    if (key == "outlineWidth" && v.is_number()) return text.style.outlineWidth = v.get<float>(), true;
+    if (key == "color" || key == "outline") {
+      auto col = json_values::color(v);
+      if (col) (key == "color" ? text.style.color : text.style.outline) = *col;
+      return col.has_value();
+    }
+    if (key == "align" && v.is_string()) {
+      const auto s = v.get<std::string>();
+      if (s == "left") return text.style.align = TextAlign::Left, true;
+      if (s == "center") return text.style.align = TextAlign::Center, true;
+      if (s == "right") return text.style.align = TextAlign::Right, true;
+    }
+    return false;
+  });
+}
+
+void configureAnimator(Component& c, const json& j, FieldReport& report) {
+  auto& animator = static_cast<Animator&>(c);
+  eachKey(j, report, [&](const std::string& key, const json& v) {
+    if (key == "enabled" && v.is_boolean()) return animator.enabled = v.get<bool>(), true;
+    if (key == "speed" && v.is_number()) return animator.speed = v.get<float>(), true;
+    // "controller" is resolved by the loader, which knows the resources.
+    if (key == "controller" && v.is_string()) return true;
+    return false;
+  });
+}
+
+void configureButton(Component& c, const json& j, FieldReport& report) {
+  auto& button = static_cast<Button&>(c);
+  eachKey(j, report, [&](const std::string& key, const json& v) {
+    if (key == "interactable" && v.is_boolean()) return button.interactable = v.get<bool>(), true;
+    // "onClick" ({"target": path, "handler": name}) is bound by the loader.
+    if (key == "onClick" && v.is_object()) return true;
+    return false;
+  });
+}
+
+void configureAudioSource(Component& c, const json& j, FieldReport& report) {
+  auto& source = static_cast<AudioSource&>(c);
+  eachKey(j, report, [&](const std::string& key, const json& v) {
+    if (key == "loop" && v.is_boolean()) return source.loop = v.get<bool>(), true;
+    if (key == "playOnAwake" && v.is_boolean()) return source.playOnAwake = v.get<bool>(), true;
+    if (key == "clip" && v.is_string()) return true;  // resolved by the loader
+    return false;
+  });
+}
+}  // namespace
+
+ComponentRegistry::ComponentRegistry() {
+  addFactory("Image", [] { return std::make_unique<Image>(); }, configureImage);
+  addFactory("Text", [] { return std::make_unique<Text>(); }, configureText);
+  addFactory("Button", [] { return std::make_unique<Button>(); }, configureButton);
+  addFactory("Animator", [] { return std::make_unique<Animator>(); }, configureAnimator);
+  addFactory("AudioSource", [] { return std::make_unique<AudioSource>(); }, configureAudioSource);
+}
+
+void ComponentRegistry::addFactory(std::string name, std::function<std::unique_ptr<Component>()> make,
+                                   Configure configure) {
+  types_[std::move(name)] = Type{std::move(make), std::move(configure)};
+}
+
+std::unique_ptr<Component> ComponentRegistry::create(std::string_view name) const {
+  auto it = types_.find(name);
+  return it == types_.end() ? nullptr : it->second.make();
+}
+
+const ComponentRegistry::Configure* ComponentRegistry::configure(std::string_view name) const {
+  auto it = types_.find(name);
+  return it == types_.end() || !it->second.configure ? nullptr : &it->second.configure;
+}
+
+}  // namespace eng

@@ -1,0 +1,496 @@
+#include "engine/content/content_library.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/content/json_values.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+
+namespace eng {
+
+using nlohmann::json;
+
+namespace {
+
+class ReportAt final : public FieldReport {
+ public:
+  ReportAt(std::function<void(const std::string&, std::string_view)> sink, std::string where)
+      : sink_(std::move(sink)), where_(std::move(where)) {}
+  void problem(std::string_view field, std::string_view why) override {
+    sink_(where_ + "." + std::string(field), why);
+  }
+  const std::string& where() const { return where_; }
+
+ private:
+  std::function<void(const std::string&, std::string_view)> sink_;
+  std::string where_;
+};
+
+}  // namespace
+
+// Builds one tree (a scene's roots or a resource copy), then binds fields and
+// button handlers once every object exists, so paths may point anywhere.
+class TreeBuilder {
+ public:
+  TreeBuilder(ContentLibrary& library, World& world, std::string file, bool isResource)
+      : lib_(library), world_(world), file_(std::move(file)), isResource_(isResource) {}
+
+  GameObject* build(const json& j, GameObject* parent, const std::string& parentPath) {
+    if (!j.is_object()) {
+      lib_.report(file_ + ": " + parentPath, "an object must be a JSON object");
+      return nullptr;
+    }
+    std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    if (name.empty()) lib_.report(file_ + ": " + path, "object has no \"name\"");
+    const bool active = !j.contains("active") || j["active"] != false;
+    GameObject* o = world_.createObject(name, parent, active);
+    setTransform(*o, j, path);
+    if (auto c = j.find("components"); c != j.end()) {
+      if (!c->is_array())
+        lib_.report(file_ + ": " + path, "\"components\" must be an array");
+      else
+        for (const json& cj : *c) addComponent(*o, cj, path);
+    }
+    if (auto ch = j.find("children"); ch != j.end()) {
+      if (!ch->is_array())
+        lib_.report(file_ + ": " + path, "\"children\" must be an array");
+      else
+        for (const json& cj : *ch) build(cj, o, path);
+    }
+    return o;
+  }
+
+  void bind(GameObject* localRoot);
+
+ private:
+  struct PendingBehaviour {
+    Ref<Behaviour> behaviour;
+    const json* j;
+    std::string where;
+  };
+  struct PendingButton {
+    Ref<Button> button;
+    const json* onClick;
+    std::string where;
+  };
+
+  void setTransform(GameObject& o, const json& j, const std::string& path) {
+    static const std::set<std::string> known{"name",  "active", "position",     "scale",      "angle",
+                                             "size",  "sortingOrder", "components", "children"};
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (!known.count(it.key())) lib_.report(file_ + ": " + path + "." + it.key(), "unknown object property");
+    auto bad = [&](const char* key) { lib_.report(file_ + ": " + path + "." + key, "mistyped value"); };
+    if (j.contains("position")) {
+      if (auto v = json_values::vec3(j["position"])) o.setLocalPosition(*v); else bad("position");
+    }
+    if (j.contains("scale")) {
+      if (auto v = json_values::vec3(j["scale"], true)) o.setLocalScale(*v); else bad("scale");
+    }
+    if (j.contains("angle")) {
+      if (auto v = json_values::number(j["angle"])) o.setLocalAngle(*v); else bad("angle");
+    }
+    if (j.contains("size")) {
+      if (auto v = json_values::vec2(j["size"])) o.setSize(*v); else bad("size");
+    }
+    if (j.contains("sortingOrder")) {
+      if (j["sortingOrder"].is_number_integer()) o.setSortingOrder(j["sortingOrder"].get<int>()); else bad("sortingOrder");
+    }
+  }
+
+  void addComponent(GameObject& o, const json& cj, const std::string& path) {
+    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+      lib_.report(file_ + ": " + path, "a component needs a \"type\"");
+      return;
+    }
+    const std::string type = cj["type"].get<std::string>();
+    const std::string where = file_ + ": " + path + ": " + type;
+    std::unique_ptr<Component> made = lib_.registry_.create(type);
+    if (!made) {
+      lib_.report(where, "unknown component type");
+      return;
+    }
+    Component* c = o.addComponentOwned(std::move(made));
+    if (const auto* configure = lib_.registry_.configure(type)) {
+      ReportAt report([this](const std::string& w, std::string_view why) { lib_.report(w, why); }, where);
+      (*configure)(*c, cj, report);
+    }
+    if (auto* animator = dynamic_cast<Animator*>(c); animator && cj.contains("controller"))
+      animator->controller = lib_.controller(cj["controller"].get<std::string>());
+    if (auto* source = dynamic_cast<AudioSource*>(c); source && cj.contains("clip"))
+      source->clip = lib_.clip(cj["clip"].get<std::string>());
+    if (auto* button = dynamic_cast<Button*>(c); button && cj.contains("onClick"))
+      buttons_.push_back({button, &cj["onClick"], where + ".onClick"});
+    if (auto* b = dynamic_cast<Behaviour*>(c)) behaviours_.push_back({b, &cj, where});
+  }
+
+  GameObject* resolve(GameObject* localRoot, std::string_view path) const {
+    if (isResource_) return path.empty() ? localRoot : localRoot->find(path);
+    return world_.find(path);
+  }
+
+  friend class JsonFields;
+  ContentLibrary& lib_;
+  World& world_;
+  std::string file_;
+  bool isResource_;
+  std::vector<PendingBehaviour> behaviours_;
+  std::vector<PendingButton> buttons_;
+};
+
+// Binds one behaviour's declared fields from its component JSON.
+class JsonFields final : public Fields {
+ public:
+  JsonFields(TreeBuilder& tb, GameObject* localRoot, const json& j, std::string where)
+      : tb_(tb), root_(localRoot), j_(j), where_(std::move(where)) {}
+
+  void field(std::string_view name, float& v, FieldNeed need) override {
+    if (const json* x = take(name, need)) {
+      if (x->is_number()) v = x->get<float>(); else mistyped(name, "a number");
+    }
+  }
+  void field(std::string_view name, int& v, FieldNeed need) override {
+    if (const json* x = take(name, need)) {
+      if (x->is_number_integer()) v = x->get<int>(); else mistyped(name, "a whole number");
+    }
+  }
+  void field(std::string_view name, bool& v, FieldNeed need) override {
+    if (const json* x = take(name, need)) {
+      if (x->is_boolean()) v = x->get<bool>(); else mistyped(name, "true or false");
+    }
+  }
+  void field(std::string_view name, std::string& v, FieldNeed need) override {
+    if (const json* x = take(name, need)) {
+      if (x->is_string()) v = x->get<std::string>(); else mistyped(name, "a text");
+    }
+  }
+  void field(std::string_view name, std::vector<std::string>& v, FieldNeed need) override {
+    if (const json* x = take(name, need)) {
+      if (!isArrayOf(*x, &json::is_string)) return mistyped(name, "a list of texts");
+      v.clear();
+      for (const auto& e : *x) v.push_back(e.get<std::string>());
+    }
+  }
+  void field(std::string_view name, Ref<GameObject>& v, FieldNeed need) override {
+    if (const json* x = take(name, need)) {
+      if (!x->is_string()) return mistyped(name, "an object path");
+      v = object(name, x->get<std::string>());
+    }
+  }
+  void field(std::string_view name, std::vector<Ref<GameObject>>& v, FieldNeed need) override {
+    if (const json* x = take(name, need)) {
+      if (!isArrayOf(*x, &json::is_string)) return mistyped(name, "a list of object paths");
+      v.clear();
+      for (const auto& e : *x) v.push_back(object(name, e.get<std::string>()));
+    }
+  }
+  void field(std::string_view name, AudioClipPtr& v, FieldNeed need) override {
+    if (const json* x = take(name, need)) {
+      if (!x->is_string()) return mistyped(name, "a clip name");
+      v = clipNamed(name, x->get<std::string>());
+    }
+  }
+  void field(std::string_view name, std::vector<AudioClipPtr>& v, FieldNeed need) override {
+    if (const json* x = take(name, need)) {
+      if (!isArrayOf(*x, &json::is_string)) return mistyped(name, "a list of clip names");
+      v.clear();
+      for (const auto& e : *x) v.push_back(clipNamed(name, e.get<std::string>()));
+    }
+  }
+  void handler(std::string_view, std::function<void()>) override {}
+
+  void reportUnused() {
+    for (auto it = j_.begin(); it != j_.end(); ++it)
+      if (it.key() != "type" && it.key() != "enabled" && !used_.count(it.key()))
+        problem(it.key(), "not a field of this behaviour");
+  }
+
+ protected:
+  void componentField(std::string_view name, const std::function<bool(Component*)>& accept,
+                      FieldNeed need) override {
+    const json* x = take(name, need);
+    if (x == nullptr) return;
+    if (!x->is_string()) return mistyped(name, "an object path");
+    GameObject* o = object(name, x->get<std::string>());
+    if (o == nullptr) return;
+    for (const auto& c : o->components())
+      if (accept(c.get())) return;
+    problem(name, "the object at \"" + x->get<std::string>() + "\" has no component of the needed type");
+  }
+
+ private:
+  static bool isArrayOf(const json& x, bool (json::*is)() const noexcept) {
+    if (!x.is_array()) return false;
+    for (const auto& e : x)
+      if (!(e.*is)()) return false;
+    return true;
+  }
+  const json* take(std::string_view name, FieldNeed need) {
+    used_.emplace(name);
+    auto it = j_.find(std::string(name));
+    if (it == j_.end()) {
+      if (need == FieldNeed::Required) problem(name, "missing");
+      return nullptr;
+    }
+    return &*it;
+  }
+  GameObject* object(std::string_view field, const std::string& path) {
+    GameObject* o = tb_.resolve(root_, path);
+    if (o == nullptr) problem(field, "no object at path \"" + path + "\"");
+    return o;
+  }
+  AudioClipPtr clipNamed(std::string_view field, const std::string& name) {
+    AudioClipPtr c = tb_.lib_.clips_ ? tb_.lib_.clips_(name) : nullptr;
+    if (!c) problem(field, "no clip named \"" + name + "\"");
+    return c;
+  }
+  void mistyped(std::string_view name, std::string_view expected) {
+    problem(name, "mistyped: expected " + std::string(expected));
+  }
+  void problem(std::string_view field, std::string_view why) {
+    tb_.lib_.report(where_ + "." + std::string(field), why);
+  }
+
+  TreeBuilder& tb_;
+  GameObject* root_;
+  const json& j_;
+  std::string where_;
+  std::set<std::string, std::less<>> used_;
+};
+
+// Finds a handler by name among a behaviour's declared ones.
+class HandlerFinder final : public Fields {
+ public:
+  explicit HandlerFinder(std::string_view wanted) : wanted_(wanted) {}
+  std::function<void()> found;
+
+  void field(std::string_view, float&, FieldNeed) override {}
+  void field(std::string_view, int&, FieldNeed) override {}
+  void field(std::string_view, bool&, FieldNeed) override {}
+  void field(std::string_view, std::string&, FieldNeed) override {}
+  void field(std::string_view, std::vector<std::string>&, FieldNeed) override {}
+  void field(std::string_view, Ref<GameObject>&, FieldNeed) override {}
+  void field(std::string_view, std::vector<Ref<GameObject>>&, FieldNeed) override {}
+  void field(std::string_view, AudioClipPtr&, FieldNeed) override {}
+  void field(std::string_view, std::vector<AudioClipPtr>&, FieldNeed) override {}
+  void handler(std::string_view name, std::function<void()> call) override {
+    if (name == wanted_ && !found) found = std::move(call);
+  }
+
+ protected:
+  void componentField(std::string_view, const std::function<bool(Component*)>&, FieldNeed) override {}
+
+ private:
+  std::string_view wanted_;
+};
+
+void TreeBuilder::bind(GameObject* localRoot) {
+  for (PendingBehaviour& p : behaviours_) {
+    Behaviour* b = p.behaviour.get();
+    if (b == nullptr) continue;
+    JsonFields fields(*this, localRoot, *p.j, p.where);
+    b->declareFields(fields);
+    fields.reportUnused();
+    if (auto e = p.j->find("enabled"); e != p.j->end()) {
+      if (e->is_boolean()) b->setEnabled(e->get<bool>());
+      else lib_.report(p.where + ".enabled", "mistyped: expected true or false");
+    }
+  }
+  for (PendingButton& p : buttons_) {
+    Button* button = p.button.get();
+    if (button == nullptr) continue;
+    const json& on = *p.onClick;
+    if (!on.contains("target") || !on["target"].is_string() || !on.contains("handler") || !on["handler"].is_string()) {
+      lib_.report(p.where, "expected {\"target\": object path, \"handler\": name}");
+      continue;
+    }
+    const std::string target = on["target"].get<std::string>();
+    const std::string name = on["handler"].get<std::string>();
+    GameObject* t = resolve(localRoot, target);
+    if (t == nullptr) {
+      lib_.report(p.where, "no object at path \"" + target + "\"");
+      continue;
+    }
+    for (const auto& c : t->components()) {
+      auto* b = dynamic_cast<Behaviour*>(c.get());
+      if (b == nullptr) continue;
+      HandlerFinder finder(name);
+      b->declareFields(finder);
+      if (finder.found) {
+        button->onClick = std::move(finder.found);
+        button->handlerName = target + ":" + name;
+        break;
+      }
+    }
+    if (!button->onClick) lib_.report(p.where, "no behaviour at \"" + target + "\" has a handler \"" + name + "\"");
+  }
+}
+
+// --- the library ---------------------------------------------------------------
+
+ContentLibrary::ContentLibrary(Log& log, const ComponentRegistry& registry, ClipSource clips)
+    : log_(log), registry_(registry), clips_(std::move(clips)) {}
+
+void ContentLibrary::report(const std::string& where, std::string_view why) {
+  ++problems_;
+  log_.errorOnce(where + std::string(why), "Content: " + where + ": " + std::string(why));
+}
+
+namespace {
+bool readFile(const std::filesystem::path& p, std::string& out) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+}  // namespace
+
+bool ContentLibrary::loadDirectory(const std::filesystem::path& dir) {
+  bool ok = true;
+  for (const char* sub : {"scenes", "resources"}) {
+    std::error_code ec;
+    const auto folder = dir / sub;
+    std::vector<std::filesystem::path> files;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+      if (it->path().extension() == ".json") files.push_back(it->path());
+    if (ec) {
+      report(folder.string(), "cannot read the folder: " + ec.message());
+      ok = false;
+      continue;
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+      std::string text;
+      if (!readFile(f, text)) {
+        report(f.string(), "cannot read the file");
+        ok = false;
+        continue;
+      }
+      const bool added = std::string_view(sub) == "scenes" ? addSceneText(f.string(), text)
+                                                           : addResourceText(f.string(), text);
+      ok = ok && added;
+    }
+  }
+  return ok;
+}
+
+bool ContentLibrary::addSceneText(std::string fileName, std::string_view text) {
+  json j = json::parse(text, nullptr, false);
+  if (j.is_discarded()) {
+    report(fileName, "not valid JSON");
+    return false;
+  }
+  if (!j.is_object() || !j.contains("index") || !j["index"].is_number_integer() || !j.contains("objects") ||
+      !j["objects"].is_array()) {
+    report(fileName, "a scene needs \"index\" (a whole number) and \"objects\" (an array)");
+    return false;
+  }
+  const int index = j["index"].get<int>();
+  scenes_[index] = Document{std::move(fileName), std::move(j)};
+  return true;
+}
+
+bool ContentLibrary::addResourceText(std::string fileName, std::string_view text) {
+  json j = json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    report(fileName, "not valid JSON");
+    return false;
+  }
+  bool ok = true;
+  if (auto r = j.find("resources"); r != j.end()) {
+    if (!r->is_array()) {
+      report(fileName, "\"resources\" must be an array");
+      ok = false;
+    } else {
+      for (const json& e : *r) {
+        if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("object")) {
+          report(fileName, "a resource needs \"name\" and \"object\"");
+          ok = false;
+          continue;
+        }
+        prefabs_[e["name"].get<std::string>()] = Document{fileName, e["object"]};
+      }
+    }
+  }
+  if (auto c = j.find("controllers"); c != j.end()) {
+    if (!c->is_array()) {
+      report(fileName, "\"controllers\" must be an array");
+      ok = false;
+    } else {
+      for (const json& e : *c) {
+        if (!e.is_object() || !e.contains("name") || !e["name"].is_string()) {
+          report(fileName, "a controller needs a \"name\"");
+          ok = false;
+          continue;
+        }
+        auto ctl = std::make_shared<AnimatorController>();
+        ctl->name = e["name"].get<std::string>();
+        if (e.contains("motion") && e["motion"].is_string()) ctl->motion = e["motion"].get<std::string>();
+        if (e.contains("amplitude") && e["amplitude"].is_number()) ctl->amplitude = e["amplitude"].get<float>();
+        if (e.contains("accent"))
+          if (auto col = json_values::color(e["accent"])) ctl->accent = *col;
+        controllers_[ctl->name] = std::move(ctl);
+      }
+    }
+  }
+  return ok;
+}
+
+int ContentLibrary::sceneCount() const { return scenes_.empty() ? 0 : scenes_.rbegin()->first + 1; }
+
+bool ContentLibrary::buildScene(int index, World& world) {
+  auto it = scenes_.find(index);
+  if (it == scenes_.end()) {
+    report("scene " + std::to_string(index), "there is no such scene");
+    return false;
+  }
+  TreeBuilder builder(*this, world, it->second.file, false);
+  for (const json& o : it->second.object["objects"]) builder.build(o, nullptr, "");
+  builder.bind(nullptr);
+  return true;
+}
+
+GameObject* ContentLibrary::spawn(std::string_view name, GameObject* parent) {
+  auto it = prefabs_.find(name);
+  if (it == prefabs_.end() || world_ == nullptr) {
+    if (missingReported_.emplace(name).second)
+      log_.error("Resources: no resource named \"" + std::string(name) + "\"");
+    return nullptr;
+  }
+  GameObject* root = nullptr;
+  {
+    World::BuildScope scope(*world_);
+    TreeBuilder builder(*this, *world_, it->second.file, true);
+    root = builder.build(it->second.object, parent, parent ? parent->path() : "");
+    if (root == nullptr) return nullptr;
+    root->setName(std::string(name) + "(Clone)");
+    builder.bind(root);
+  }
+  world_->activateTree(*root);
+  return root;
+}
+
+bool ContentLibrary::hasPrefab(std::string_view name) const { return prefabs_.count(name) != 0; }
+
+ControllerPtr ContentLibrary::controller(std::string_view name) {
+  auto it = controllers_.find(name);
+  if (it != controllers_.end()) return it->second;
+  if (missingReported_.emplace(name).second)
+    log_.error("Resources: no animation controller named \"" + std::string(name) + "\"");
+  return nullptr;
+}
+
+AudioClipPtr ContentLibrary::clip(std::string_view name) {
+  AudioClipPtr c = clips_ ? clips_(name) : nullptr;
+  if (!c && missingReported_.emplace(name).second)
+    log_.error("Resources: no clip named \"" + std::string(name) + "\"");
+  return c;
+}
+
+}  // namespace eng

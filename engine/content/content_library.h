@@ -1,0 +1,78 @@
+#pragma once
+// The content: scenes by index and resources by name, read from JSON.
+//
+// A scene file:     {"scene": "home", "index": 0, "objects": [OBJECT, ...]}
+// A resource file:  {"resources": [{"name": "StarDust", "object": OBJECT}, ...],
+//                    "controllers": [{"name": "Ch1", "motion": "run", ...}, ...]}
+// OBJECT:           {"name": "Arrow", "active": true, "position": [x, y, z],
+//                    "scale": s | [x, y, z], "angle": deg, "size": [w, h],
+//                    "sortingOrder": n, "components": [{"type": "Image", ...}],
+//                    "children": [OBJECT, ...]}
+// A behaviour's fields are the other keys of its component object, bound by
+// the names it declares. Object paths are from the scene's roots (for a
+// resource, from the resource's own root object; "" is the root itself).
+//
+// Problems never stop the game: each is logged once as
+// "<file>: <object path>: <Type>.<field>: <why>" and the value keeps its default.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/component_registry.h"
+#include "engine/content/resources.h"
+#include "engine/core/log.h"
+
+namespace eng {
+
+class ContentLibrary final : public Resources, public SceneSource {
+ public:
+  using ClipSource = std::function<AudioClipPtr(std::string_view name)>;
+
+  ContentLibrary(Log& log, const ComponentRegistry& registry, ClipSource clips);
+  void attach(World& world) { world_ = &world; }
+
+  // Reads scenes/*.json and resources/*.json below `dir`. False when the
+  // folder or any file could not be read or parsed (each reason is logged).
+  bool loadDirectory(const std::filesystem::path& dir);
+  bool addSceneText(std::string fileName, std::string_view text);
+  bool addResourceText(std::string fileName, std::string_view text);
+
+  // Resources
+  GameObject* spawn(std::string_view name, GameObject* parent = nullptr) override;
+  bool hasPrefab(std::string_view name) const override;
+  ControllerPtr controller(std::string_view name) override;
+  AudioClipPtr clip(std::string_view name) override;
+
+  // SceneSource
+  int sceneCount() const override;
+  bool buildScene(int index, World& world) override;
+
+  // Content problems reported so far (missing fields, bad paths, ...).
+  int problemCount() const { return problems_; }
+
+ private:
+  struct Document {
+    std::string file;
+    nlohmann::json object;
+  };
+  friend class TreeBuilder;
+  friend class JsonFields;
+  void report(const std::string& where, std::string_view why);
+
+  Log& log_;
+  const ComponentRegistry& registry_;
+  ClipSource clips_;
+  World* world_ = nullptr;
+  std::map<int, Document> scenes_;
+  std::map<std::string, Document, std::less<>> prefabs_;
+  std::map<std::string, ControllerPtr, std::less<>> controllers_;
+  std::set<std::string, std::less<>> missingReported_;
+  int problems_ = 0;
+};
+
+}  // namespace eng

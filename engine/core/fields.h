@@ -1,0 +1,62 @@
+#pragma once
+// How a behaviour declares the fields that scenes set and the handlers that
+// buttons and delayed calls name. A behaviour lists them once, in
+// declareFields(); the content loader binds values by name and reports a
+// missing or mistyped field with the file, the object path and the field.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/object.h"
+
+namespace eng {
+
+class GameObject;
+class Component;
+
+enum class FieldNeed { Required, Optional };
+
+class Fields {
+ public:
+  virtual ~Fields() = default;
+
+  virtual void field(std::string_view name, float& value, FieldNeed need = FieldNeed::Required) = 0;
+  virtual void field(std::string_view name, int& value, FieldNeed need = FieldNeed::Required) = 0;
+  virtual void field(std::string_view name, bool& value, FieldNeed need = FieldNeed::Required) = 0;
+  virtual void field(std::string_view name, std::string& value, FieldNeed need = FieldNeed::Required) = 0;
+  virtual void field(std::string_view name, std::vector<std::string>& value,
+                     FieldNeed need = FieldNeed::Required) = 0;
+  // An object path of the scene (or of the prefab, for a resource).
+  virtual void field(std::string_view name, Ref<GameObject>& value,
+                     FieldNeed need = FieldNeed::Required) = 0;
+  virtual void field(std::string_view name, std::vector<Ref<GameObject>>& value,
+                     FieldNeed need = FieldNeed::Required) = 0;
+  // A clip by name from the clip library.
+  virtual void field(std::string_view name, AudioClipPtr& value, FieldNeed need = FieldNeed::Required) = 0;
+  virtual void field(std::string_view name, std::vector<AudioClipPtr>& value,
+                     FieldNeed need = FieldNeed::Required) = 0;
+
+  // A component on the object at a path: binds the object, then takes its T.
+  template <class T>
+  void field(std::string_view name, Ref<T>& value, FieldNeed need = FieldNeed::Required) {
+    componentField(
+        name, [&value](Component* c) {
+          T* t = dynamic_cast<T*>(c);
+          if (t) value = t;
+          return t != nullptr;
+        },
+        need);
+  }
+
+  // A public operation without arguments, named for buttons and delayed calls.
+  virtual void handler(std::string_view name, std::function<void()> call) = 0;
+
+ protected:
+  // `accept` is offered each component of the object in turn until it takes one.
+  virtual void componentField(std::string_view name, const std::function<bool(Component*)>& accept,
+                              FieldNeed need) = 0;
+};
+
+}  // namespace eng

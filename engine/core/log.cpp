@@ -1,0 +1,33 @@
+#include "engine/core/log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace eng {
+
+Log::Log()
+    : sink_([](const LogLine& line) {
+        std::fprintf(stderr, "%s %s\n", line.level == LogLevel::Error ? "[error]" : "[info]",
+                     line.text.c_str());
+      }) {}
+
+void Log::write(LogLevel level, std::string_view text) {
+  lines_.push_back({level, std::string(text)});
+  if (sink_) sink_(lines_.back());
+}
+
+bool Log::firstTime(std::string_view onceKey) {
+  if (std::find(onceKeys_.begin(), onceKeys_.end(), onceKey) != onceKeys_.end()) return false;
+  onceKeys_.emplace_back(onceKey);
+  return true;
+}
+
+void Log::errorOnce(std::string_view onceKey, std::string_view text) {
+  if (firstTime(onceKey)) error(text);
+}
+
+void Log::infoOnce(std::string_view onceKey, std::string_view text) {
+  if (firstTime(onceKey)) info(text);
+}
+
+}  // namespace eng

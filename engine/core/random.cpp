@@ -1,0 +1,46 @@
+#include "engine/core/random.h"
+
+namespace eng {
+
+namespace {
+std::uint64_t splitmix(std::uint64_t& x) {
+  std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+}  // namespace
+
+void Random::reseed(std::uint64_t seed) {
+  state_[0] = splitmix(seed);
+  state_[1] = splitmix(seed);
+}
+
+// xorshift128+
+std::uint64_t Random::next() {
+  std::uint64_t s1 = state_[0];
+  const std::uint64_t s0 = state_[1];
+  state_[0] = s0;
+  s1 ^= s1 << 23;
+  state_[1] = s1 ^ s0 ^ (s1 >> 17) ^ (s0 >> 26);
+  return state_[1] + s0;
+}
+
+int Random::range(int minInclusive, int maxExclusive) {
+  if (maxExclusive <= minInclusive) return minInclusive;
+  const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+  // Rejection keeps every value equally likely.
+  const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
+  std::uint64_t r;
+  do r = next();
+  while (r >= limit);
+  return static_cast<int>(minInclusive + static_cast<std::int64_t>(r % span));
+}
+
+float Random::range(float minInclusive, float maxInclusive) {
+  // 24 bits over [0, 1] inclusive: both ends are reachable.
+  const double u = static_cast<double>(next() >> 40) / static_cast<double>((1u << 24) - 1);
+  return static_cast<float>(minInclusive + (static_cast<double>(maxInclusive) - minInclusive) * u);
+}
+
+}  // namespace eng

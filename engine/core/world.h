@@ -1,0 +1,189 @@
+#pragma once
+// The world runs the frame loop over the current scene and the objects that
+// survive scene changes.
+//
+// Frame order: input snapshot -> UI pointer routing (sets the selected
+// element, calls button handlers) -> start() of behaviours not yet started ->
+// update() -> timed sequences and delayed calls that are due -> animators ->
+// draw -> end of frame: destructions, then a requested scene load -> the
+// preference store takes the frame's writes.
+//
+// Objects created or destroyed during a walk never disturb it: new
+// behaviours join the next frame's walk, destruction is marked at once and
+// swept at the end of the frame.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/handle.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/ui/event_system.h"
+
+namespace eng {
+
+class AudioOutput;
+class Behaviour;
+class Device;
+class HapticsOutput;
+class PrefStore;
+class Resources;
+class SceneSource;
+
+struct WorldServices {
+  Log& log;
+  PrefStore& prefs;
+  Device& device;
+  AudioOutput& audio;
+  HapticsOutput& haptics;
+};
+
+class World {
+ public:
+  explicit World(WorldServices services, std::uint64_t seed = 1);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  void setContent(Resources* resources, SceneSource* scenes);
+
+  // --- objects ----------------------------------------------------------
+  // A new object at the roots of the current scene, or under `parent`
+  // (local position 0). Objects created inactive start when first shown.
+  GameObject* createObject(std::string name, GameObject* parent = nullptr, bool active = true);
+  // Adds a component to `object`; awake/onEnable follow the object's activity.
+  template <class T, class... Args>
+  T* addComponent(GameObject& object, Args&&... args) {
+    return object.addComponent<T>(std::forward<Args>(args)...);
+  }
+  // Marks `object` (a game object with its subtree, or one component) for
+  // destruction at the end of this frame, or at the end of the first frame
+  // at which `delaySeconds` have passed.
+  void destroy(Object* object, double delaySeconds = 0);
+  void dontDestroyOnLoad(GameObject* object);
+  // "Root/Child/Leaf" from the roots of the current scene, then the persistent ones.
+  GameObject* find(std::string_view path) const;
+  const std::vector<std::unique_ptr<GameObject>>& sceneRoots() const { return roots_; }
+  const std::vector<std::unique_ptr<GameObject>>& persistentRoots() const { return persistent_; }
+  // Every root in draw order (sorting order, then creation), persistent ones included.
+  std::vector<GameObject*> rootsInDrawOrder() const;
+
+  // The single active instance of T (oldest first), or null.
+  template <class T>
+  T* findLive() const {
+    auto it = byType_.find(std::type_index(typeid(T)));
+    if (it == byType_.end()) return nullptr;
+    for (Component* c : it->second)
+      if (c != nullptr && !c->isDestroying() && c->gameObject().activeInHierarchy())
+        return static_cast<T*>(c);
+    return nullptr;
+  }
+
+  // --- frames -----------------------------------------------------------
+  void runFrame(FrameInput input, double deltaSeconds);
+  // Called in the draw phase of each frame (the app's renderer, if any).
+  void setDrawHook(std::function<void(World&)> hook) { drawHook_ = std::move(hook); }
+
+  // --- scenes -----------------------------------------------------------
+  // Loads at the end of the current frame (or at once, before the first frame).
+  void loadScene(int index);
+  void loadSceneNow(int index);
+  int sceneIndex() const { return sceneIndex_; }
+
+  // --- time -------------------------------------------------------------
+  double time() const { return time_; }
+  float deltaTime() const { return static_cast<float>(deltaTime_); }
+  std::uint64_t frameCount() const { return frame_; }
+  int targetFrameRate() const { return targetFrameRate_; }
+  void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+
+  // --- services ---------------------------------------------------------
+  Log& log() const { return services_.log; }
+  PrefStore& prefs() const { return services_.prefs; }
+  Device& device() const { return services_.device; }
+  AudioOutput& audio() const { return services_.audio; }
+  HapticsOutput& haptics() const { return services_.haptics; }
+  Resources& resources() const;
+  Input& input() { return input_; }
+  Random& random() { return random_; }
+  EventSystem& eventSystem() { return eventSystem_; }
+  const ObjectTable& objects() const { return table_; }
+
+  // --- for the engine's own pieces ----------------------------------------
+  // While a scope is open, new objects and components get no awake/onEnable:
+  // loaders build a whole tree, bind its fields, then call activateTree().
+  class BuildScope {
+   public:
+    explicit BuildScope(World& world) : world_(world) { ++world_.building_; }
+    ~BuildScope() { --world_.building_; }
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+
+   private:
+    World& world_;
+  };
+  bool building() const { return building_ > 0; }
+  // Registers a freshly constructed object (called by GameObject and loaders).
+  void adopt(Object& object);
+  void componentAttached(Component& component);
+  // Sends awake/onEnable to everything under `root` that is now active.
+  void activateTree(GameObject& root);
+  void behaviourHasTimedWork(Behaviour& behaviour);
+  void activeChanged(GameObject& object, bool wasActiveInHierarchy);
+  // Takes `object` out of its parent or root list (for re-parenting).
+  std::unique_ptr<GameObject> detach(GameObject& object);
+  void attachRoot(std::unique_ptr<GameObject> object);
+
+ private:
+  void routePointer();
+  void runStarts();
+  void runUpdates();
+  void runTimed();
+  void advanceAnimators();
+  void endOfFrame();
+  void sweep();
+  void collectDestroyed(GameObject& object);
+  void release(Component& component);
+  void releaseTree(GameObject& object);
+  void notifyEnabled(GameObject& object, bool nowActive);
+  void unloadScene();
+
+  WorldServices services_;
+  Resources* resources_ = nullptr;
+  SceneSource* scenes_ = nullptr;
+  ObjectTable table_;
+  Input input_;
+  Random random_;
+  EventSystem eventSystem_;
+
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<std::unique_ptr<GameObject>> persistent_;
+  std::vector<Behaviour*> behaviours_;  // creation order; null once released
+  std::vector<Behaviour*> timed_;       // behaviours with sequences or delayed calls
+  std::unordered_map<std::type_index, std::vector<Component*>> byType_;
+  struct PendingDestroy {
+    Handle handle;
+    double start;
+    double delay;
+  };
+  std::vector<PendingDestroy> pendingDestroy_;
+  int building_ = 0;
+  GameObject* pressedButton_ = nullptr;  // valid only within routePointer()
+
+  std::function<void(World&)> drawHook_;
+  std::optional<int> pendingScene_;
+  int sceneIndex_ = -1;
+  double time_ = 0;
+  double deltaTime_ = 0;
+  std::uint64_t frame_ = 0;
+  int targetFrameRate_ = 60;
+  std::uint64_t creationCounter_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,88 @@
+#pragma once
+// The thread that commits the frames' batches to the save file.
+//
+// The frame thread and this thread share only the queue below (batches in,
+// news out) under one mutex. Everything about SQLite, retries and what is
+// still unsaved lives on the writer thread, so a slow or failing disk never
+// holds up a frame.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/prefs/detail_pref_db.h"
+#include "engine/prefs/detail_pref_value.h"
+
+namespace eng::prefs_detail {
+
+using PrefMap = std::unordered_map<std::string, PrefValue, KeyHash, std::equal_to<>>;
+
+// What the writer has to tell the frame thread, which owns the log.
+struct WriterNews {
+  std::vector<LogLine> lines;
+  std::optional<bool> saving;  // set when saving started to fail or works again
+};
+
+class PrefWriter {
+ public:
+  // `db` may be closed (the save file could not be opened): the writer then
+  // keeps trying to open it. `known` is every value the game holds now;
+  // `unsaved` names the keys among them that the file does not have yet.
+  PrefWriter(std::filesystem::path dir, PrefDb db, PrefMap known,
+             std::vector<std::string> unsaved, bool failing);
+  ~PrefWriter();  // commits what is queued, then stops
+  PrefWriter(const PrefWriter&) = delete;
+  PrefWriter& operator=(const PrefWriter&) = delete;
+
+  // Frame thread. Takes `batch` and leaves an empty one in its place.
+  void submit(Batch& batch);
+  // Frame thread. Like submit, then waits until everything handed over so
+  // far was committed, or the attempt failed.
+  void flush(Batch& batch);
+  bool hasNews() const { return hasNews_.load(std::memory_order_acquire); }
+  WriterNews takeNews();
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  void run();
+  bool readyLocked() const;
+  void merge(Batch& batch);
+  void save(WriterNews& news);
+  void saveFailed(const std::string& why, WriterNews& news);
+
+  // --- shared, under mutex_ ------------------------------------------------
+  std::mutex mutex_;
+  std::condition_variable wake_;       // frame thread -> writer
+  std::condition_variable committed_;  // writer -> a waiting flush()
+  std::vector<Batch> queue_;
+  std::vector<Batch> spares_;  // emptied batches sent back for reuse
+  std::uint64_t flushWanted_ = 0;
+  std::uint64_t flushDone_ = 0;
+  bool stop_ = false;
+  WriterNews news_;
+  std::atomic<bool> hasNews_{false};
+
+  // --- writer thread only (set up before the thread starts) -----------------
+  const std::filesystem::path dir_;
+  PrefDb db_;
+  PrefMap known_;  // everything the file should hold, for a file started over
+  std::unordered_set<std::string, KeyHash, std::equal_to<>> unsaved_;
+  bool rewriteAll_ = false;  // the file was started over: write all of known_
+  bool failing_;
+  Clock::duration backoff_;
+  Clock::time_point retryAt_;
+
+  std::thread thread_;  // last: starts once everything above exists
+};
+
+}  // namespace eng::prefs_detail

@@ -1,0 +1,188 @@
+#include <algorithm>
+
+#include "engine/prefs/detail_pref_writer.h"
+#include "engine/prefs/detail_save_file.h"
+
+namespace eng::prefs_detail {
+namespace {
+
+// A failing disk is retried after 1 s, then ever more rarely, so a full disk
+// costs a few attempts a minute rather than one per frame. flush() always
+// tries at once.
+constexpr std::chrono::steady_clock::duration kFirstBackoff = std::chrono::seconds(1);
+constexpr std::chrono::steady_clock::duration kMaxBackoff = std::chrono::seconds(30);
+
+// Enough to cover the frames in flight; more would only hold memory.
+constexpr std::size_t kMaxSpares = 4;
+
+}  // namespace
+
+PrefWriter::PrefWriter(std::filesystem::path dir, PrefDb db, PrefMap known,
+                       std::vector<std::string> unsaved, bool failing)
+    : dir_(std::move(dir)),
+      db_(std::move(db)),
+      known_(std::move(known)),
+      failing_(failing),
+      backoff_(kFirstBackoff),
+      retryAt_(Clock::now() + (failing ? kFirstBackoff : Clock::duration::zero())) {
+  for (std::string& key : unsaved) unsaved_.insert(std::move(key));
+  thread_ = std::thread([this] { run(); });
+}
+
+PrefWriter::~PrefWriter() {
+  {
+    const std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_one();
+  thread_.join();
+}
+
+void PrefWriter::submit(Batch& batch) {
+  {
+    const std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(batch));
+    if (spares_.empty()) {
+      batch = Batch();
+    } else {
+      batch = std::move(spares_.back());
+      spares_.pop_back();
+    }
+  }
+  wake_.notify_one();
+}
+
+void PrefWriter::flush(Batch& batch) {
+  std::unique_lock lock(mutex_);
+  if (!batch.empty()) {
+    queue_.push_back(std::move(batch));
+    batch = Batch();
+  }
+  const std::uint64_t ticket = ++flushWanted_;
+  wake_.notify_one();
+  committed_.wait(lock, [&] { return flushDone_ >= ticket; });
+}
+
+WriterNews PrefWriter::takeNews() {
+  const std::lock_guard lock(mutex_);
+  WriterNews news = std::move(news_);
+  news_ = WriterNews();
+  hasNews_.store(false, std::memory_order_release);
+  return news;
+}
+
+bool PrefWriter::readyLocked() const {
+  if (stop_ || flushWanted_ > flushDone_) return true;
+  const bool due = !failing_ || Clock::now() >= retryAt_;
+  return due && (!queue_.empty() || !unsaved_.empty());
+}
+
+void PrefWriter::run() {
+  std::vector<Batch> taken;
+  for (;;) {
+    std::uint64_t ticket = 0;
+    bool stopping = false;
+    {
+      std::unique_lock lock(mutex_);
+      while (!readyLocked()) {
+        if (failing_ && Clock::now() < retryAt_) {
+          wake_.wait_until(lock, retryAt_);
+        } else {
+          wake_.wait(lock);
+        }
+      }
+      taken.swap(queue_);
+      ticket = flushWanted_;
+      stopping = stop_;
+    }
+
+    // Several frames waiting are committed together: each still lands whole,
+    // and a slow disk catches up instead of falling further behind.
+    for (Batch& batch : taken) merge(batch);
+    WriterNews news;
+    if (!unsaved_.empty() || rewriteAll_) save(news);
+
+    {
+      const std::lock_guard lock(mutex_);
+      for (Batch& batch : taken) {
+        if (spares_.size() >= kMaxSpares) break;
+        batch.clear();
+        spares_.push_back(std::move(batch));
+      }
+      flushDone_ = std::max(flushDone_, ticket);
+      if (!news.lines.empty() || news.saving) {
+        for (LogLine& line : news.lines) news_.lines.push_back(std::move(line));
+        if (news.saving) news_.saving = news.saving;
+        hasNews_.store(true, std::memory_order_release);
+      }
+    }
+    taken.clear();
+    committed_.notify_all();
+    if (stopping) break;
+  }
+  db_.close();  // closing the last connection checkpoints the WAL into the file
+}
+
+void PrefWriter::merge(Batch& batch) {
+  for (PrefWrite& write : batch) {
+    known_.insert_or_assign(write.key, std::move(write.value));
+    unsaved_.insert(std::move(write.key));
+  }
+}
+
+void PrefWriter::save(WriterNews& news) {
+  if (!db_.isOpen()) {
+    OpenedSave save = openSaveFile(dir_, false);
+    for (LogLine& line : save.notes) news.lines.push_back(std::move(line));
+    if (!save.failure.empty()) {
+      saveFailed(save.failure, news);
+      return;
+    }
+    db_ = std::move(save.db);
+    // Whatever the file held was lost or replaced: give it all we know.
+    if (save.startedFresh) rewriteAll_ = true;
+  }
+
+  std::vector<PrefRef> writes;
+  if (rewriteAll_) {
+    writes.reserve(known_.size());
+    for (const auto& [key, value] : known_) writes.push_back({key, &value});
+  } else {
+    writes.reserve(unsaved_.size());
+    for (const std::string& key : unsaved_) writes.push_back({key, &known_.find(key)->second});
+  }
+  // WAL checkpoints run inside these commits (SQLite's auto-checkpoint), so
+  // they too stay off the frame thread.
+  const DbStatus status = db_.commit(writes);
+  if (!status.ok()) {
+    // Reopening on the next attempt checks the file again, which also
+    // catches a file that went bad under us.
+    db_.close();
+    saveFailed(saveFilePath(dir_).string() + ": " + status.message, news);
+    return;
+  }
+  unsaved_.clear();
+  rewriteAll_ = false;
+  if (failing_) {
+    failing_ = false;
+    backoff_ = kFirstBackoff;
+    news.lines.push_back(
+        {LogLevel::Info, "prefs: saving to " + saveFilePath(dir_).string() + " works again"});
+    news.saving = true;
+  }
+}
+
+void PrefWriter::saveFailed(const std::string& why, WriterNews& news) {
+  if (!failing_) {
+    failing_ = true;
+    backoff_ = kFirstBackoff;
+    news.lines.push_back({LogLevel::Error, "prefs: cannot save to " + why +
+                                               "; playing on from memory and retrying"});
+    news.saving = false;
+  } else {
+    backoff_ = std::min(backoff_ * 2, kMaxBackoff);
+  }
+  retryAt_ = Clock::now() + backoff_;
+}
+
+}  // namespace eng::prefs_detail

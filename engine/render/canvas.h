@@ -1,0 +1,60 @@
+#pragma once
+// The drawing surface that pictures paint on. Coordinates are in the
+// picture's own units (the object's size, y up, origin at the centre); the
+// renderer maps them through the object's world transform, rotation included.
+// Every shape is filled with antialiased-looking triangles by the backend.
+#include <span>
+#include <string_view>
+
+#include "engine/core/math.h"
+
+namespace eng {
+
+enum class TextAlign { Left, Center, Right };
+
+struct TextStyle {
+  float size = 48;  // cap-to-descender height in picture units
+  Color color{};
+  TextAlign align = TextAlign::Center;
+  Color outline{0, 0, 0, 0};  // alpha 0: no outline
+  float outlineWidth = 0;
+};
+
+class Canvas {
+ public:
+  virtual ~Canvas() = default;
+
+  // Affine state: push/pop around translate/rotate/scale, like a 2D context.
+  virtual void push() = 0;
+  virtual void pop() = 0;
+  virtual void translate(Vec2 by) = 0;
+  virtual void rotate(float degreesCounterClockwise) = 0;
+  virtual void scale(Vec2 by) = 0;
+  // Multiplies the alpha of everything drawn until the matching pop().
+  virtual void setOpacity(float alpha01) = 0;
+
+  virtual void fillRect(Vec2 center, Vec2 size, Color color) = 0;
+  virtual void fillRoundedRect(Vec2 center, Vec2 size, float radius, Color color) = 0;
+  // Vertical gradient from `top` to `bottom`, with rounded corners (radius 0: square).
+  virtual void fillGradientRect(Vec2 center, Vec2 size, float radius, Color top, Color bottom) = 0;
+  virtual void fillCircle(Vec2 center, float radius, Color color) = 0;
+  virtual void fillEllipse(Vec2 center, Vec2 radii, Color color) = 0;
+  // Annulus sector between two angles (degrees, counter-clockwise from +x).
+  virtual void fillArc(Vec2 center, float innerRadius, float outerRadius, float fromDegrees,
+                       float toDegrees, Color color) = 0;
+  virtual void fillPolygon(std::span<const Vec2> convexPoints, Color color) = 0;
+  virtual void fillTriangle(Vec2 a, Vec2 b, Vec2 c, Color color) = 0;
+  virtual void strokeLine(Vec2 from, Vec2 to, float width, Color color) = 0;
+  virtual void strokeCircle(Vec2 center, float radius, float width, Color color) = 0;
+  // One line of text; `at` is the anchor point given by style.align at the
+  // vertical middle of the line.
+  virtual void text(std::string_view utf8, Vec2 at, const TextStyle& style) = 0;
+  virtual float textWidth(std::string_view utf8, float size) = 0;
+
+  // Clips drawing to an axis-aligned rectangle in current picture units
+  // (used for fill amounts). Nested clips intersect.
+  virtual void pushClip(Vec2 center, Vec2 size) = 0;
+  virtual void popClip() = 0;
+};
+
+}  // namespace eng

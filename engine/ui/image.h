@@ -1,0 +1,29 @@
+#pragma once
+// A picture drawn in the object's rectangle, tinted, optionally filled only
+// part-way (the fill amount is held to 0..1).
+#include <algorithm>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace eng {
+
+enum class FillMethod { None, Horizontal, Vertical };
+
+class Image final : public Component {
+ public:
+  std::string_view typeName() const override { return "Image"; }
+
+  std::string picture;  // name in the picture library; empty draws nothing
+  Color color{};
+  FillMethod fillMethod = FillMethod::None;
+
+  float fillAmount() const { return fillAmount_; }
+  void setFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
+
+ private:
+  float fillAmount_ = 1;
+};
+
+}  // namespace eng
