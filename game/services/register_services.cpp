@@ -1,7 +1,16 @@
 #include "game/services/register_services.h"
 
 #include "engine/content/component_registry.h"
+#include "game/services/haptic_preset_player.h"
+#include "game/services/music_manager.h"
+#include "game/services/sound_manager.h"
+#include "game/services/vibration_manager.h"
 
 namespace game {
-void registerServicesComponents(eng::ComponentRegistry& registry) { (void)registry; }
+void registerServicesComponents(eng::ComponentRegistry& registry) {
+  registry.add<SoundManager>("SoundManager");
+  registry.add<MusicManager>("MusicManager");
+  registry.add<VibrationManager>("VibrationManager");
+  registry.add<HapticPresetPlayer>("HapticPresetPlayer");
+}
 }  // namespace game
