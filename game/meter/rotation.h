@@ -1,0 +1,85 @@
+#pragma once
+// The meter: the arrow that swings over the gauge, the tap that stops it,
+// and what a stop earns (a failed attempt or a progress run with the
+// character's reactions). Lives on the arrow object of the game scene.
+//
+// The level screen (UiManager) owns every screen object touched here; both
+// reach each other as the live instance and use each other's public fields.
+#include <string_view>
+
+#include "engine/anim/animator.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/game_object.h"
+#include "game/meter/zone_table.h"
+
+namespace game {
+
+class UiManager;
+
+class Rotation final : public eng::Behaviour {
+ public:
+  std::string_view typeName() const override { return "Rotation"; }
+  void declareFields(eng::Fields& fields) override;
+  void onEnable() override;
+  void update() override;
+
+  // Where the swing starts, and its other end (58 degrees past 0).
+  static constexpr float kSwingStart = 57;
+  static constexpr float kSwingEnd = 302;
+
+  // --- fields, in the game's declaration order ---------------------------
+ private:
+  bool Clockwise = true;  // true: the angle decreases each frame
+ public:
+  bool StopArrov = false;   // held still, taps ignored
+  bool IsProgress = false;  // a progress run may go on
+ private:
+  float ProgressValue = 0;    // fill weight of the last scoring stop
+  float CoinValue = 0;        // coins per tick of the last scoring stop
+  float ProgressTime = 0.01f; // divisor scale of the fill formula
+ public:
+  float Speed = 1.7f;                     // degrees per frame
+  eng::Ref<eng::GameObject> Particles1;   // the charge effect of the last scoring stop
+ private:
+  int scoreminusvalue = 0;     // meter value of the last stop
+  float Scoreminus = 0;        // meter value counting down during a run
+  bool TextProgress = false;   // a score popup was shown within 0.3 s
+  bool EmojiProgress = false;  // an emoji was shown within 2 s
+
+  // --- the stop and its timers (rotation.cpp) ----------------------------
+  void acceptTap();
+  void failZoneActions();
+  void scoringZoneActions(const ZoneValues& zone);
+  eng::Sequence Waiter();
+  eng::Sequence arrowWaiter();
+  eng::Sequence FailedWaiter();
+
+  // --- the progress run (rotation_progress.cpp) --------------------------
+  eng::Sequence OnProgress();
+
+  // --- the character's reactions (rotation_reactions.cpp) ----------------
+  // The popup and emoji steps of a progress tick, each run only while its
+  // flag is false; the voice loop; the two flag waiters.
+  void ScorePopupStep();
+  void EmojiStep();
+  eng::Sequence SoundWaiter();
+  eng::Sequence TextWaiter();
+  eng::Sequence EmojiWaiter();
+
+  // --- shared helpers (rotation.cpp) -------------------------------------
+  // RoundHalfEven of the arrow's angle as the engine reports it.
+  float roundedAngle() const;
+  // The zone of the arrow's rounded angle now.
+  Zone zoneNow() const;
+  // Child 1 of the level screen's UiADBtn is active: the double-score period.
+  bool doubleScoreRunning() const;
+  // The live level screen; null (logged once) when the scene has none.
+  UiManager* level() const;
+  // The character on show: child 0 of UiManager.Character, and its animator.
+  eng::GameObject* characterOnShow() const;
+  eng::Animator* characterAnimator() const;
+  // Child 0 is the current level's character copy ("Character<N>(Clone)").
+  bool characterIsCurrentLevel() const;
+};
+
+}  // namespace game
