@@ -392,7 +392,7 @@ bool ContentLibrary::addSceneText(std::string fileName, std::string_view text) {
     return false;
   }
   const int index = j["index"].get<int>();
-  scenes_[index] = Document{std::move(fileName), std::move(j)};
+  scenes_[index].push_back(Document{std::move(fileName), std::move(j)});
   return true;
 }
 
@@ -450,9 +450,13 @@ bool ContentLibrary::buildScene(int index, World& world) {
     report("scene " + std::to_string(index), "there is no such scene");
     return false;
   }
-  TreeBuilder builder(*this, world, it->second.file, false);
-  for (const json& o : it->second.object["objects"]) builder.build(o, nullptr, "");
-  builder.bind(nullptr);
+  // Build every file's objects first, so paths may cross files; then bind.
+  std::vector<std::unique_ptr<TreeBuilder>> builders;
+  for (const Document& doc : it->second) {
+    builders.push_back(std::make_unique<TreeBuilder>(*this, world, doc.file, false));
+    for (const json& o : doc.object["objects"]) builders.back()->build(o, nullptr, "");
+  }
+  for (auto& b : builders) b->bind(nullptr);
   return true;
 }
 

@@ -2,6 +2,8 @@
 // The content: scenes by index and resources by name, read from JSON.
 //
 // A scene file:     {"scene": "home", "index": 0, "objects": [OBJECT, ...]}
+//                   (several files may give objects of one scene; they are
+//                   built in file-name order)
 // A resource file:  {"resources": [{"name": "StarDust", "object": OBJECT}, ...],
 //                    "controllers": [{"name": "Ch1", "motion": "run", ...}, ...]}
 // OBJECT:           {"name": "Arrow", "active": true, "position": [x, y, z],
@@ -68,7 +70,7 @@ class ContentLibrary final : public Resources, public SceneSource {
   const ComponentRegistry& registry_;
   ClipSource clips_;
   World* world_ = nullptr;
-  std::map<int, Document> scenes_;
+  std::map<int, std::vector<Document>> scenes_;
   std::map<std::string, Document, std::less<>> prefabs_;
   std::map<std::string, ControllerPtr, std::less<>> controllers_;
   std::set<std::string, std::less<>> missingReported_;

@@ -1,0 +1,49 @@
+#include "app/app_options.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include <CLI/CLI.hpp>
+
+namespace app {
+
+std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
+  CLI::App cli{"swingmeter: stop the swinging arrow in the best zone to fill the level bar."};
+  cli.add_flag("--headless", o.headless, "Run without a window on a fixed 1/60 s step");
+  cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+  cli.add_option("--seconds", o.seconds, "Stop after S seconds of game time")->check(CLI::NonNegativeNumber);
+  cli.add_option("--seed", o.seed, "Seed of the random generator");
+  cli.add_option("--save-dir", o.saveDir, "Folder of the saved progress (default: the per-user folder)");
+  cli.add_option("--scene", o.scene, "Start scene index (0 home, 1 game)")->check(CLI::NonNegativeNumber);
+  cli.add_option("--script", o.scriptFile, "Play the commands of FILE (see README)")->check(CLI::ExistingFile);
+  cli.add_flag("--dump-state", o.dumpState, "Print the state as JSON at the end");
+  cli.add_option("--screenshot", o.screenshot, "Save the last frame as a PNG");
+  cli.add_flag("--offline", o.offline, "Start with no internet");
+  std::string autoplay;
+  cli.add_option("--autoplay", autoplay, "Let a player model play (skill 0..1; default 0.7)")->expected(0, 1);
+  cli.add_option("--content-dir", o.contentDir, "Folder of scenes and resources (default: built in)");
+  cli.add_flag("--quiet", o.quiet, "No log lines on the console");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e);
+  }
+  if (cli.count("--autoplay") > 0) {
+    // "--autoplay" without a value means the default skill.
+    float skill = 0.7f;
+    if (!autoplay.empty()) {
+      try {
+        std::size_t used = 0;
+        skill = std::stof(autoplay, &used);
+        if (used != autoplay.size() || !(skill >= 0 && skill <= 1)) throw std::invalid_argument(autoplay);
+      } catch (const std::exception&) {
+        std::fprintf(stderr, "--autoplay: expected a skill from 0 to 1, got \"%s\"\n", autoplay.c_str());
+        return 2;
+      }
+    }
+    o.autoplay = skill;
+  }
+  return std::nullopt;
+}
+
+}  // namespace app

@@ -1,0 +1,29 @@
+#pragma once
+// What the command line asks of a run.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct AppOptions {
+  bool headless = false;
+  std::optional<long long> frames;  // bound of the run
+  std::optional<double> seconds;    // bound of the run, in game time
+  std::uint64_t seed = 1;
+  std::string saveDir;              // empty: the platform's per-user folder
+  std::optional<int> scene;         // start scene (tests); default: home (0)
+  std::string scriptFile;
+  bool dumpState = false;
+  std::string screenshot;           // PNG of the last frame
+  bool offline = false;
+  std::optional<float> autoplay;    // player model skill 0..1
+  std::string contentDir;           // empty: the content built in
+  bool quiet = false;               // no log lines on stderr (tests)
+};
+
+// Parses argv. Returns the exit code to stop with (0 after --help) or nothing
+// to go on; prints usage errors itself.
+std::optional<int> parseOptions(int argc, char** argv, AppOptions& options);
+
+}  // namespace app

@@ -1,0 +1,288 @@
+#include "app/game_app.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "app/autoplay.h"
+#include "app/backends.h"
+#include "app/clip_library.h"
+#include "app/frame_painter.h"
+#include "app/game_window.h"
+#include "app/state_dump.h"
+#include "content/art/pictures.h"
+#include "engine/backend/headless/headless_device.h"
+#include "engine/backend/headless/recording_audio.h"
+#include "engine/backend/headless/recording_haptics.h"
+#include "engine/content/component_registry.h"
+#include "engine/content/content_library.h"
+#include "engine/core/world.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/render/picture.h"
+#include "engine/ui/button.h"
+#include "game/register_game.h"
+
+#ifndef SWING_CONTENT_DIR
+#define SWING_CONTENT_DIR "content"
+#endif
+
+namespace app {
+
+GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
+
+GameApp::~GameApp() {
+  // The world goes first: its behaviours may still write to the save as they end.
+  world_.reset();
+  window_.reset();
+  if (prefs_) prefs_->flush();
+}
+
+bool GameApp::quitRequested() const { return world_ && world_->device().quitRequested(); }
+
+std::string defaultSaveDir() {
+  char* path = SDL_GetPrefPath("swingmeter", "swingmeter");
+  if (path == nullptr) return "saves";
+  std::string dir = path;
+  SDL_free(path);
+  return dir;
+}
+
+bool GameApp::start(std::string& error) {
+  log_ = std::make_unique<eng::Log>();
+  if (options_.quiet) log_->setSink(nullptr);
+
+  prefs_ = std::make_unique<eng::PrefStore>(*log_);
+  prefs_->open(options_.saveDir.empty() ? defaultSaveDir() : options_.saveDir);
+
+  clips_ = std::make_unique<ClipLibrary>();
+  pictures_ = std::make_unique<eng::PictureLibrary>();
+  content::registerPictures(*pictures_);
+  registry_ = std::make_unique<eng::ComponentRegistry>();
+  game::registerGameComponents(*registry_);
+  content_ = std::make_unique<eng::ContentLibrary>(*log_, *registry_,
+                                                   [this](std::string_view name) { return clips_->get(name); });
+  const std::string contentDir = options_.contentDir.empty() ? SWING_CONTENT_DIR : options_.contentDir;
+  content_->loadDirectory(contentDir);
+  if (content_->sceneCount() == 0) {
+    error = "no scenes found under \"" + contentDir + "/scenes\"";
+    return false;
+  }
+  const int startScene = options_.scene.value_or(0);
+  if (startScene >= content_->sceneCount()) {
+    error = "--scene " + std::to_string(startScene) + ": there are only " + std::to_string(content_->sceneCount()) +
+            " scenes";
+    return false;
+  }
+
+  if (!options_.headless) {
+    window_ = GameWindow::open(*pictures_, *log_, contentDir, !options_.offline, error);
+    if (!window_) {
+      // No display: still show something useful rather than a raw SDL error.
+      std::fprintf(stderr,
+                   "swingmeter: no display available (%s).\n"
+                   "swingmeter: running headless instead: the player model plays for %g s of game time.\n",
+                   error.c_str(), options_.seconds.value_or(60.0));
+      error.clear();
+      options_.headless = true;
+      if (!options_.autoplay) options_.autoplay = 0.7f;
+      if (!options_.seconds && !options_.frames) options_.seconds = 60.0;
+    }
+  }
+  openBackends(!options_.headless);
+  if (!buildWorld(error)) return false;
+  started_ = true;
+  return true;
+}
+
+bool GameApp::openBackends(bool windowed) {
+  headlessDevice_ = std::make_unique<eng::HeadlessDevice>(*log_);
+  headlessDevice_->setOnline(!options_.offline);
+  // A headless run uses the recording backends unless an audio driver is
+  // named explicitly (SDL_AUDIODRIVER=disk writes the mix to a file).
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  const bool wantAudioDevice = windowed || (driver != nullptr && *driver != '\0');
+  audio_ = wantAudioDevice ? openAudioDevice(*log_) : nullptr;
+  if (!audio_) {
+    if (wantAudioDevice) log_->infoOnce("audio-silent", "No audio device: the game runs silently.");
+    auto recording = std::make_unique<eng::RecordingAudio>();
+    recordingAudio_ = recording.get();
+    audio_ = std::move(recording);
+  }
+  haptics_ = windowed ? openHapticsDevice(*log_) : nullptr;
+  if (!haptics_) {
+    auto recording = std::make_unique<eng::RecordingHaptics>();
+    recordingHaptics_ = recording.get();
+    haptics_ = std::move(recording);
+  }
+  return true;
+}
+
+bool GameApp::buildWorld(std::string& error) {
+  eng::Device& device = window_ ? window_->device() : static_cast<eng::Device&>(*headlessDevice_);
+  world_ = std::make_unique<eng::World>(eng::WorldServices{*log_, *prefs_, device, *audio_, *haptics_},
+                                        options_.seed);
+  world_->setContent(content_.get(), content_.get());
+  content_->attach(*world_);
+  if (options_.autoplay) autoplay_ = std::make_unique<Autoplay>(*options_.autoplay, options_.seed);
+  world_->loadSceneNow(options_.scene.value_or(0));
+  (void)error;
+  return true;
+}
+
+// --- headless ---------------------------------------------------------------
+
+void GameApp::step(eng::FrameInput input) {
+  if (autoplay_) autoplay_->produce(*world_, input);
+  world_->runFrame(std::move(input), kHeadlessStep);
+  ++framesRun_;
+}
+
+bool GameApp::pastBound() const {
+  if (options_.frames && framesRun_ >= *options_.frames) return true;
+  if (options_.seconds && world_->time() >= *options_.seconds - 1e-9) return true;
+  return quitRequested();
+}
+
+void GameApp::stepFrames(long long count) {
+  for (long long i = 0; i < count && !quitRequested(); ++i) step();
+}
+
+void GameApp::stepSeconds(double seconds) {
+  const double until = world_->time() + seconds;
+  while (world_->time() < until - 1e-9 && !quitRequested()) step();
+}
+
+nlohmann::json GameApp::state() { return dumpState(*world_); }
+
+namespace {
+eng::FrameInput tapInput(std::optional<eng::Vec2> at, std::string target = {}) {
+  eng::FrameInput in;
+  in.pointer.push_back({eng::PointerEvent::Kind::Press, at, target});
+  in.pointer.push_back({eng::PointerEvent::Kind::Release, at, target});
+  return in;
+}
+}  // namespace
+
+bool GameApp::play(const std::vector<ScriptCommand>& commands, std::ostream& out, std::string& error) {
+  using K = ScriptCommand::Kind;
+  for (const ScriptCommand& c : commands) {
+    if (pastBound()) return true;
+    const std::string at = "line " + std::to_string(c.line) + ": ";
+    switch (c.kind) {
+      case K::Wait: {
+        const double until = world_->time() + c.seconds;
+        while (world_->time() < until - 1e-9 && !pastBound()) step();
+        break;
+      }
+      case K::Frames:
+        for (long long i = 0; i < c.count && !pastBound(); ++i) step();
+        break;
+      case K::Tap:
+        step(tapInput(std::nullopt));
+        break;
+      case K::TapAt:
+        step(tapInput(eng::Vec2{c.x, c.y}));
+        break;
+      case K::Click: {
+        eng::GameObject* target = world_->find(c.text);
+        if (target == nullptr) {
+          error = at + "expected the path of an object of the current scene, no object at \"" + c.text + "\"";
+          return false;
+        }
+        if (target->getComponent<eng::Button>() == nullptr) {
+          error = at + "expected a button, \"" + c.text + "\" has none";
+          return false;
+        }
+        step(tapInput(std::nullopt, c.text));
+        break;
+      }
+      case K::Back: {
+        eng::FrameInput in;
+        in.backReleased = true;
+        step(std::move(in));
+        break;
+      }
+      case K::SetPref:
+        if (c.type == "int")
+          prefs_->setInt(c.text, std::stoi(c.value));
+        else if (c.type == "float")
+          prefs_->setFloat(c.text, std::stof(c.value));
+        else
+          prefs_->setString(c.text, c.value);
+        break;
+      case K::Offline:
+      case K::Online:
+        headlessDevice_->setOnline(c.kind == K::Online);
+        break;
+      case K::Dump:
+        out << state().dump() << "\n";
+        break;
+      case K::Screenshot:
+        if (!saveScreenshot(c.text, error)) {
+          error = at + error;
+          return false;
+        }
+        break;
+    }
+  }
+  return true;
+}
+
+bool GameApp::saveScreenshot(const std::string& path, std::string& error) {
+  return FramePainter::saveOffscreen(*world_, *pictures_, *log_,
+                                     options_.contentDir.empty() ? SWING_CONTENT_DIR : options_.contentDir, path,
+                                     error);
+}
+
+void GameApp::finishRun(std::ostream& out) {
+  if (!options_.screenshot.empty()) {
+    std::string error;
+    if (!saveScreenshot(options_.screenshot, error)) log_->error("Screenshot: " + error);
+  }
+  prefs_->flush();
+  if (options_.dumpState) out << state().dump() << "\n";
+}
+
+int GameApp::runHeadless(std::ostream& out) {
+  int code = 0;
+  if (!options_.scriptFile.empty()) {
+    std::ifstream in(options_.scriptFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto parsed = parseScript(text.str());
+    if (auto* bad = std::get_if<ScriptError>(&parsed)) {
+      std::fprintf(stderr, "swingmeter: script %s: %s\n", options_.scriptFile.c_str(), bad->message.c_str());
+      return 2;
+    }
+    std::string error;
+    if (!play(std::get<std::vector<ScriptCommand>>(parsed), out, error)) {
+      std::fprintf(stderr, "swingmeter: script %s: %s\n", options_.scriptFile.c_str(), error.c_str());
+      code = 2;
+    }
+  } else {
+    if (!options_.frames && !options_.seconds) options_.seconds = 10.0;
+    while (!pastBound()) step();
+  }
+  finishRun(out);
+  if (!options_.dumpState && !options_.quiet)
+    std::fprintf(stderr, "swingmeter: ran %lld frames, %.2f s of game time; scene %d, level %d, coins %.0f\n",
+                 framesRun_, world_->time(), world_->sceneIndex(), prefs_->getInt("Level"),
+                 std::round(prefs_->getFloat("Coin")));
+  return code;
+}
+
+int GameApp::runWindowed(std::ostream& out) {
+  if (!window_) return runHeadless(out);
+  window_->run(*world_, *prefs_, [this](eng::FrameInput& input) {
+    if (pastBound()) return false;
+    if (autoplay_) autoplay_->produce(*world_, input);
+    ++framesRun_;
+    return true;
+  });
+  finishRun(out);
+  return 0;
+}
+
+}  // namespace app

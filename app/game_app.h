@@ -1,0 +1,97 @@
+#pragma once
+// The whole game as one object: content, save, backends, world and the loop.
+// main() runs it from the command line; tests drive the same object headless.
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/app_options.h"
+#include "app/script.h"
+#include "engine/core/input.h"
+
+namespace eng {
+class AudioOutput;
+class ComponentRegistry;
+class ContentLibrary;
+class HapticsOutput;
+class HeadlessDevice;
+class Log;
+class PictureLibrary;
+class PrefStore;
+class RecordingAudio;
+class RecordingHaptics;
+class World;
+}  // namespace eng
+
+namespace app {
+
+class Autoplay;
+class ClipLibrary;
+class GameWindow;
+
+class GameApp {
+ public:
+  static constexpr double kHeadlessStep = 1.0 / 60.0;
+
+  explicit GameApp(AppOptions options);
+  ~GameApp();  // flushes the save
+  GameApp(const GameApp&) = delete;
+  GameApp& operator=(const GameApp&) = delete;
+
+  // Loads the content, opens the save and the backends, builds the start
+  // scene. False (with `error` saying where and why) when the game cannot start.
+  bool start(std::string& error);
+
+  // --- headless control -------------------------------------------------
+  // One frame of kHeadlessStep with `input` (plus the autoplay's, if on).
+  void step(eng::FrameInput input = {});
+  void stepFrames(long long count);
+  void stepSeconds(double seconds);
+  // Plays script commands; false with `error` ("line N: ...") on a command that cannot run.
+  bool play(const std::vector<ScriptCommand>& commands, std::ostream& out, std::string& error);
+  bool saveScreenshot(const std::string& path, std::string& error);
+  nlohmann::json state();
+
+  // --- whole runs from the command line -----------------------------------
+  int runHeadless(std::ostream& out);
+  int runWindowed(std::ostream& out);
+
+  eng::World& world() { return *world_; }
+  eng::PrefStore& prefs() { return *prefs_; }
+  eng::Log& log() { return *log_; }
+  eng::HeadlessDevice& headlessDevice() { return *headlessDevice_; }
+  // The recording backends, when the run uses them (null with a real device).
+  eng::RecordingAudio* recordingAudio() { return recordingAudio_; }
+  eng::RecordingHaptics* recordingHaptics() { return recordingHaptics_; }
+  const AppOptions& options() const { return options_; }
+  bool quitRequested() const;
+
+ private:
+  bool openBackends(bool windowed);
+  bool buildWorld(std::string& error);
+  void finishRun(std::ostream& out);
+  bool pastBound() const;
+
+  AppOptions options_;
+  std::unique_ptr<eng::Log> log_;
+  std::unique_ptr<eng::PrefStore> prefs_;
+  std::unique_ptr<ClipLibrary> clips_;
+  std::unique_ptr<eng::PictureLibrary> pictures_;
+  std::unique_ptr<eng::ComponentRegistry> registry_;
+  std::unique_ptr<eng::ContentLibrary> content_;
+  std::unique_ptr<eng::HeadlessDevice> headlessDevice_;
+  std::unique_ptr<eng::AudioOutput> audio_;
+  std::unique_ptr<eng::HapticsOutput> haptics_;
+  eng::RecordingAudio* recordingAudio_ = nullptr;
+  eng::RecordingHaptics* recordingHaptics_ = nullptr;
+  std::unique_ptr<eng::World> world_;
+  std::unique_ptr<Autoplay> autoplay_;
+  std::unique_ptr<GameWindow> window_;
+  long long framesRun_ = 0;
+  bool started_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,83 @@
+#pragma once
+// The desktop window: a resizable, high-DPI portrait window whose 1080x1920
+// logical frame is letterboxed; mouse and touch are the primary pointer,
+// Escape and the Android back key are the back key. Runs the frame loop with
+// vsync plus a limiter at the world's target frame rate.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/input.h"
+#include "engine/platform/device.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+
+namespace eng {
+class Log;
+class PictureLibrary;
+class PrefStore;
+class World;
+}  // namespace eng
+
+namespace app {
+
+class FramePainter;
+
+// Device services of the desktop: SDL's URL opener (no shell), quit, the
+// screen saver. Reachability is what the command line says (--offline).
+class DesktopDevice final : public eng::Device {
+ public:
+  DesktopDevice(eng::Log& log, bool online) : log_(log), online_(online) {}
+  bool internetReachable() const override { return online_; }
+  void openUrl(std::string_view url) override;
+  void quit() override { quit_ = true; }
+  bool quitRequested() const override { return quit_; }
+  void setScreenAwake(bool awake) override;
+
+ private:
+  eng::Log& log_;
+  bool online_;
+  bool quit_ = false;
+};
+
+class GameWindow {
+ public:
+  // Null, with `error` saying why, when there is no display to open on.
+  static std::unique_ptr<GameWindow> open(const eng::PictureLibrary& pictures, eng::Log& log,
+                                          const std::string& contentDir, bool online, std::string& error);
+  ~GameWindow();
+
+  eng::Device& device() { return device_; }
+
+  // Runs frames until the window closes, the game quits, or `beforeFrame`
+  // returns false. `beforeFrame` may add input. Saves are flushed when the
+  // app goes to the background and when the loop ends.
+  void run(eng::World& world, eng::PrefStore& prefs, const std::function<bool(eng::FrameInput&)>& beforeFrame);
+
+ private:
+  GameWindow(eng::Log& log, bool online) : log_(log), device_(log, online) {}
+  bool pollEvents(eng::FrameInput& input, eng::PrefStore& prefs);
+  std::optional<eng::Vec2> toLogical(int windowX, int windowY) const;
+
+  struct SdlVideo {
+    bool initialised = false;
+    ~SdlVideo();
+  };
+  struct WindowDeleter {
+    void operator()(SDL_Window* w) const;
+  };
+  struct RendererDeleter {
+    void operator()(SDL_Renderer* r) const;
+  };
+
+  eng::Log& log_;
+  DesktopDevice device_;
+  SdlVideo video_;
+  std::unique_ptr<SDL_Window, WindowDeleter> window_;
+  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
+  std::unique_ptr<FramePainter> painter_;
+  bool closed_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,18 @@
+// swingmeter: stop the swinging arrow in the best zone to fill the level bar.
+#include <cstdio>
+#include <iostream>
+
+#include "app/app_options.h"
+#include "app/game_app.h"
+
+int main(int argc, char** argv) {
+  app::AppOptions options;
+  if (auto code = app::parseOptions(argc, argv, options)) return *code;
+  app::GameApp game(options);
+  std::string error;
+  if (!game.start(error)) {
+    std::fprintf(stderr, "swingmeter: cannot start: %s\n", error.c_str());
+    return 1;
+  }
+  return game.options().headless ? game.runHeadless(std::cout) : game.runWindowed(std::cout);
+}

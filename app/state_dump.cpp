@@ -1,0 +1,50 @@
+#include "app/state_dump.h"
+
+#include "engine/core/world.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/ui/text.h"
+
+namespace app {
+
+namespace {
+using nlohmann::json;
+
+void walk(const eng::GameObject& o, json& texts, json& objects) {
+  if (!o.activeSelf() || o.isDestroying()) return;
+  const std::string path = o.path();
+  const eng::Vec3 p = o.position();
+  objects.push_back({{"path", path}, {"position", {p.x, p.y, p.z}}, {"angle", o.angle()}});
+  if (const auto* t = o.getComponent<eng::Text>()) texts[path] = t->text;
+  for (const auto& c : o.children()) walk(*c, texts, objects);
+}
+}  // namespace
+
+json dumpState(eng::World& world) {
+  json prefs = json::object();
+  world.prefs().forEach([&](const std::string& key, const eng::PrefValue& v) {
+    if (const auto* i = std::get_if<std::int32_t>(&v))
+      prefs[key] = {{"type", "int"}, {"value", *i}};
+    else if (const auto* f = std::get_if<float>(&v))
+      prefs[key] = {{"type", "float"}, {"value", *f}};
+    else
+      prefs[key] = {{"type", "string"}, {"value", std::get<std::string>(v)}};
+  });
+  json texts = json::object();
+  json objects = json::array();
+  for (const auto* list : {&world.sceneRoots(), &world.persistentRoots()})
+    for (const auto& root : *list) walk(*root, texts, objects);
+  json log = json::array();
+  for (const auto& line : world.log().lines())
+    log.push_back({{"level", line.level == eng::LogLevel::Error ? "error" : "info"}, {"text", line.text}});
+  const eng::GameObject* selected = world.eventSystem().selected();
+  return json{{"frame", world.frameCount()},
+              {"time", world.time()},
+              {"scene", world.sceneIndex()},
+              {"prefs", prefs},
+              {"texts", texts},
+              {"objects", objects},
+              {"selected", selected ? json(selected->path()) : json(nullptr)},
+              {"log", log}};
+}
+
+}  // namespace app

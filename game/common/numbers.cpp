@@ -1,0 +1,39 @@
+#include "game/common/numbers.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace game {
+
+float RoundHalfEven(float value) {
+  if (!std::isfinite(value)) return value;
+  const double v = value;  // exact: every float is a double
+  const double lower = std::floor(v);
+  const double diff = v - lower;
+  double r;
+  if (diff > 0.5)
+    r = lower + 1;
+  else if (diff < 0.5)
+    r = lower;
+  else
+    r = std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
+  return static_cast<float>(r);
+}
+
+namespace {
+template <class T>
+std::string shortest(T value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  if (value == 0) return "0";  // also -0
+  char buf[64];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  return ec == std::errc() ? std::string(buf, end) : std::string();
+}
+}  // namespace
+
+std::string NumberText(float value) { return shortest(value); }
+std::string NumberText(double value) { return shortest(value); }
+std::string NumberText(int value) { return std::to_string(value); }
+
+}  // namespace game

@@ -1,0 +1,17 @@
+#pragma once
+// The two number helpers every screen uses.
+#include <string>
+
+namespace game {
+
+// Nearest whole number; an exact half goes to the even neighbour
+// (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
+float RoundHalfEven(float value);
+
+// A number as the platform prints it: a whole float without a decimal
+// point ("7"), any other float as its shortest round-trip text ("0.1").
+std::string NumberText(float value);
+std::string NumberText(double value);
+std::string NumberText(int value);
+
+}  // namespace game

@@ -1,0 +1,146 @@
+#include "tests/support/game_harness.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "app/script.h"
+#include "engine/core/input.h"
+
+extern char** environ;
+
+namespace testing_support {
+
+TempDir::TempDir() {
+  static std::atomic<int> counter{0};
+  std::random_device rd;
+  path_ = std::filesystem::temp_directory_path() /
+          ("swingmeter-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+           std::to_string(rd() % 100000));
+  std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+GameHarness::GameHarness(HarnessOptions options) : ownDir_(std::make_unique<TempDir>()) {
+  saveDir_ = ownDir_->path();
+  launch(options);
+}
+
+GameHarness::GameHarness(HarnessOptions options, std::filesystem::path saveDir) : saveDir_(std::move(saveDir)) {
+  launch(options);
+}
+
+GameHarness::~GameHarness() { app_.reset(); }
+
+void GameHarness::launch(HarnessOptions options) {
+  app::AppOptions o;
+  o.headless = true;
+  o.quiet = true;
+  o.seed = options.seed;
+  o.saveDir = saveDir_.string();
+  o.scene = options.scene;
+  o.offline = options.offline;
+  o.autoplay = options.autoplay;
+  app_ = std::make_unique<app::GameApp>(o);
+  std::string error;
+  if (!app_->start(error)) ADD_FAILURE() << "the game did not start: " << error;
+}
+
+void GameHarness::restart(HarnessOptions options) {
+  app_.reset();
+  launch(options);
+}
+
+namespace {
+eng::FrameInput tapInput(std::optional<eng::Vec2> at, std::string target = {}) {
+  eng::FrameInput in;
+  in.pointer.push_back({eng::PointerEvent::Kind::Press, at, target});
+  in.pointer.push_back({eng::PointerEvent::Kind::Release, at, target});
+  return in;
+}
+}  // namespace
+
+void GameHarness::tap() { frame(tapInput(std::nullopt)); }
+void GameHarness::tapAt(float x, float y) { frame(tapInput(eng::Vec2{x, y})); }
+
+void GameHarness::click(const std::string& path) {
+  if (find(path) == nullptr) ADD_FAILURE() << "no object at " << path;
+  frame(tapInput(std::nullopt, path));
+}
+
+void GameHarness::back() {
+  eng::FrameInput in;
+  in.backReleased = true;
+  frame(std::move(in));
+}
+
+void GameHarness::script(const std::string& text) {
+  auto parsed = app::parseScript(text);
+  if (auto* bad = std::get_if<app::ScriptError>(&parsed)) {
+    ADD_FAILURE() << bad->message;
+    return;
+  }
+  std::ostringstream out;
+  std::string error;
+  if (!app_->play(std::get<std::vector<app::ScriptCommand>>(parsed), out, error)) ADD_FAILURE() << error;
+}
+
+namespace {
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+}  // namespace
+
+ProcessResult runGame(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  TempDir dir;
+  const std::string outPath = (dir.path() / "out").string(), errPath = (dir.path() / "err").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+
+  std::vector<std::string> argStore{SWING_APP_BIN};
+  argStore.insert(argStore.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argStore) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  std::vector<std::string> envStore;
+  for (char** e = environ; *e != nullptr; ++e) envStore.emplace_back(*e);
+  envStore.insert(envStore.end(), env.begin(), env.end());
+  std::vector<char*> envp;
+  for (auto& e : envStore) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  ProcessResult r;
+  pid_t pid = 0;
+  if (posix_spawn(&pid, SWING_APP_BIN, &actions, nullptr, argv.data(), envp.data()) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    r.err = "could not start " + std::string(SWING_APP_BIN);
+    return r;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.out = slurp(outPath);
+  r.err = slurp(errPath);
+  return r;
+}
+
+}  // namespace testing_support
