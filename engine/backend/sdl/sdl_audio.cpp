@@ -1,0 +1,180 @@
+#include "engine/backend/sdl/sdl_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/backend/sdl/sdl_error.h"
+#include "engine/core/log.h"
+
+namespace eng::sdl {
+
+namespace {
+constexpr int kWantedFrequency = AudioClip::kSampleRate;
+constexpr int kWantedChannels = 2;
+constexpr int kBufferFrames = 1024;  // ~23 ms: short enough that a tap's cue feels immediate
+constexpr int kInitialChannels = 16;
+
+std::string mixError(std::string_view where) {
+  std::string text(where);
+  text += ": ";
+  const char* why = Mix_GetError();
+  text += (why && *why) ? why : "unknown SDL_mixer error";
+  return text;
+}
+}  // namespace
+
+void SdlAudio::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+
+SdlAudio::SdlAudio(Log& log, AudioDeviceSpec spec) : log_(log), spec_(spec) {
+  bytesPerFrame_ = std::max(1, static_cast<int>(SDL_AUDIO_BITSIZE(spec_.format) / 8) * spec_.channels);
+  Mix_AllocateChannels(kInitialChannels);
+  Mix_SetPostMix(&SdlAudio::countMixedFrames, this);
+}
+
+SdlAudio::~SdlAudio() {
+  Mix_SetPostMix(nullptr, nullptr);
+  Mix_HaltChannel(-1);
+  chunks_.clear();  // no channel uses them any more
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::countMixedFrames(void* self, std::uint8_t* stream, int len) {
+  (void)stream;
+  auto* audio = static_cast<SdlAudio*>(self);
+  audio->framesMixed_.fetch_add(static_cast<std::uint64_t>(len / audio->bytesPerFrame_),
+                                std::memory_order_relaxed);
+}
+
+bool SdlAudio::valid(Voice voice) const {
+  return voice >= 0 && static_cast<std::size_t>(voice) < voices_.size() && voices_[voice].alive;
+}
+
+AudioOutput::Voice SdlAudio::createVoice() {
+  for (std::size_t i = 0; i < voices_.size(); ++i) {
+    if (!voices_[i].alive) {
+      voices_[i] = {};
+      voices_[i].alive = true;
+      Mix_Volume(static_cast<int>(i), MIX_MAX_VOLUME);
+      return static_cast<Voice>(i);
+    }
+  }
+  const int channel = static_cast<int>(voices_.size());
+  if (channel >= Mix_AllocateChannels(-1)) Mix_AllocateChannels(channel * 2);
+  voices_.push_back({});
+  voices_.back().alive = true;
+  Mix_Volume(channel, MIX_MAX_VOLUME);
+  return channel;
+}
+
+void SdlAudio::destroyVoice(Voice voice) {
+  if (!valid(voice)) return;
+  Mix_HaltChannel(voice);
+  voices_[voice] = {};
+}
+
+Mix_Chunk* SdlAudio::chunkFor(const AudioClipPtr& clip) {
+  if (auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second.chunk.get();
+
+  const int channels = clip->channels > 0 ? clip->channels : 1;
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(channels), clip->sampleRate, spec_.format,
+                        static_cast<Uint8>(spec_.channels), spec_.frequency) < 0) {
+    log_.errorOnce("sdl-audio-convert-" + clip->name,
+                   sdlError("SdlAudio: converting clip \"" + clip->name + "\" (SDL_BuildAudioCVT)"));
+    return nullptr;
+  }
+  const auto sourceBytes = static_cast<int>(clip->samples.size() * sizeof(std::int16_t));
+  CachedClip cached;
+  cached.clip = clip;
+  cached.pcm.resize(static_cast<std::size_t>(sourceBytes) * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
+  if (sourceBytes > 0) std::memcpy(cached.pcm.data(), clip->samples.data(), static_cast<std::size_t>(sourceBytes));
+  cvt.len = sourceBytes;
+  cvt.buf = cached.pcm.data();
+  if (cvt.needed != 0 && SDL_ConvertAudio(&cvt) < 0) {
+    log_.errorOnce("sdl-audio-convert-" + clip->name,
+                   sdlError("SdlAudio: converting clip \"" + clip->name + "\" (SDL_ConvertAudio)"));
+    return nullptr;
+  }
+  const int converted = cvt.needed != 0 ? cvt.len_cvt : sourceBytes;
+  cached.pcm.resize(static_cast<std::size_t>(converted));
+  // The chunk borrows `pcm`; Mix_FreeChunk leaves borrowed memory alone.
+  cached.chunk.reset(Mix_QuickLoad_RAW(cached.pcm.data(), static_cast<Uint32>(cached.pcm.size())));
+  if (!cached.chunk) {
+    log_.errorOnce("sdl-audio-chunk-" + clip->name, mixError("SdlAudio: clip \"" + clip->name + "\" (Mix_QuickLoad_RAW)"));
+    return nullptr;
+  }
+  Mix_Chunk* chunk = cached.chunk.get();
+  chunks_.emplace(clip.get(), std::move(cached));
+  return chunk;
+}
+
+void SdlAudio::play(Voice voice, AudioClipPtr clip, bool loop) {
+  if (!valid(voice) || !clip) return;
+  Mix_Chunk* chunk = chunkFor(clip);
+  if (chunk == nullptr) return;
+  Mix_HaltChannel(voice);
+  VoiceState& state = voices_[voice];
+  state.clip = std::move(clip);
+  state.loop = loop;
+  state.startFrame = framesMixed();
+  if (Mix_PlayChannel(voice, chunk, loop ? -1 : 0) < 0)
+    log_.errorOnce("sdl-audio-play", mixError("SdlAudio: playing clip \"" + state.clip->name + "\" (Mix_PlayChannel)"));
+}
+
+void SdlAudio::stop(Voice voice) {
+  if (valid(voice)) Mix_HaltChannel(voice);
+}
+
+void SdlAudio::setVolume(Voice voice, float volume01) {
+  if (!valid(voice)) return;
+  const float v = volume01 < 0 ? 0 : (volume01 > 1 ? 1 : volume01);
+  Mix_Volume(voice, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+}
+
+bool SdlAudio::isPlaying(Voice voice) const { return valid(voice) && Mix_Playing(voice) != 0; }
+
+double SdlAudio::position(Voice voice) const {
+  if (!isPlaying(voice)) return 0.0;
+  const VoiceState& state = voices_[voice];
+  const double elapsed =
+      static_cast<double>(framesMixed() - state.startFrame) / static_cast<double>(spec_.frequency);
+  const double length = state.clip ? state.clip->seconds() : 0.0;
+  if (length <= 0) return 0.0;
+  return state.loop ? std::fmod(elapsed, length) : std::min(elapsed, length);
+}
+
+std::unique_ptr<AudioOutput> openSdlAudio(Log& log) {
+  // Shared with the app's fallback message, so a silent run says so once.
+  constexpr std::string_view kOnce = "audio-silent";
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
+    log.errorOnce(kOnce, sdlError("No audio device, the game runs silently (SDL_InitSubSystem)"));
+    return nullptr;
+  }
+  if (Mix_OpenAudio(kWantedFrequency, AUDIO_S16SYS, kWantedChannels, kBufferFrames) < 0) {
+    log.errorOnce(kOnce, mixError("No audio device, the game runs silently (Mix_OpenAudio)"));
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  AudioDeviceSpec spec;
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&frequency, &format, &channels) == 0) {
+    log.errorOnce(kOnce, mixError("No audio device, the game runs silently (Mix_QuerySpec)"));
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  spec.frequency = frequency;
+  spec.format = format;
+  spec.channels = channels;
+  log.info("Audio: " + std::string(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") + " driver, " +
+           std::to_string(frequency) + " Hz, " + std::to_string(channels) + " channels");
+  return std::make_unique<SdlAudio>(log, spec);
+}
+
+}  // namespace eng::sdl

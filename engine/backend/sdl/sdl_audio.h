@@ -1,0 +1,85 @@
+#pragma once
+// The sound card through SDL_mixer. A voice is a mixer channel; each clip is
+// converted once to the device's format and kept as a Mix_Chunk for the
+// life of the output. Muting sets the channel's volume to 0 and never halts
+// it, so a muted loop keeps its place. Positions come from the count of
+// frames the mixer has handed to the device since the voice started.
+//
+// Works with every SDL audio driver, including "disk" (SDL_AUDIODRIVER=disk,
+// SDL_DISKAUDIOFILE=path), which writes the mix to a file.
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/audio_output.h"
+
+struct Mix_Chunk;
+
+namespace eng {
+class Log;
+}
+
+namespace eng::sdl {
+
+struct AudioDeviceSpec {
+  int frequency = 0;
+  std::uint16_t format = 0;
+  int channels = 0;
+};
+
+class SdlAudio final : public AudioOutput {
+ public:
+  // Use openSdlAudio(); the constructor expects the mixer to be open.
+  SdlAudio(Log& log, AudioDeviceSpec spec);
+  ~SdlAudio() override;  // halts every channel, frees the chunks, closes the device
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+
+  Voice createVoice() override;
+  void destroyVoice(Voice voice) override;
+  void play(Voice voice, AudioClipPtr clip, bool loop) override;
+  void stop(Voice voice) override;
+  void setVolume(Voice voice, float volume01) override;
+  bool isPlaying(Voice voice) const override;
+  double position(Voice voice) const override;
+
+  const AudioDeviceSpec& spec() const { return spec_; }
+  // Frames the mixer has produced so far (the device's clock).
+  std::uint64_t framesMixed() const { return framesMixed_.load(std::memory_order_relaxed); }
+
+ private:
+  struct ChunkDeleter {
+    void operator()(Mix_Chunk* chunk) const;
+  };
+  // The converted samples and the chunk that points into them.
+  struct CachedClip {
+    AudioClipPtr clip;  // keeps the cache key alive
+    std::vector<std::uint8_t> pcm;
+    std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk;
+  };
+  struct VoiceState {
+    bool alive = false;
+    AudioClipPtr clip;
+    bool loop = false;
+    std::uint64_t startFrame = 0;
+  };
+
+  Mix_Chunk* chunkFor(const AudioClipPtr& clip);
+  bool valid(Voice voice) const;
+  static void countMixedFrames(void* self, std::uint8_t* stream, int len);
+
+  Log& log_;
+  AudioDeviceSpec spec_;
+  int bytesPerFrame_ = 4;
+  std::atomic<std::uint64_t> framesMixed_{0};
+  std::vector<VoiceState> voices_;
+  std::map<const AudioClip*, CachedClip> chunks_;
+};
+
+// Opens the default audio device. Null when there is none or it cannot be
+// opened; the reason is logged once and the game runs silently.
+std::unique_ptr<AudioOutput> openSdlAudio(Log& log);
+
+}  // namespace eng::sdl
