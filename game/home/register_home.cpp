@@ -1,7 +1,17 @@
 #include "game/home/register_home.h"
 
 #include "engine/content/component_registry.h"
+#include "game/home/home_manager.h"
+#include "game/home/level_btn_script.h"
+#include "game/home/level_list.h"
+#include "game/home/level_pages.h"
 
 namespace game {
-void registerHomeComponents(eng::ComponentRegistry& registry) { (void)registry; }
+void registerHomeComponents(eng::ComponentRegistry& registry) {
+  registry.add<HomeManager>("HomeManager");
+  registry.add<LevelManager>("LevelManager");
+  registry.add<Levels>("Levels");
+  registry.add<LevelBtnScript>("LevelBtnScript");
+  registry.add<LevelPages>("LevelPages");
+}
 }  // namespace game

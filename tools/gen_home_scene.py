@@ -1,0 +1,385 @@
+#!/usr/bin/env python3
+"""Writes content/scenes/home.json: the home scene's panels.
+
+The level select (100 level buttons on five pages) and the background store
+(twelve items) are long and regular, so they are laid out here rather than by
+hand. Run from anywhere; the output goes next to the other scene files.
+
+Layout is in logical pixels: every panel is a canvas root scaled 1/192, so a
+child at (x, y) sits x px right of and y px above the screen centre of the
+1080x1920 frame. The bottom 160 px stay clear for the banner ad.
+"""
+import json
+import os
+
+CANVAS_SCALE = 1 / 192
+SCREEN = [1080, 1920]
+
+INK = "#2A1B4D"
+WHITE = "#FFFFFF"
+GOLD = "#FFC928"
+
+LEVEL_COUNT = 100
+LEVELS_PER_PAGE = 20
+LEVEL_COLUMNS = 4
+BACKGROUND_COUNT = 12
+# Price of each background in coins; background 0 is owned from the start.
+BACKGROUND_PRICES = [0, 100, 200, 300, 400, 500, 750, 1000, 1250, 1500, 2000, 2500]
+PRIVACY_POLICY_URL = "https://swingmeter.example/privacy"
+
+HOME_MANAGER = "HomeManager"
+
+
+# --- building blocks ------------------------------------------------------------
+
+def obj(name, position=None, size=None, components=None, children=None, active=True, scale=None):
+    o = {"name": name}
+    if not active:
+        o["active"] = False
+    if position is not None:
+        o["position"] = [position[0], position[1], 0]
+    if scale is not None:
+        o["scale"] = scale
+    if size is not None:
+        o["size"] = list(size)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def image(picture, color=None):
+    c = {"type": "Image", "picture": picture}
+    if color:
+        c["color"] = color
+    return c
+
+
+def text(value, size, color=WHITE, outline=INK, outline_width=None, align="center"):
+    c = {"type": "Text", "text": value, "size": size, "color": color}
+    if outline:
+        c["outline"] = outline
+        c["outlineWidth"] = outline_width if outline_width is not None else max(3, round(size / 11))
+    if align != "center":
+        c["align"] = align
+    return c
+
+
+def button(target, handler):
+    return {"type": "Button", "onClick": {"target": target, "handler": handler}}
+
+
+def label(name, value, size, position=(0, 0), box=None, **style):
+    box = box or (max(60, len(value) * size * 0.7), size * 1.4)
+    return obj(name, position, box, [text(value, size, **style)])
+
+
+def home_button(name, picture, size, position, handler, caption=None, caption_size=42):
+    """A pressable picture bound to a HomeManager handler, with an optional text on it."""
+    children = [label("Label", caption, caption_size, (0, 4))] if caption else None
+    return obj(name, position, size, [image(picture), button(HOME_MANAGER, handler)], children)
+
+
+def coin_counter(text_name, position):
+    """The coin balance pill: coin, then the rounded balance."""
+    return obj("CoinCounter", position, (320, 104), [image("ui/coin_counter_bg")], [
+        obj("CoinIcon", (-140, 2), (112, 112), [image("ui/coin")]),
+        label(text_name, "0", 60, (24, 4), (220, 90)),
+    ])
+
+
+def level_banner(text_name, position, width=400):
+    return obj("LevelBanner", position, (width, 128), [image("ui/level_banner")], [
+        label(text_name, "LEVEL 1", 58, (0, 12), (width * 0.7, 80)),
+    ])
+
+
+def full_screen(name, picture):
+    return obj(name, (0, 0), SCREEN, [image(picture)])
+
+
+def canvas(name, children, active=True, components=None):
+    return obj(name, (0, 0), SCREEN, components, children, active=active, scale=CANVAS_SCALE)
+
+
+def panel_title(value, y):
+    return label("Title", value, 78, (0, y), (600, 110))
+
+
+def ribbon_centre(panel_size):
+    """Where the ribbon of a "ui/panel" of this size sits, from the panel's centre."""
+    w, h = panel_size
+    ribbon = min(h * 0.14, w * 0.2)
+    return h / 2 - ribbon / 2
+
+
+# --- home panel -------------------------------------------------------------------
+
+def home_canvas():
+    return canvas("HomeCanvas", [
+        full_screen("BackGroundHome", "bg/Theme-0"),
+        home_button("SettingBtn", "ui/icon_settings", (150, 150), (-438, 832), "OnSetting"),
+        level_banner("LevelText", (-110, 832)),
+        coin_counter("CoinText", (342, 832)),
+        obj("Logo", (0, 470), (900, 460), [image("ui/logo")]),
+        home_button("PlayBtn", "ui/button_green", (620, 210), (0, -60), "OnPlay", "PLAY", 104),
+        home_button("LevelBtn", "ui/icon_levels", (200, 200), (-310, -330), "OnLevel"),
+        label("LevelCaption", "LEVELS", 44, (-310, -460)),
+        home_button("StoreBtn", "ui/icon_store", (200, 200), (0, -330), "OnStore"),
+        label("StoreCaption", "STORE", 44, (0, -460)),
+        home_button("SatisfiedCharacterBtn", "ui/icon_smile", (200, 200), (310, -330), "OnSatisfiedCharacter"),
+        label("SatisfiedCharacterCaption", "FANS", 44, (310, -460)),
+        home_button("LeaderBoardBtn", "ui/icon_leaderboard", (140, 140), (-200, -640), "OnLeaderBoard"),
+        home_button("AchievementBtn", "ui/icon_achievement", (140, 140), (0, -640), "OnAchivement"),
+        home_button("PrivacyPolicyBtn", "ui/icon_privacy", (140, 140), (200, -640), "OnPrivacyPolicy"),
+    ])
+
+
+# --- settings panel -------------------------------------------------------------------
+
+SETTING_PANEL = (920, 1240)
+SWITCHES = [
+    # row name, icon, caption, switch object, handler
+    ("SoundRow", "ui/icon_sound", "SOUND", "SoundBtn", "Onsound"),
+    ("MusicRow", "ui/icon_music", "MUSIC", "MusicBtn", "Onmusic"),
+    ("VibrationRow", "ui/icon_vibration", "VIBRATION", "VibrationBtn", "Onvibration"),
+]
+
+
+def setting_canvas():
+    rows = []
+    for i, (row, icon, caption, switch, handler) in enumerate(SWITCHES):
+        rows.append(obj(row, (0, 170 - 190 * i), (780, 164), [image("ui/panel_row")], [
+            obj("Icon", (-300, 0), (118, 118), [image(icon)]),
+            label("Caption", caption, 56, (-215, 2), (380, 80), color=INK, outline=None, align="left"),
+            home_button(switch, "ui/switch_on", (210, 100), (250, 0), handler),
+        ]))
+    title_y = ribbon_centre(SETTING_PANEL) + 10
+    return canvas("SettingCanvas", active=False, children=[
+        full_screen("BackGroundSetting", "bg/Theme-0"),
+        full_screen("Dim", "ui/dim"),
+        obj("Panel", (0, 40), SETTING_PANEL, [image("ui/panel")], [
+            panel_title("SETTINGS", title_y),
+            home_button("CloseBtn", "ui/icon_close", (124, 124), (400, title_y + 20), "OffSetting"),
+            level_banner("LevelText", (-200, 385), 380),
+            coin_counter("CoinText", (215, 380)),
+            *rows,
+            home_button("OkBtn", "ui/button_green", (380, 140), (0, -430), "OffSetting", "OK", 70),
+        ]),
+    ])
+
+
+# --- level select ---------------------------------------------------------------------
+
+LEVEL_PANEL = (1000, 1560)
+LEVEL_PAGES = "LevelCanvas/Panel/Pages"
+TILE = 180
+TILE_STEP = 215
+
+
+def level_button(level, page_path, position):
+    path = f"{page_path}/{level}"
+    return obj(str(level), position, (TILE, TILE), [{"type": "LevelBtnScript"}], [
+        obj("Tile", (0, 0), (TILE, TILE), [image("ui/level_locked")]),
+        # The press is on the number, so a locked level (number hidden) cannot be chosen.
+        obj("Number", (0, 4), (TILE, TILE), [text(str(level), 76), button(path, "OnSelectedLevel")],
+            active=False),
+    ])
+
+
+def level_page(index):
+    first = index * LEVELS_PER_PAGE + 1
+    name = f"Page{index + 1}"
+    rows = LEVELS_PER_PAGE // LEVEL_COLUMNS
+    buttons = []
+    for k in range(LEVELS_PER_PAGE):
+        col, row = k % LEVEL_COLUMNS, k // LEVEL_COLUMNS
+        x = (col - (LEVEL_COLUMNS - 1) / 2) * TILE_STEP
+        y = ((rows - 1) / 2 - row) * TILE_STEP
+        buttons.append(level_button(first + k, f"{LEVEL_PAGES}/{name}", (x, y)))
+    return obj(name, (0, 0), (LEVEL_COLUMNS * TILE_STEP, rows * TILE_STEP), None, buttons, active=index == 0)
+
+
+def all_level_paths():
+    paths = []
+    for level in range(1, LEVEL_COUNT + 1):
+        page = (level - 1) // LEVELS_PER_PAGE + 1
+        paths.append(f"{LEVEL_PAGES}/Page{page}/{level}")
+    return paths
+
+
+def level_canvas():
+    page_count = LEVEL_COUNT // LEVELS_PER_PAGE
+    title_y = ribbon_centre(LEVEL_PANEL) + 10
+    lists = [
+        {"type": "LevelManager", "Alllevel": all_level_paths(), "Lock": "ui/level_locked",
+         "UnSelected": "ui/level_unselected", "Selected": "ui/level_selected"},
+        {"type": "LevelPages", "Pages": [f"{LEVEL_PAGES}/Page{i + 1}" for i in range(page_count)],
+         "LevelsPerPage": LEVELS_PER_PAGE, "PageText": "LevelCanvas/Panel/PageText",
+         "PreviousButton": "LevelCanvas/Panel/PreviousBtn", "NextButton": "LevelCanvas/Panel/NextBtn"},
+    ]
+    pager = lambda name, caption, x, handler: obj(  # noqa: E731
+        name, (x, -650), (170, 120),
+        [image("ui/button_blue"), button("LevelCanvas", handler)],
+        [label("Label", caption, 70, (0, 6))])
+    return canvas("LevelCanvas", active=False, components=lists, children=[
+        full_screen("Background", "bg/Theme-0"),
+        full_screen("Dim", "ui/dim"),
+        obj("Panel", (0, 40), LEVEL_PANEL, [image("ui/panel")], [
+            panel_title("LEVELS", title_y),
+            home_button("CloseBtn", "ui/icon_close", (130, 130), (430, title_y + 20), "OffLevel"),
+            obj("Pages", (0, 20), (LEVEL_COLUMNS * TILE_STEP, 5 * TILE_STEP), None,
+                [level_page(i) for i in range(page_count)]),
+            pager("PreviousBtn", "<", -300, "PreviousPage"),
+            label("PageText", f"1 / {page_count}", 60, (0, -646), (240, 90), color=INK, outline=None),
+            pager("NextBtn", ">", 300, "NextPage"),
+        ]),
+    ])
+
+
+# --- background store -------------------------------------------------------------------
+
+STORE_PANEL = (1040, 1560)
+STORE_GRID = "StoreCanvas/SafeArea/Panel/Grid"
+CARD = (236, 420)
+STORE_COLUMNS = 4
+
+
+def store_item(number, price):
+    """A background item in its for-sale look; children in the store's fixed order."""
+    tag_text = lambda name, value: label(name, value, 40, (24, 3), (130, 56))  # noqa: E731
+    return obj(f"Theme-{number}", (0, 42), (198, 254), [image(f"bg/Theme-{number}")], [
+        obj("BuyBtn", (0, -160), (200, 56), [image("ui/store_for_sale"), {"type": "Button"}],
+            [tag_text("Price", str(price))]),
+        obj("SelectedMark", (0, -42), (CARD[0] + 14, CARD[1] + 14), [image("ui/store_selected")], active=False),
+        obj("SelectedCheck", (0, -190), (86, 86), [image("ui/store_owned_check")], active=False),
+        obj("UseBtn", (0, -190), (190, 74), [image("ui/button_blue"), {"type": "Button"}],
+            [label("Label", "USE", 40, (0, 4))], active=False),
+        obj("WatchAdBtn", (0, -218), (200, 56), [image("ui/store_watch_ad"), {"type": "Button"}],
+            [tag_text("Label", "FREE")]),
+    ])
+
+
+def item_paths():
+    return [f"{STORE_GRID}/Card{n}/Theme-{n}" for n in range(BACKGROUND_COUNT)]
+
+
+def store_canvas():
+    cards = []
+    rows = BACKGROUND_COUNT // STORE_COLUMNS
+    for n in range(BACKGROUND_COUNT):
+        col, row = n % STORE_COLUMNS, n // STORE_COLUMNS
+        x = (col - (STORE_COLUMNS - 1) / 2) * 250
+        y = ((rows - 1) / 2 - row) * 440
+        cards.append(obj(f"Card{n}", (x, y), CARD, [image("ui/store_item_frame")],
+                         [store_item(n, BACKGROUND_PRICES[n])]))
+    title_y = ribbon_centre(STORE_PANEL) + 10
+    return canvas("StoreCanvas", active=False, children=[
+        full_screen("Background", "bg/Theme-0"),
+        full_screen("Dim", "ui/dim"),
+        # The store's notices are put here.
+        obj("SafeArea", (0, 0), SCREEN, None, [
+            coin_counter("CoinText", (-330, 872)),
+            obj("Panel", (0, -10), STORE_PANEL, [image("ui/panel")], [
+                panel_title("STORE", title_y),
+                home_button("CloseBtn", "ui/icon_close", (130, 130), (450, title_y + 20), "OffStore"),
+                obj("Grid", (0, -100), (STORE_COLUMNS * 250, rows * 440), None, cards),
+            ]),
+        ]),
+    ])
+
+
+# --- satisfied-character screen -----------------------------------------------------------
+
+FANS_PANEL = (940, 1100)
+# Each fan leaves happy once its level is passed; a gold star takes its place.
+FANS = [("Face1", "face/happy", "LEVEL 10"), ("Face2", "face/neutral", "LEVEL 20"),
+        ("Face3", "face/sad", "LEVEL 30")]
+
+
+def satisfied_character_canvas():
+    slots = []
+    for i, (face, picture, caption) in enumerate(FANS):
+        slots.append(obj(f"Slot{i + 1}", ((i - 1) * 290, 60), (250, 250), None, [
+            obj("Star", (0, 0), (190, 190), [image("ui/star")]),
+            obj(face, (0, 0), (240, 240), [image(picture)]),
+            label("Caption", caption, 44, (0, -170), (250, 70), color=INK, outline=None),
+        ]))
+    title_y = ribbon_centre(FANS_PANEL) + 10
+    return canvas("SatisfiedCharacterCanvas", active=False, children=[
+        full_screen("Background", "bg/Theme-0"),
+        full_screen("Dim", "ui/dim"),
+        coin_counter("CoinText", (-330, 872)),
+        obj("Panel", (0, 40), FANS_PANEL, [image("ui/panel")], [
+            panel_title("FANS", title_y),
+            home_button("CloseBtn", "ui/icon_close", (124, 124), (410, title_y + 20), "OffSatisfiedCharacter"),
+            label("Hint", "Win levels to cheer them up!", 46, (0, 300), (820, 70), color=INK, outline=None),
+            *slots,
+            home_button("OkBtn", "ui/button_green", (380, 140), (0, -380), "OffSatisfiedCharacter", "OK", 70),
+        ]),
+    ])
+
+
+# --- the screen's behaviour ---------------------------------------------------------------
+
+def home_manager():
+    setting_rows = "SettingCanvas/Panel"
+    fans = "SatisfiedCharacterCanvas/Panel"
+    return obj(HOME_MANAGER, components=[{
+        "type": "HomeManager",
+        "soundbutton": f"{setting_rows}/SoundRow/SoundBtn",
+        "on": "ui/switch_on", "off": "ui/switch_off",
+        "musicbutton": f"{setting_rows}/MusicRow/MusicBtn",
+        "onbutton": "ui/switch_on", "offbutton": "ui/switch_off",
+        "VibrationBtn": f"{setting_rows}/VibrationRow/VibrationBtn",
+        "onvibration": "ui/switch_on", "offvibration": "ui/switch_off",
+        "leveltextHome": "HomeCanvas/LevelBanner/LevelText",
+        "CointextSetting": "SettingCanvas/Panel/CoinCounter/CoinText",
+        "CoinScoreHomeText": "HomeCanvas/CoinCounter/CoinText",
+        "LevelTextSetting": "SettingCanvas/Panel/LevelBanner/LevelText",
+        "CoinScoreStoreText": "StoreCanvas/SafeArea/CoinCounter/CoinText",
+        "CoinScoreSatisfiedCharacterText": "SatisfiedCharacterCanvas/CoinCounter/CoinText",
+        "HomeCanvas": "HomeCanvas",
+        "SettingCanvas": "SettingCanvas",
+        "LevelCanvas": "LevelCanvas",
+        "StoreCanvas": "StoreCanvas",
+        "SatisfiedCharacterCanvas": "SatisfiedCharacterCanvas",
+        "BgObj": item_paths(),
+        "Face1": f"{fans}/Slot1/Face1",
+        "Face2": f"{fans}/Slot2/Face2",
+        "Face3": f"{fans}/Slot3/Face3",
+        "PrivacyPolicyUrl": PRIVACY_POLICY_URL,
+    }])
+
+
+def scene():
+    return {
+        "scene": "home",
+        "index": 0,
+        "objects": [
+            # The store's behaviour goes on this object. It comes before the
+            # HomeManager so that its start (the default background) runs before
+            # the home screen's item-look pass.
+            obj("StoreManager"),
+            home_manager(),
+            home_canvas(),
+            setting_canvas(),
+            level_canvas(),
+            store_canvas(),
+            satisfied_character_canvas(),
+        ],
+    }
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = os.path.join(here, "..", "content", "scenes", "home.json")
+    with open(out, "w", encoding="utf-8") as f:
+        json.dump(scene(), f, indent=1)
+        f.write("\n")
+    print(f"wrote {os.path.normpath(out)}")
+
+
+if __name__ == "__main__":
+    main()
