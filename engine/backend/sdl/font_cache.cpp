@@ -1,0 +1,180 @@
+#include "engine/backend/sdl/font_cache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+
+#include "engine/backend/sdl/sdl_error.h"
+
+namespace eng::sdl {
+
+namespace {
+
+// Roughly 12% apart: a line drawn from the next size up is scaled down by at
+// most that much, which keeps strokes sharp without a font per pixel size.
+constexpr std::array kPixelSizes{8,  9,  10, 11, 12, 14,  16,  18,  20,  22,  24,  28,
+                                 32, 36, 40, 44, 48, 56,  64,  72,  80,  88,  96,  112,
+                                 128, 144, 160, 180, 200, 224, 256, 288, 320, 384, 448, 512};
+constexpr int kMeasureSize = 128;
+
+}  // namespace
+
+FontCache::TtfLibrary::~TtfLibrary() {
+  if (initialised) TTF_Quit();
+}
+
+void FontCache::FontDeleter::operator()(_TTF_Font* font) const { TTF_CloseFont(font); }
+void FontCache::TextureDeleter::operator()(SDL_Texture* texture) const {
+  SDL_DestroyTexture(texture);
+}
+void FontCache::FileDeleter::operator()(void* data) const { SDL_free(data); }
+
+std::size_t FontCache::LineKeyHash::operator()(const LineKey& key) const {
+  std::size_t h = std::hash<std::string_view>{}(key.text);
+  h ^= static_cast<std::size_t>(key.pixelSize) * 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  h ^= static_cast<std::size_t>(key.outline) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+  return h;
+}
+
+FontCache::FontCache(SDL_Renderer* renderer, const std::string& fontPath, std::size_t capacity)
+    // Two lines (outline and fill) are in use at once while drawing one text.
+    : renderer_(renderer), capacity_(std::max<std::size_t>(capacity, 2)) {
+  if (!renderer_) {
+    error_ = "FontCache: no renderer to make text textures for";
+    return;
+  }
+  if (TTF_Init() != 0) {
+    error_ = sdlError("FontCache: TTF_Init");
+    return;
+  }
+  library_.initialised = true;
+  // Kept in memory so each pixel size opens without touching the disk again.
+  SDL_RWops* file = SDL_RWFromFile(fontPath.c_str(), "rb");
+  if (!file) {
+    error_ = sdlError("FontCache: cannot open font '" + fontPath + "'");
+    return;
+  }
+  fileData_.reset(SDL_LoadFile_RW(file, &fileSize_, 1));
+  if (!fileData_) {
+    error_ = sdlError("FontCache: cannot read font '" + fontPath + "'");
+    return;
+  }
+  const Face* measuring = face(kMeasureSize, 0);
+  if (!measuring) {
+    error_ = "FontCache: cannot open font '" + fontPath + "': " + lastError_;
+    return;
+  }
+  capToDescenderPerPixel_ =
+      static_cast<float>(measuring->metrics.capToDescender()) / static_cast<float>(kMeasureSize);
+  ok_ = capToDescenderPerPixel_ > 0;
+  if (!ok_) error_ = "FontCache: font '" + fontPath + "' has no usable vertical metrics";
+}
+
+FontCache::~FontCache() = default;
+
+std::span<const int> FontCache::pixelSizes() { return kPixelSizes; }
+
+int FontCache::pixelSizeFor(float screenPixels) const {
+  const float wanted = screenPixels / capToDescenderPerPixel_;
+  for (const int size : kPixelSizes) {
+    if (static_cast<float>(size) >= wanted) return size;
+  }
+  return kPixelSizes.back();
+}
+
+LineMetrics FontCache::metrics(int pixelSize) {
+  const Face* f = face(pixelSize, 0);
+  return f ? f->metrics : LineMetrics{};
+}
+
+FontCache::Face* FontCache::face(int pixelSize, int outline) {
+  const auto key = std::make_pair(pixelSize, outline);
+  if (auto it = faces_.find(key); it != faces_.end()) return &it->second;
+  if (!fileData_) return nullptr;
+
+  SDL_RWops* source = SDL_RWFromConstMem(fileData_.get(), static_cast<int>(fileSize_));
+  FontPtr font(source ? TTF_OpenFontRW(source, 1, pixelSize) : nullptr);
+  if (!font) {
+    lastError_ = sdlError("FontCache: TTF_OpenFontRW at " + std::to_string(pixelSize) + " px");
+    return nullptr;
+  }
+  if (outline > 0) TTF_SetFontOutline(font.get(), outline);
+
+  Face made{std::move(font), {}};
+  const int ascent = TTF_FontAscent(made.font.get());
+  int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+  const int capHeight = TTF_GlyphMetrics32(made.font.get(), 'H', &minX, &maxX, &minY, &maxY,
+                                           &advance) == 0
+                            ? maxY
+                            : ascent;
+  made.metrics.baseline = ascent;
+  made.metrics.capTop = ascent - capHeight;
+  made.metrics.descender = ascent - TTF_FontDescent(made.font.get());  // descent is negative
+  return &faces_.emplace(key, std::move(made)).first->second;
+}
+
+const char* FontCache::terminated(std::string_view utf8) {
+  scratch_.assign(utf8);
+  return scratch_.c_str();
+}
+
+const TextImage* FontCache::render(std::string_view utf8, int pixelSize, int outlinePixels) {
+  if (!ok_ || utf8.empty()) return nullptr;
+  const int outline = std::clamp(outlinePixels, 0, kMaxOutlinePixels);
+  if (auto it = index_.find(LineKey{utf8, pixelSize, outline}); it != index_.end()) {
+    lines_.splice(lines_.begin(), lines_, it->second);
+    return &it->second->image;
+  }
+  return renderNew(utf8, pixelSize, outline);
+}
+
+const TextImage* FontCache::renderNew(std::string_view utf8, int pixelSize, int outline) {
+  Face* f = face(pixelSize, outline);
+  if (!f) return nullptr;
+  using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+  const SurfacePtr surface(
+      TTF_RenderUTF8_Blended(f->font.get(), terminated(utf8), SDL_Color{255, 255, 255, 255}),
+      &SDL_FreeSurface);
+  if (!surface) {
+    lastError_ = sdlError("FontCache: TTF_RenderUTF8_Blended");
+    return nullptr;
+  }
+  std::unique_ptr<SDL_Texture, TextureDeleter> texture(
+      SDL_CreateTextureFromSurface(renderer_, surface.get()));
+  if (!texture) {
+    lastError_ = sdlError("FontCache: SDL_CreateTextureFromSurface");
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+
+  if (lines_.size() >= capacity_) {
+    const Line& oldest = lines_.back();
+    index_.erase(LineKey{oldest.text, oldest.pixelSize, oldest.outline});
+    lines_.pop_back();
+  }
+  Line& line = lines_.emplace_front();
+  line.text.assign(utf8);
+  line.pixelSize = pixelSize;
+  line.outline = outline;
+  line.image = TextImage{texture.get(), surface->w, surface->h};
+  line.texture = std::move(texture);
+  index_.emplace(LineKey{line.text, pixelSize, outline}, lines_.begin());
+  return &line.image;
+}
+
+float FontCache::widthOverHeight(std::string_view utf8) {
+  if (!ok_ || utf8.empty()) return 0;
+  Face* f = face(kMeasureSize, 0);
+  int width = 0, height = 0;
+  if (!f || TTF_SizeUTF8(f->font.get(), terminated(utf8), &width, &height) != 0) {
+    lastError_ = sdlError("FontCache: TTF_SizeUTF8");
+    return 0;
+  }
+  return static_cast<float>(width) / static_cast<float>(f->metrics.capToDescender());
+}
+
+}  // namespace eng::sdl

@@ -1,0 +1,134 @@
+#pragma once
+// The game's one typeface, opened at a ladder of pixel sizes, and the lines
+// of text rendered with it kept as textures, most recently used first.
+// Lines are rendered white so one texture serves every colour: the canvas
+// tints them through the vertex colour.
+#include <cstddef>
+#include <list>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct _TTF_Font;  // SDL_ttf's TTF_Font
+
+namespace eng::sdl {
+
+// A rendered line: a white-on-transparent texture in font pixels.
+struct TextImage {
+  SDL_Texture* texture = nullptr;
+  int width = 0;
+  int height = 0;
+};
+
+// Vertical metrics at one pixel size, in font pixels measured down from the
+// top of a rendered line (outlines add their width on every side).
+struct LineMetrics {
+  int capTop = 0;     // top of a capital letter
+  int baseline = 0;
+  int descender = 0;  // bottom of the lowest descender
+  int capToDescender() const { return descender - capTop; }
+};
+
+class FontCache {
+ public:
+  static constexpr std::size_t kDefaultCapacity = 256;
+  static constexpr int kMaxOutlinePixels = 32;
+
+  // `fontPath` is a TrueType file (the app's content/fonts/Comfortaa-Bold.ttf).
+  // Textures are created for `renderer` and only draw there.
+  FontCache(SDL_Renderer* renderer, const std::string& fontPath,
+            std::size_t capacity = kDefaultCapacity);
+  ~FontCache();
+  FontCache(const FontCache&) = delete;
+  FontCache& operator=(const FontCache&) = delete;
+
+  // False when the library or the font could not be opened; error() says why.
+  bool ok() const { return ok_; }
+  const std::string& error() const { return error_; }
+
+  // The pixel sizes fonts are opened at; text is drawn from the smallest one
+  // that is at least as large as it appears on screen, so it is only ever scaled down.
+  static std::span<const int> pixelSizes();
+  // The ladder size for text whose cap-to-descender height is `screenPixels`.
+  int pixelSizeFor(float screenPixels) const;
+  LineMetrics metrics(int pixelSize);
+
+  // The line rendered at `pixelSize` (a ladder size), dilated by
+  // `outlinePixels` when that is above 0. nullptr for empty text or when
+  // rendering fails (lastError() says why). The image stays valid while fewer
+  // than capacity() other lines are rendered (capacity is at least 2).
+  const TextImage* render(std::string_view utf8, int pixelSize, int outlinePixels = 0);
+
+  // Width of the line over its cap-to-descender height, measured at a fixed
+  // large size so layout does not depend on the size it is drawn at.
+  float widthOverHeight(std::string_view utf8);
+
+  std::size_t cachedLines() const { return lines_.size(); }
+  std::size_t capacity() const { return capacity_; }
+  const std::string& lastError() const { return lastError_; }
+
+ private:
+  struct TtfLibrary {
+    bool initialised = false;
+    ~TtfLibrary();
+  };
+  struct FontDeleter {
+    void operator()(_TTF_Font* font) const;
+  };
+  struct TextureDeleter {
+    void operator()(SDL_Texture* texture) const;
+  };
+  struct FileDeleter {
+    void operator()(void* data) const;
+  };
+  using FontPtr = std::unique_ptr<_TTF_Font, FontDeleter>;
+
+  struct Face {
+    FontPtr font;
+    LineMetrics metrics;
+  };
+  // What a rendered line is cached under. `text` views the owning Line's string.
+  struct LineKey {
+    std::string_view text;
+    int pixelSize = 0;
+    int outline = 0;
+    friend bool operator==(const LineKey&, const LineKey&) = default;
+  };
+  struct LineKeyHash {
+    std::size_t operator()(const LineKey& key) const;
+  };
+  struct Line {
+    std::string text;
+    int pixelSize = 0;
+    int outline = 0;
+    std::unique_ptr<SDL_Texture, TextureDeleter> texture;
+    TextImage image;
+  };
+  using LineList = std::list<Line>;
+
+  Face* face(int pixelSize, int outline);
+  const TextImage* renderNew(std::string_view utf8, int pixelSize, int outline);
+  const char* terminated(std::string_view utf8);
+
+  SDL_Renderer* renderer_;
+  std::size_t capacity_;
+  bool ok_ = false;
+  std::string error_;
+  std::string lastError_;
+  TtfLibrary library_;  // before every font: closes after them
+  std::unique_ptr<void, FileDeleter> fileData_;
+  std::size_t fileSize_ = 0;
+  float capToDescenderPerPixel_ = 1;
+  std::map<std::pair<int, int>, Face> faces_;  // by (pixel size, outline)
+  LineList lines_;                              // most recently used first
+  std::unordered_map<LineKey, LineList::iterator, LineKeyHash> index_;
+  std::string scratch_;  // NUL-terminated copies for SDL_ttf, reused
+};
+
+}  // namespace eng::sdl
