@@ -46,13 +46,15 @@ struct PrefRef {
 
 class PrefDb {
  public:
-  enum class Mode { ReadWrite, ReadOnly };
+  // Checks an existing file and reads every stored key into `stored`; rows
+  // that cannot be understood are skipped and described in `skipped`. Uses a
+  // read-only connection, which never checkpoints or deletes the WAL, so a
+  // file that turns out to be damaged is left exactly as it was found.
+  static DbStatus read(const std::filesystem::path& file, Batch& stored,
+                       std::vector<std::string>& skipped);
 
-  // Opens `file` (created in ReadWrite mode), switches it to WAL, checks it,
-  // creates the table and reads every stored key into `stored`. Rows that
-  // cannot be understood are skipped and described in `skipped`.
-  DbStatus open(const std::filesystem::path& file, Mode mode, Batch& stored,
-                std::vector<std::string>& skipped);
+  // Opens `file` for writing, creating it if missing: WAL, table, statements.
+  DbStatus open(const std::filesystem::path& file);
   bool isOpen() const { return connection_ != nullptr; }
   void close();
 
@@ -60,10 +62,6 @@ class PrefDb {
   DbStatus commit(std::span<const PrefRef> writes);
 
  private:
-  DbStatus fail(int code) const;
-  DbStatus prepare(std::string_view sql, Statement& out) const;
-  DbStatus checkIntegrity() const;
-  DbStatus load(Batch& stored, std::vector<std::string>& skipped) const;
   DbStatus write(const PrefRef& ref) const;
   void rollback() const;
 

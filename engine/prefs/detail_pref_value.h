@@ -21,9 +21,12 @@ inline PrefType typeOf(const PrefValue& value) { return static_cast<PrefType>(va
 
 inline const char* typeName(PrefType type) {
   switch (type) {
-    case PrefType::Int: return "int";
-    case PrefType::Float: return "float";
-    case PrefType::String: return "string";
+    case PrefType::Int:
+      return "int";
+    case PrefType::Float:
+      return "float";
+    case PrefType::String:
+      return "string";
   }
   return "?";
 }

@@ -37,8 +37,8 @@ class PrefWriter {
   // `db` may be closed (the save file could not be opened): the writer then
   // keeps trying to open it. `known` is every value the game holds now;
   // `unsaved` names the keys among them that the file does not have yet.
-  PrefWriter(std::filesystem::path dir, PrefDb db, PrefMap known,
-             std::vector<std::string> unsaved, bool failing);
+  PrefWriter(std::filesystem::path dir, PrefDb db, PrefMap known, std::vector<std::string> unsaved,
+             bool failing);
   ~PrefWriter();  // commits what is queued, then stops
   PrefWriter(const PrefWriter&) = delete;
   PrefWriter& operator=(const PrefWriter&) = delete;
@@ -55,7 +55,7 @@ class PrefWriter {
   using Clock = std::chrono::steady_clock;
 
   void run();
-  bool readyLocked() const;
+  void waitForWork(std::unique_lock<std::mutex>& lock);
   void merge(Batch& batch);
   void save(WriterNews& news);
   void saveFailed(const std::string& why, WriterNews& news);
@@ -69,6 +69,7 @@ class PrefWriter {
   std::uint64_t flushWanted_ = 0;
   std::uint64_t flushDone_ = 0;
   bool stop_ = false;
+  bool sleeping_ = false;  // the writer waits to be woken, not for its next tick
   WriterNews news_;
   std::atomic<bool> hasNews_{false};
 
@@ -81,6 +82,7 @@ class PrefWriter {
   bool failing_;
   Clock::duration backoff_;
   Clock::time_point retryAt_;
+  Clock::time_point awakeUntil_;  // ticks on its own until then
 
   std::thread thread_;  // last: starts once everything above exists
 };

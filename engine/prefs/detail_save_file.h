@@ -12,17 +12,18 @@
 namespace eng::prefs_detail {
 
 struct OpenedSave {
-  PrefDb db;               // open for writing unless `failure` is set
-  Batch stored;            // what the file held (also when only readable)
+  PrefDb db;                   // open for writing unless `failure` is set
+  Batch stored;                // what the file held (also when it can only be read)
   std::vector<LogLine> notes;  // things worth a log line: a file moved aside, skipped rows
-  std::string failure;     // "<path>: <why>" when the file cannot be written now
+  std::string failure;         // "<path>: <why>" when the file cannot be written now
   bool startedFresh = false;   // a damaged file was moved aside for a new one
 };
 
 std::filesystem::path saveFilePath(const std::filesystem::path& dir);
 
-// `wantStored`: also read the old values when the file can be read but not
-// written, so the player keeps their progress on a read-only disk.
-OpenedSave openSaveFile(const std::filesystem::path& dir, bool wantStored);
+OpenedSave openSaveFile(const std::filesystem::path& dir);
+
+// The one error line of a save file that cannot be written (from `failure`).
+std::string cannotSaveLine(const std::string& failure);
 
 }  // namespace eng::prefs_detail

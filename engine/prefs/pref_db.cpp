@@ -36,14 +36,18 @@ DbFault faultOf(int code) {
   switch (code & 0xff) {
     case SQLITE_OK:
     case SQLITE_ROW:
-    case SQLITE_DONE: return DbFault::None;
+    case SQLITE_DONE:
+      return DbFault::None;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
     case SQLITE_FORMAT:
     case SQLITE_ERROR:  // our fixed statements only fail this way on a foreign schema
-    case SQLITE_MISMATCH: return DbFault::Damaged;
-    case SQLITE_CANTOPEN: return DbFault::Unopenable;
-    default: return DbFault::Unavailable;
+    case SQLITE_MISMATCH:
+      return DbFault::Damaged;
+    case SQLITE_CANTOPEN:
+      return DbFault::Unopenable;
+    default:
+      return DbFault::Unavailable;
   }
 }
 
@@ -81,109 +85,70 @@ bool decodeRow(sqlite3_stmt* row, PrefValue& value, std::string& why) {
       }
       value = std::string(columnText(row, 3));
       return true;
-    default: why = "unknown type " + std::to_string(type); return false;
+    default:
+      why = "unknown type " + std::to_string(type);
+      return false;
   }
 }
 
-}  // namespace
-
-void SqliteCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-void StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-
-DbStatus PrefDb::fail(int code) const {
-  std::string message = connection_ ? sqlite3_errmsg(connection_.get()) : sqlite3_errstr(code);
-  return {faultOf(code) == DbFault::None ? DbFault::Unavailable : faultOf(code),
-          std::move(message)};
+DbStatus failure(sqlite3* db, int code) {
+  const DbFault fault = faultOf(code);
+  return {fault == DbFault::None ? DbFault::Unavailable : fault,
+          db ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
 }
 
-DbStatus PrefDb::prepare(std::string_view sql, Statement& out) const {
+DbStatus prepare(sqlite3* db, std::string_view sql, Statement& out) {
   sqlite3_stmt* raw = nullptr;
-  const int rc = sqlite3_prepare_v3(connection_.get(), sql.data(), static_cast<int>(sql.size()),
+  const int rc = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()),
                                     SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
   out.reset(raw);
-  return rc == SQLITE_OK ? DbStatus{} : fail(rc);
+  return rc == SQLITE_OK ? DbStatus{} : failure(db, rc);
 }
 
-DbStatus PrefDb::open(const std::filesystem::path& file, Mode mode, Batch& stored,
-                      std::vector<std::string>& skipped) {
-  close();
-  const bool writable = mode == Mode::ReadWrite;
-  const int flags = SQLITE_OPEN_NOMUTEX |
-                    (writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY);
+// A statement without rows.
+DbStatus run(sqlite3* db, std::string_view sql) {
+  Statement statement;
+  DbStatus status = prepare(db, sql, statement);
+  if (!status.ok()) return status;
+  const int step = sqlite3_step(statement.get());
+  return step == SQLITE_DONE ? DbStatus{} : failure(db, step);
+}
+
+// `name` is a file path, or a "file:" URI when `flags` has SQLITE_OPEN_URI.
+DbStatus connect(const std::string& name, int flags, Connection& out) {
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
-  connection_.reset(raw);
+  const int rc = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  out.reset(raw);
   if (rc != SQLITE_OK) {
-    DbStatus status = fail(rc);
-    close();
+    DbStatus status = failure(raw, rc);
+    out.reset();
     return status;
   }
-  sqlite3_busy_timeout(connection_.get(), kBusyTimeoutMs);
-
-  DbStatus status;
-  if (writable) {
-    // WAL keeps readers and the writer apart and makes each commit one
-    // append; NORMAL sync is still atomic, it only may lose the last commits
-    // on power loss.
-    Statement journal;
-    status = prepare("PRAGMA journal_mode = WAL", journal);
-    if (status.ok()) {
-      const int step = sqlite3_step(journal.get());
-      if (step != SQLITE_ROW) {
-        status = fail(step);
-      } else if (columnText(journal.get(), 0) != "wal") {
-        status = {DbFault::Unavailable,
-                  "cannot switch to WAL, journal mode stays " +
-                      std::string(columnText(journal.get(), 0))};
-      }
-    }
-    if (status.ok()) {
-      Statement sync;
-      status = prepare("PRAGMA synchronous = NORMAL", sync);
-      if (status.ok() && sqlite3_step(sync.get()) != SQLITE_DONE) status = fail(sqlite3_errcode(connection_.get()));
-    }
-  }
-  if (status.ok()) status = checkIntegrity();
-  if (status.ok() && writable) {
-    Statement create;
-    status = prepare(kCreateTable, create);
-    if (status.ok()) {
-      const int step = sqlite3_step(create.get());
-      if (step != SQLITE_DONE) status = fail(step);
-    }
-  }
-  if (status.ok()) status = load(stored, skipped);
-  if (status.ok() && writable) {
-    status = prepare("BEGIN IMMEDIATE", begin_);
-    if (status.ok()) status = prepare(kUpsert, upsert_);
-    if (status.ok()) status = prepare("COMMIT", commit_);
-    if (status.ok()) status = prepare("ROLLBACK", rollback_);
-  }
-  if (!status.ok()) close();
-  return status;
+  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+  return {};
 }
 
-DbStatus PrefDb::checkIntegrity() const {
+DbStatus checkIntegrity(sqlite3* db) {
   Statement check;
-  DbStatus status = prepare("PRAGMA quick_check", check);
+  DbStatus status = prepare(db, "PRAGMA quick_check", check);
   if (!status.ok()) return status;
   const int step = sqlite3_step(check.get());
-  if (step != SQLITE_ROW) return fail(step);
+  if (step != SQLITE_ROW) return failure(db, step);
   const std::string_view verdict = columnText(check.get(), 0);
   if (verdict != "ok") return {DbFault::Damaged, "integrity check: " + std::string(verdict)};
   return {};
 }
 
-DbStatus PrefDb::load(Batch& stored, std::vector<std::string>& skipped) const {
+DbStatus loadRows(sqlite3* db, Batch& stored, std::vector<std::string>& skipped) {
   Statement exists;
-  DbStatus status = prepare(kTableExists, exists);
+  DbStatus status = prepare(db, kTableExists, exists);
   if (!status.ok()) return status;
   const int found = sqlite3_step(exists.get());
-  if (found == SQLITE_DONE) return {};  // a new file, read-only: nothing stored yet
-  if (found != SQLITE_ROW) return fail(found);
+  if (found == SQLITE_DONE) return {};  // an empty file: nothing stored yet
+  if (found != SQLITE_ROW) return failure(db, found);
 
   Statement select;
-  status = prepare(kSelectAll, select);
+  status = prepare(db, kSelectAll, select);
   if (!status.ok()) return status;
   int step = SQLITE_ROW;
   while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
@@ -200,7 +165,87 @@ DbStatus PrefDb::load(Batch& stored, std::vector<std::string>& skipped) const {
       skipped.push_back("key \"" + key + "\": " + why);
     }
   }
-  return step == SQLITE_DONE ? DbStatus{} : fail(step);
+  return step == SQLITE_DONE ? DbStatus{} : failure(db, step);
+}
+
+DbStatus readAll(const std::string& name, int flags, Batch& stored,
+                 std::vector<std::string>& skipped) {
+  Connection db;
+  DbStatus status = connect(name, flags, db);
+  if (status.ok()) status = checkIntegrity(db.get());
+  if (status.ok()) status = loadRows(db.get(), stored, skipped);
+  return status;
+}
+
+std::string immutableUri(const std::filesystem::path& file) {
+  std::string uri = "file:";
+  for (const char c : file.string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      constexpr char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+      uri += kHex[static_cast<unsigned char>(c) & 0xF];
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+}  // namespace
+
+void SqliteCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+void StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+
+DbStatus PrefDb::read(const std::filesystem::path& file, Batch& stored,
+                      std::vector<std::string>& skipped) {
+  DbStatus status = readAll(file.string(), SQLITE_OPEN_READONLY, stored, skipped);
+  if (status.fault != DbFault::Unavailable && status.fault != DbFault::Unopenable) return status;
+  // Even reading a WAL file needs its index file, which a read-only or full
+  // directory cannot hold. An immutable open needs none: it misses only
+  // commits not yet checkpointed, and still shows a consistent older save
+  // instead of none, so the game does not start over on top of it.
+  Batch fallback;
+  std::vector<std::string> fallbackSkipped;
+  if (readAll(immutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, fallback, fallbackSkipped)
+          .ok()) {
+    stored = std::move(fallback);
+    skipped = std::move(fallbackSkipped);
+    return {};
+  }
+  stored.clear();
+  skipped.clear();
+  return status;
+}
+
+DbStatus PrefDb::open(const std::filesystem::path& file) {
+  close();
+  DbStatus status = connect(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, connection_);
+  if (!status.ok()) return status;
+  sqlite3* db = connection_.get();
+  // WAL keeps readers and the writer apart and makes each commit one
+  // append; NORMAL sync is still atomic, it only may lose the last commits
+  // on power loss.
+  Statement journal;
+  status = prepare(db, "PRAGMA journal_mode = WAL", journal);
+  if (status.ok()) {
+    const int step = sqlite3_step(journal.get());
+    if (step != SQLITE_ROW) {
+      status = failure(db, step);
+    } else if (columnText(journal.get(), 0) != "wal") {
+      status = {DbFault::Unavailable, "cannot switch to WAL, journal mode stays " +
+                                          std::string(columnText(journal.get(), 0))};
+    }
+  }
+  journal.reset();
+  if (status.ok()) status = run(db, "PRAGMA synchronous = NORMAL");
+  if (status.ok()) status = run(db, kCreateTable);
+  if (status.ok()) status = prepare(db, "BEGIN IMMEDIATE", begin_);
+  if (status.ok()) status = prepare(db, kUpsert, upsert_);
+  if (status.ok()) status = prepare(db, "COMMIT", commit_);
+  if (status.ok()) status = prepare(db, "ROLLBACK", rollback_);
+  if (!status.ok()) close();
+  return status;
 }
 
 DbStatus PrefDb::write(const PrefRef& ref) const {
@@ -237,7 +282,7 @@ DbStatus PrefDb::write(const PrefRef& ref) const {
   const int step = sqlite3_step(upsert);
   sqlite3_reset(upsert);
   sqlite3_clear_bindings(upsert);  // the bound texts belong to the caller
-  return step == SQLITE_DONE ? DbStatus{} : fail(step);
+  return step == SQLITE_DONE ? DbStatus{} : failure(connection_.get(), step);
 }
 
 void PrefDb::rollback() const {
@@ -250,7 +295,7 @@ DbStatus PrefDb::commit(std::span<const PrefRef> writes) {
   if (!connection_) return {DbFault::Unavailable, "save file is not open"};
   int step = sqlite3_step(begin_.get());
   if (step != SQLITE_DONE) {
-    DbStatus status = fail(step);
+    DbStatus status = failure(connection_.get(), step);
     sqlite3_reset(begin_.get());
     return status;
   }
@@ -264,7 +309,7 @@ DbStatus PrefDb::commit(std::span<const PrefRef> writes) {
   }
   step = sqlite3_step(commit_.get());
   if (step != SQLITE_DONE) {
-    DbStatus status = fail(step);
+    DbStatus status = failure(connection_.get(), step);
     sqlite3_reset(commit_.get());
     rollback();
     return status;

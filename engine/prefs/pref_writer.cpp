@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <exception>
 
 #include "engine/prefs/detail_pref_writer.h"
 #include "engine/prefs/detail_save_file.h"
@@ -11,6 +12,14 @@ namespace {
 // tries at once.
 constexpr std::chrono::steady_clock::duration kFirstBackoff = std::chrono::seconds(1);
 constexpr std::chrono::steady_clock::duration kMaxBackoff = std::chrono::seconds(30);
+
+// Waking a sleeping thread is a system call of several microseconds, more
+// than the rest of a frame's saving. So while the game keeps writing, the
+// writer looks at the queue on its own once per tick instead of being woken
+// for every frame, and only after a quiet spell does it sleep until woken.
+// A crash then loses at most the current frame and one tick.
+constexpr std::chrono::steady_clock::duration kTick = std::chrono::milliseconds(16);
+constexpr std::chrono::steady_clock::duration kQuietSpell = std::chrono::seconds(1);
 
 // Enough to cover the frames in flight; more would only hold memory.
 constexpr std::size_t kMaxSpares = 4;
@@ -39,6 +48,7 @@ PrefWriter::~PrefWriter() {
 }
 
 void PrefWriter::submit(Batch& batch) {
+  bool wake = false;
   {
     const std::lock_guard lock(mutex_);
     queue_.push_back(std::move(batch));
@@ -48,8 +58,9 @@ void PrefWriter::submit(Batch& batch) {
       batch = std::move(spares_.back());
       spares_.pop_back();
     }
+    wake = sleeping_;
   }
-  wake_.notify_one();
+  if (wake) wake_.notify_one();
 }
 
 void PrefWriter::flush(Batch& batch) {
@@ -71,10 +82,22 @@ WriterNews PrefWriter::takeNews() {
   return news;
 }
 
-bool PrefWriter::readyLocked() const {
-  if (stop_ || flushWanted_ > flushDone_) return true;
-  const bool due = !failing_ || Clock::now() >= retryAt_;
-  return due && (!queue_.empty() || !unsaved_.empty());
+void PrefWriter::waitForWork(std::unique_lock<std::mutex>& lock) {
+  for (;;) {
+    if (stop_ || flushWanted_ > flushDone_) return;
+    const Clock::time_point now = Clock::now();
+    const bool due = !failing_ || now >= retryAt_;
+    if (due && (!queue_.empty() || !unsaved_.empty())) return;
+    if (!due) {
+      wake_.wait_until(lock, retryAt_);  // frames just queue up meanwhile
+    } else if (now < awakeUntil_) {
+      wake_.wait_until(lock, std::min(now + kTick, awakeUntil_));
+    } else {
+      sleeping_ = true;
+      wake_.wait(lock);
+      sleeping_ = false;
+    }
+  }
 }
 
 void PrefWriter::run() {
@@ -84,13 +107,7 @@ void PrefWriter::run() {
     bool stopping = false;
     {
       std::unique_lock lock(mutex_);
-      while (!readyLocked()) {
-        if (failing_ && Clock::now() < retryAt_) {
-          wake_.wait_until(lock, retryAt_);
-        } else {
-          wake_.wait(lock);
-        }
-      }
+      waitForWork(lock);
       taken.swap(queue_);
       ticket = flushWanted_;
       stopping = stop_;
@@ -98,9 +115,15 @@ void PrefWriter::run() {
 
     // Several frames waiting are committed together: each still lands whole,
     // and a slow disk catches up instead of falling further behind.
-    for (Batch& batch : taken) merge(batch);
     WriterNews news;
-    if (!unsaved_.empty() || rewriteAll_) save(news);
+    try {
+      for (Batch& batch : taken) merge(batch);
+      if (!unsaved_.empty() || rewriteAll_) save(news);
+    } catch (const std::exception& e) {
+      // Out of memory or threads: keep what is unsaved, try again later.
+      db_.close();
+      saveFailed(saveFilePath(dir_).string() + ": internal error: " + e.what(), news);
+    }
 
     {
       const std::lock_guard lock(mutex_);
@@ -117,6 +140,7 @@ void PrefWriter::run() {
       }
     }
     taken.clear();
+    awakeUntil_ = Clock::now() + kQuietSpell;
     committed_.notify_all();
     if (stopping) break;
   }
@@ -132,7 +156,7 @@ void PrefWriter::merge(Batch& batch) {
 
 void PrefWriter::save(WriterNews& news) {
   if (!db_.isOpen()) {
-    OpenedSave save = openSaveFile(dir_, false);
+    OpenedSave save = openSaveFile(dir_);
     for (LogLine& line : save.notes) news.lines.push_back(std::move(line));
     if (!save.failure.empty()) {
       saveFailed(save.failure, news);
@@ -176,8 +200,7 @@ void PrefWriter::saveFailed(const std::string& why, WriterNews& news) {
   if (!failing_) {
     failing_ = true;
     backoff_ = kFirstBackoff;
-    news.lines.push_back({LogLevel::Error, "prefs: cannot save to " + why +
-                                               "; playing on from memory and retrying"});
+    news.lines.push_back({LogLevel::Error, cannotSaveLine(why)});
     news.saving = false;
   } else {
     backoff_ = std::min(backoff_ * 2, kMaxBackoff);

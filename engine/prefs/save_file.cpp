@@ -49,18 +49,6 @@ bool moveAside(const fs::path& file, fs::path& aside, std::string& error) {
   return false;
 }
 
-// A file SQLite cannot open read-write may still be a good save on a disk we
-// may not write; only one it cannot even read counts as damaged.
-DbFault refineUnopenable(const fs::path& file) {
-  if (!isTaken(file)) return DbFault::Unavailable;  // nothing there: the directory refuses us
-  PrefDb probe;
-  Batch ignored;
-  std::vector<std::string> skipped;
-  const DbStatus status = probe.open(file, PrefDb::Mode::ReadOnly, ignored, skipped);
-  if (status.ok() || status.fault == DbFault::Unavailable) return DbFault::Unavailable;
-  return DbFault::Damaged;
-}
-
 void noteSkipped(const fs::path& file, const std::vector<std::string>& skipped,
                  std::vector<LogLine>& notes) {
   for (const std::string& what : skipped) {
@@ -72,7 +60,11 @@ void noteSkipped(const fs::path& file, const std::vector<std::string>& skipped,
 
 fs::path saveFilePath(const fs::path& dir) { return dir / "prefs.sqlite3"; }
 
-OpenedSave openSaveFile(const fs::path& dir, bool wantStored) {
+std::string cannotSaveLine(const std::string& failure) {
+  return "prefs: cannot save to " + failure + "; playing on from memory and retrying";
+}
+
+OpenedSave openSaveFile(const fs::path& dir) {
   OpenedSave out;
   std::error_code ec;
   fs::create_directories(dir, ec);
@@ -83,39 +75,38 @@ OpenedSave openSaveFile(const fs::path& dir, bool wantStored) {
 
   const fs::path file = saveFilePath(dir);
   std::vector<std::string> skipped;
-  DbStatus status = out.db.open(file, PrefDb::Mode::ReadWrite, out.stored, skipped);
-  if (status.fault == DbFault::Unopenable) status.fault = refineUnopenable(file);
-
-  if (status.fault == DbFault::Damaged) {
-    out.stored.clear();
-    skipped.clear();
-    fs::path aside;
-    std::string moveError;
-    if (!moveAside(file, aside, moveError)) {
-      out.failure = file.string() + ": damaged (" + status.message +
-                    ") and cannot be moved aside: " + moveError;
+  if (isTaken(file)) {
+    const DbStatus read = PrefDb::read(file, out.stored, skipped);
+    if (read.fault == DbFault::Unavailable) {
+      // Busy or an I/O error: the file may be fine, so leave it alone.
+      out.stored.clear();
+      out.failure = file.string() + ": " + read.message;
       return out;
     }
-    out.notes.push_back({LogLevel::Error, "prefs: " + file.string() + " is not a usable save (" +
-                                              status.message + "); moved it aside as " +
-                                              aside.string() + " and starting fresh"});
-    out.startedFresh = true;
-    status = out.db.open(file, PrefDb::Mode::ReadWrite, out.stored, skipped);
-  }
-
-  if (!status.ok()) {
-    out.failure = file.string() + ": " + status.message;
-    out.stored.clear();
-    skipped.clear();
-    if (wantStored && !out.startedFresh) {
-      PrefDb reader;
-      if (!reader.open(file, PrefDb::Mode::ReadOnly, out.stored, skipped).ok()) {
-        out.stored.clear();
-        skipped.clear();
+    if (!read.ok()) {
+      // Not a database, damaged, or not openable at all. In a directory we
+      // may not write the move fails too, and we end up retrying later.
+      out.stored.clear();
+      skipped.clear();
+      fs::path aside;
+      std::string moveError;
+      if (!moveAside(file, aside, moveError)) {
+        out.failure = file.string() + ": not a usable save (" + read.message +
+                      ") and cannot be moved aside: " + moveError;
+        return out;
       }
+      out.notes.push_back({LogLevel::Error, "prefs: " + file.string() + " is not a usable save (" +
+                                                read.message + "); moved it aside as " +
+                                                aside.string() + " and starting fresh"});
+      out.startedFresh = true;
     }
   }
   noteSkipped(file, skipped, out.notes);
+
+  // On failure the values read above stay: on a read-only disk the player
+  // keeps their progress for this run.
+  const DbStatus opened = out.db.open(file);
+  if (!opened.ok()) out.failure = file.string() + ": " + opened.message;
   return out;
 }
 

@@ -1,0 +1,235 @@
+#include "engine/prefs/pref_store.h"
+
+#include <algorithm>
+#include <exception>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/prefs/detail_pref_value.h"
+#include "engine/prefs/detail_pref_writer.h"
+#include "engine/prefs/detail_save_file.h"
+
+namespace eng {
+namespace {
+
+using prefs_detail::Batch;
+using prefs_detail::KeyHash;
+using prefs_detail::typeName;
+using prefs_detail::typeOf;
+
+template <class T>
+constexpr PrefType prefTypeOf() {
+  if constexpr (std::is_same_v<T, std::int32_t>) return PrefType::Int;
+  if constexpr (std::is_same_v<T, float>) return PrefType::Float;
+  if constexpr (std::is_same_v<T, std::string>) return PrefType::String;
+}
+
+struct Entry {
+  PrefValue value;
+  // The frame whose batch holds this key (0: none) and where, so a key
+  // written many times in a frame is queued once with its last value.
+  std::uint64_t batchFrame = 0;
+  std::size_t batchSlot = 0;
+  // Type mismatches already logged: a bit per (read or write, asked type).
+  // A screen that reads a key with the wrong type every frame logs it once.
+  mutable std::uint8_t reported = 0;
+};
+
+// Game code never sees an exception from the store; at worst a value is not
+// kept and the log says why.
+template <class Fn>
+void shielded(Log& log, const char* where, Fn&& fn) noexcept {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    try {
+      log.error(std::string("prefs: ") + where + " failed: " + e.what());
+    } catch (...) {
+    }
+  } catch (...) {
+    try {
+      log.error(std::string("prefs: ") + where + " failed");
+    } catch (...) {
+    }
+  }
+}
+
+}  // namespace
+
+struct PrefStore::Impl {
+  explicit Impl(Log& log) : log(log) {}
+
+  template <class T>
+  T read(std::string_view key) const;
+  template <class T, class V>
+  void write(std::string_view key, V&& value);
+  void reportMismatch(const std::string& key, const Entry& entry, PrefType asked,
+                      bool writing) const;
+  void queue(const std::string& key, Entry& entry);
+  void open(const std::filesystem::path& dir);
+  void takeNews();
+
+  Log& log;
+  std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>> entries;
+  Batch batch;  // this frame's writes; only filled while there is a save file
+  std::uint64_t frame = 1;
+  std::unique_ptr<prefs_detail::PrefWriter> writer;
+  bool saving = false;
+};
+
+template <class T>
+T PrefStore::Impl::read(std::string_view key) const {
+  const auto it = entries.find(key);
+  if (it == entries.end()) return T{};
+  if (const T* value = std::get_if<T>(&it->second.value)) return *value;
+  reportMismatch(it->first, it->second, prefTypeOf<T>(), false);
+  return T{};
+}
+
+template <class T, class V>
+void PrefStore::Impl::write(std::string_view key, V&& value) {
+  auto it = entries.find(key);
+  if (it == entries.end()) {
+    it = entries.emplace(std::string(key), Entry{PrefValue(std::in_place_type<T>, value)}).first;
+  } else if (T* current = std::get_if<T>(&it->second.value)) {
+    *current = std::forward<V>(value);
+  } else {
+    reportMismatch(it->first, it->second, prefTypeOf<T>(), true);
+    return;
+  }
+  queue(it->first, it->second);
+}
+
+void PrefStore::Impl::reportMismatch(const std::string& key, const Entry& entry, PrefType asked,
+                                     bool writing) const {
+  const auto bit =
+      static_cast<std::uint8_t>(1u << (static_cast<unsigned>(asked) + (writing ? 3 : 0)));
+  if (entry.reported & bit) return;
+  entry.reported |= bit;
+  const std::string head = "prefs: key \"" + key + "\" has type " + typeName(typeOf(entry.value));
+  if (writing) {
+    log.error(head + "; write as " + typeName(asked) + " dropped");
+  } else {
+    log.error(head + "; read as " + typeName(asked) + " gives the default");
+  }
+}
+
+void PrefStore::Impl::queue(const std::string& key, Entry& entry) {
+  if (!writer) return;  // memory only
+  if (entry.batchFrame == frame) {
+    batch[entry.batchSlot].value = entry.value;
+    return;
+  }
+  entry.batchFrame = frame;
+  entry.batchSlot = batch.size();
+  batch.push_back({key, entry.value});
+}
+
+void PrefStore::Impl::open(const std::filesystem::path& dir) {
+  if (writer) {
+    log.error("prefs: already saving to " + prefs_detail::saveFilePath(dir).string() +
+              "; second open ignored");
+    return;
+  }
+  prefs_detail::OpenedSave save = prefs_detail::openSaveFile(dir);
+  for (const LogLine& line : save.notes) log.write(line.level, line.text);
+
+  // Keys written before open() are newer than the file's: they win and are
+  // saved with the first commit.
+  std::vector<std::string> unsaved;
+  unsaved.reserve(entries.size());
+  for (const auto& [key, entry] : entries) unsaved.push_back(key);
+  for (prefs_detail::PrefWrite& stored : save.stored) {
+    entries.try_emplace(std::move(stored.key), Entry{std::move(stored.value)});
+  }
+  prefs_detail::PrefMap known;
+  known.reserve(entries.size());
+  for (const auto& [key, entry] : entries) known.emplace(key, entry.value);
+
+  saving = save.failure.empty();
+  if (!saving) log.error(prefs_detail::cannotSaveLine(save.failure));
+  writer = std::make_unique<prefs_detail::PrefWriter>(dir, std::move(save.db), std::move(known),
+                                                      std::move(unsaved), !saving);
+}
+
+void PrefStore::Impl::takeNews() {
+  prefs_detail::WriterNews news = writer->takeNews();
+  for (const LogLine& line : news.lines) log.write(line.level, line.text);
+  if (news.saving) saving = *news.saving;
+}
+
+PrefStore::PrefStore(Log& log) : impl_(std::make_unique<Impl>(log)) {}
+
+PrefStore::~PrefStore() {
+  if (!impl_->writer) return;
+  flush();
+  shielded(impl_->log, "closing the save file", [&] { impl_->writer.reset(); });
+}
+
+void PrefStore::open(const std::filesystem::path& dir) {
+  shielded(impl_->log, "open", [&] { impl_->open(dir); });
+}
+
+bool PrefStore::isPersistent() const { return impl_->saving; }
+
+std::int32_t PrefStore::getInt(std::string_view key) const {
+  return impl_->read<std::int32_t>(key);
+}
+
+float PrefStore::getFloat(std::string_view key) const { return impl_->read<float>(key); }
+
+std::string PrefStore::getString(std::string_view key) const {
+  std::string value;
+  shielded(impl_->log, "getString", [&] { value = impl_->read<std::string>(key); });
+  return value;
+}
+
+void PrefStore::setInt(std::string_view key, std::int32_t value) {
+  shielded(impl_->log, "setInt", [&] { impl_->write<std::int32_t>(key, value); });
+}
+
+void PrefStore::setFloat(std::string_view key, float value) {
+  shielded(impl_->log, "setFloat", [&] { impl_->write<float>(key, value); });
+}
+
+void PrefStore::setString(std::string_view key, std::string_view value) {
+  shielded(impl_->log, "setString", [&] { impl_->write<std::string>(key, value); });
+}
+
+bool PrefStore::hasKey(std::string_view key) const {
+  return impl_->entries.find(key) != impl_->entries.end();
+}
+
+void PrefStore::forEach(
+    const std::function<void(const std::string& key, const PrefValue& value)>& fn) const {
+  std::vector<const std::pair<const std::string, Entry>*> sorted;
+  sorted.reserve(impl_->entries.size());
+  for (const auto& item : impl_->entries) sorted.push_back(&item);
+  std::sort(sorted.begin(), sorted.end(),
+            [](const auto* a, const auto* b) { return a->first < b->first; });
+  for (const auto* item : sorted) fn(item->first, item->second.value);
+}
+
+void PrefStore::endFrame() {
+  shielded(impl_->log, "endFrame", [&] {
+    if (impl_->writer) {
+      if (!impl_->batch.empty()) impl_->writer->submit(impl_->batch);
+      if (impl_->writer->hasNews()) impl_->takeNews();
+    }
+    ++impl_->frame;
+  });
+}
+
+void PrefStore::flush() {
+  shielded(impl_->log, "flush", [&] {
+    if (impl_->writer) {
+      impl_->writer->flush(impl_->batch);
+      impl_->takeNews();
+    }
+    ++impl_->frame;
+  });
+}
+
+}  // namespace eng
