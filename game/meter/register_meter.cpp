@@ -1,7 +1,8 @@
 #include "game/meter/register_meter.h"
 
 #include "engine/content/component_registry.h"
+#include "game/meter/rotation.h"
 
 namespace game {
-void registerMeterComponents(eng::ComponentRegistry& registry) { (void)registry; }
+void registerMeterComponents(eng::ComponentRegistry& registry) { registry.add<Rotation>("Rotation"); }
 }  // namespace game

@@ -69,6 +69,8 @@ class Rotation final : public eng::Behaviour {
   // --- shared helpers (rotation.cpp) -------------------------------------
   // RoundHalfEven of the arrow's angle as the engine reports it.
   float roundedAngle() const;
+  // Writes the level screen's meter text (always a whole number).
+  void showMeterText(std::string_view text) const;
   // The zone of the arrow's rounded angle now.
   Zone zoneNow() const;
   // Child 1 of the level screen's UiADBtn is active: the double-score period.

@@ -1,0 +1,20 @@
+#include "game/level/level_ads.h"
+
+#include "engine/core/behaviour.h"
+#include "engine/core/log.h"
+
+namespace game::level_ads {
+
+// AD-SERVICE: AdsCotroller::Instance->RequestBanner()
+void RequestBanner(const eng::Behaviour& from) {
+  from.log().infoOnce("ads-banner", "UiManager: no ad service yet, banner not requested");
+}
+
+// AD-SERVICE: AdsCotroller::Instance->ShowInterstitial()
+// Every request is logged: it is rare (a button press) and the flows' rule
+// for when to ask is checked from the log until the service exists.
+void ShowInterstitial(const eng::Behaviour& from) {
+  from.log().info("UiManager: interstitial requested (no ad service yet)");
+}
+
+}  // namespace game::level_ads

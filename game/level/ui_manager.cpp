@@ -1,0 +1,163 @@
+#include "game/level/ui_manager.h"
+
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/content/resources.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "game/common/numbers.h"
+#include "game/common/pref_keys.h"
+#include "game/level/cues.h"
+#include "game/level/level_ads.h"
+#include "game/meter/rotation.h"
+
+namespace game {
+
+namespace {
+constexpr std::string_view kCharacterParentPath = "CharacterCanvas/SafeArea";
+constexpr std::string_view kCharacterPrefix = "Character";
+constexpr int kFallbackCharacter = 1;
+}  // namespace
+
+bool UiManager::isShoe5xvideo = false;
+bool UiManager::isminvideo = false;
+
+void UiManager::declareFields(eng::Fields& f) {
+  f.field("Character", Character);
+  f.field("LevelProcess", LevelProcess);
+  f.field("LevelFailed", LevelFailed);
+  f.field("LevelComplate", LevelComplate);
+  f.field("UiCanvas", UiCanvas);
+  f.field("PlayerWin", PlayerWin);
+  f.field("ContinueBtn", ContinueBtn);
+  f.field("AdWinBtn", AdWinBtn);
+  f.field("playerLose", playerLose);
+  f.field("UiADBtn", UiADBtn);
+  f.field("leveltextUi", leveltextUi);
+  f.field("CompleteText", CompleteText);
+  f.field("FailedText", FailedText);
+  f.field("CoinScoreText", CoinScoreText);
+  f.field("MeterText", MeterText);
+  f.field("Hand", Hand);
+  f.field("Backgrounds", Backgrounds);
+  f.field("LeftParticle", LeftParticle);
+  f.field("RightParticle", RightParticle);
+  f.field("uiText", uiText);
+  f.field("BackGroundUi", BackGroundUi);
+  f.handler("ChangeCharacter", [this] { ChangeCharacter(); });
+  f.handler("HomeBtn", [this] { HomeBtn(); });
+  f.handler("OnContinueBtn", [this] { OnContinueBtn(); });
+  f.handler("OnContinueBtnX", [this] { OnContinueBtnX(); });
+  f.handler("RetryBtn", [this] { RetryBtn(); });
+  f.handler("OnHomeFailed", [this] { OnHomeFailed(); });
+  f.handler("On5XBtn", [this] { On5XBtn(); });
+  f.handler("OnTimeAdBtn", [this] { OnTimeAdBtn(); });
+  f.handler("XMinVideoAfter", [this] { XMinVideoAfter(); });
+  f.handler("Aftr5Video", [this] { Aftr5Video(); });
+}
+
+void UiManager::start() {
+  showBackground();
+  // Every visit of the game scene starts with an empty level bar.
+  prefs().setFloat(keys::FillLevelUi, 0);
+  ChangeCharacter();
+  if (Hand) Hand->setActive(prefs().getString(keys::Handfinger).empty());
+  level_ads::RequestBanner(*this);
+}
+
+void UiManager::showBackground() {
+  eng::Image* picture = imageOf(BackGroundUi);
+  if (picture == nullptr || Backgrounds.empty()) {
+    log().errorOnce("ui-no-background", "UiManager: BackGroundUi has no picture or Backgrounds is empty");
+    return;
+  }
+  const std::string name = prefs().getString(keys::BackgroundNo);
+  int number = 0;
+  if (!keys::backgroundNumber(name, number) || number < 0 || number >= static_cast<int>(Backgrounds.size())) {
+    // The home scene always stores a valid one first; an old or damaged save
+    // still gets a background.
+    log().errorOnce("ui-bad-background", "UiManager: BackgroundNo \"" + name +
+                                             "\" names no background of this scene; showing background 0");
+    number = 0;
+  }
+  picture->picture = Backgrounds[static_cast<std::size_t>(number)];
+}
+
+void UiManager::ChangeCharacter() {
+  const int stage = prefs().getInt(keys::CharacterLevel);
+  std::string name = std::string(kCharacterPrefix) + NumberText(stage);
+  if (!resources().hasPrefab(name)) {
+    log().errorOnce("ui-no-character-" + name,
+                    "UiManager: no character resource \"" + name + "\"; showing Character1 instead");
+    name = std::string(kCharacterPrefix) + NumberText(kFallbackCharacter);
+  }
+  eng::GameObject* copy = resources().spawn(name);
+  Character1 = copy;
+  if (copy == nullptr) return;
+  eng::GameObject* parent = world().find(kCharacterParentPath);
+  if (parent == nullptr)
+    log().errorOnce("ui-no-character-parent", "UiManager: no object at \"CharacterCanvas/SafeArea\"");
+  else
+    copy->setParent(parent);
+  copy->setLocalScale({1, 1, 0});
+  copy->setLocalPosition({0, 0, 0});
+}
+
+void UiManager::HomeBtn() {
+  world().loadScene(0);
+  playCue(*this, &SoundManager::Onbuttonclick);
+}
+
+void UiManager::update() {
+  if (input().backReleasedThisFrame() && UiCanvas && UiCanvas->activeSelf()) HomeBtn();
+  doubleScoreDisplay();
+  refreshLevelBar();
+  if (CoinScoreText) CoinScoreText->text = NumberText(RoundHalfEven(prefs().getFloat(keys::Coin)));
+  winCheck();
+  if (leveltextUi) leveltextUi->text = "LEVEL " + NumberText(prefs().getInt(keys::Level));
+}
+
+void UiManager::refreshLevelBar() {
+  if (eng::Image* bar = imageOf(LevelProcess)) bar->setFillAmount(prefs().getFloat(keys::FillLevelUi));
+}
+
+void UiManager::winCheck() {
+  const eng::Image* bar = imageOf(LevelProcess);
+  if (bar == nullptr || bar->fillAmount() != 1.0f) return;
+  if (eng::Animator* animator = characterAnimator()) animator->controller = nullptr;
+  Rotation* meter = findLive<Rotation>();
+  if (meter == nullptr) log().errorOnce("ui-no-meter", "UiManager: no live Rotation in the scene");
+  if (meter != nullptr) {
+    meter->StopArrov = true;
+    meter->IsProgress = false;
+  }
+  if (!particlewinbool) {
+    if (LeftParticle) LeftParticle->setActive(true);
+    if (RightParticle) RightParticle->setActive(true);
+    particlewinbool = true;
+    playCue(*this, &SoundManager::OnLevelWin);
+    if (meter != nullptr && meter->Particles1) world().destroy(meter->Particles1.get());
+  }
+  startSequence(WinWaiter());
+}
+
+eng::Image* UiManager::imageOf(const eng::Ref<eng::GameObject>& object) const {
+  return object ? object->getComponent<eng::Image>() : nullptr;
+}
+
+void UiManager::setButtonsEnabled(bool enabled) {
+  for (const eng::Ref<eng::GameObject>* object : {&ContinueBtn, &AdWinBtn})
+    if (*object)
+      if (auto* button = (*object)->getComponent<eng::Button>()) button->interactable = enabled;
+}
+
+eng::Animator* UiManager::characterAnimator() const {
+  eng::GameObject* shown = Character ? Character->child(0) : nullptr;
+  return shown != nullptr ? shown->getComponent<eng::Animator>() : nullptr;
+}
+
+}  // namespace game

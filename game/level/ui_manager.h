@@ -1,0 +1,107 @@
+#pragma once
+// The level screen: every widget that play, the win and lose panels and the
+// rewarded bonuses touch, the character on show, the background, the
+// per-frame refresh from the preference store, and the win and lose flows.
+//
+// The meter (Rotation) finds the live UiManager and reads and writes the
+// public fields below directly; their names are part of that contract.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/text.h"
+
+namespace eng {
+class Animator;
+class Image;
+}
+
+namespace game {
+
+class Rotation;
+
+class UiManager final : public eng::Behaviour {
+ public:
+  std::string_view typeName() const override { return "UiManager"; }
+  void declareFields(eng::Fields& fields) override;
+  void start() override;
+  void update() override;
+
+  // --- fields, in the game's declaration order; all set in the scene ------
+  eng::Ref<eng::GameObject> Character;     // "CharacterCanvas/SafeArea"; child 0 is the character on show
+  eng::Ref<eng::GameObject> LevelProcess;  // the level bar (a filled picture)
+  eng::Ref<eng::GameObject> LevelFailed;   // the lose panel
+  eng::Ref<eng::GameObject> LevelComplate; // the win panel
+  eng::Ref<eng::GameObject> UiCanvas;      // the play overlay; taps and the back key count while it is up
+  eng::Ref<eng::GameObject> PlayerWin;     // filled picture of the win panel: win percentage / 100
+  eng::Ref<eng::GameObject> ContinueBtn;
+  eng::Ref<eng::GameObject> AdWinBtn;      // the 5X offer
+  eng::Ref<eng::GameObject> playerLose;    // filled picture of the lose panel
+  eng::Ref<eng::GameObject> UiADBtn;       // double score: child 0 offer face, child 1 running face
+  eng::Ref<eng::Text> leveltextUi;
+  bool WinBool = false;  // the current win is credited; cleared when the win panel closes
+  eng::Ref<eng::Text> CompleteText;
+  eng::Ref<eng::Text> FailedText;
+  eng::Ref<eng::Text> CoinScoreText;
+  eng::Ref<eng::Text> MeterText;  // always a whole number: the meter reads it back
+  eng::Ref<eng::GameObject> Hand;
+  std::vector<std::string> Backgrounds;  // pictures by background number
+  eng::Ref<eng::GameObject> LeftParticle;
+  eng::Ref<eng::GameObject> RightParticle;
+
+ private:
+  bool particlewinbool = false;  // the celebration of the current win has started
+  int Tm = 0;                    // frames without a double-score period
+ public:
+  eng::Ref<eng::Text> uiText;  // the double-score countdown
+ private:
+  eng::Ref<eng::GameObject> Character1;  // the character copy on show
+ public:
+  eng::Ref<eng::GameObject> BackGroundUi;
+ private:
+  bool claim = false;  // the 5X bonus of the current win is paid
+
+ public:
+  // Class-wide pending rewarded-ad rewards; they outlive scene changes.
+  static bool isShoe5xvideo;
+  static bool isminvideo;
+
+  // --- operations --------------------------------------------------------
+  void ChangeCharacter();
+  void HomeBtn();
+  void OnContinueBtn();
+  void OnContinueBtnX();
+  void RetryBtn();
+  void OnHomeFailed();
+
+  // Rewarded bonuses (ui_manager_rewards.cpp).
+  void On5XBtn();
+  void OnTimeAdBtn();
+  void XMinVideoAfter();
+  void Aftr5Video();
+  static void AfterRewardVideo();
+
+ private:
+  // Set-up and refresh (ui_manager.cpp).
+  void showBackground();
+  void refreshLevelBar();
+  void winCheck();
+  eng::Image* imageOf(const eng::Ref<eng::GameObject>& object) const;
+  void setButtonsEnabled(bool enabled);
+  eng::Animator* characterAnimator() const;
+
+  // The win flow (ui_manager_outcome.cpp).
+  eng::Sequence WinWaiter();
+  eng::Sequence WinnerWaiter();
+  eng::Sequence CounterWinner();
+  eng::Sequence ArrowWaiter();
+  void closeWinPanel();
+
+  // Rewarded bonuses (ui_manager_rewards.cpp).
+  void doubleScoreDisplay();
+  eng::Sequence giftwaiter();
+};
+
+}  // namespace game

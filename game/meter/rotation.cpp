@@ -1,0 +1,184 @@
+#include "game/meter/rotation.h"
+
+#include <charconv>
+#include <string>
+
+#include "engine/content/resources.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/ui/image.h"
+#include "game/common/numbers.h"
+#include "game/common/pref_keys.h"
+#include "game/level/ui_manager.h"
+#include "game/meter/meter_cues.h"
+
+namespace game {
+
+namespace {
+constexpr eng::Vec3 kStarDustAt{-0.03f, 2.96f, 0};  // the gauge's pivot
+constexpr eng::Vec3 kChargeAt{0, 0, 0};
+constexpr double kStarDustLife = 1;
+constexpr double kRunLength = 4;       // Waiter: the run ends
+constexpr double kHoldLength = 5;      // arrowWaiter: the arrow swings again
+constexpr double kLoseDelay = 1;       // FailedWaiter: the lose panel opens
+constexpr float kFaceSpeed = 1;
+constexpr std::string_view kMeterAtRest = "0";
+
+// The meter text read back as a whole number (it only ever holds one).
+int WholeNumber(const std::string& text, bool& ok) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  ok = ec == std::errc() && end == text.data() + text.size();
+  return ok ? value : 0;
+}
+}  // namespace
+
+void Rotation::declareFields(eng::Fields& f) { f.field("Speed", Speed, eng::FieldNeed::Optional); }
+
+void Rotation::onEnable() { gameObject().setAngle(kSwingStart); }
+
+void Rotation::update() {
+  if (!StopArrov) {
+    const float r = roundedAngle();
+    if (r == kSwingStart) Clockwise = true;
+    if (r == kSwingEnd) Clockwise = false;
+    // Per frame, not per second: the swing's pace is tied to the frame rate.
+    gameObject().rotate(Clockwise ? -Speed : Speed);
+  }
+
+  if (!input().pointerPressedThisFrame()) return;
+  const UiManager* ui = level();
+  if (ui == nullptr || !ui->UiCanvas || !ui->UiCanvas->activeSelf()) return;
+  if (world().eventSystem().selected() != nullptr) return;
+  if (StopArrov) return;
+  acceptTap();
+}
+
+void Rotation::acceptTap() {
+  UiManager* ui = level();
+  prefs().setString(keys::Handfinger, keys::HandDismissed);
+  if (ui->Hand && ui->Hand->activeSelf()) ui->Hand->setActive(false);
+  meter_cues::MeterStop(*this);
+  if (eng::GameObject* burst = resources().spawn("StarDust")) {
+    burst->setPosition(kStarDustAt);
+    world().destroy(burst, kStarDustLife);
+  }
+  StopArrov = true;
+  startSequence(Waiter());
+  startSequence(arrowWaiter());
+  IsProgress = true;
+
+  const Zone zone = zoneNow();
+  if (zone == Zone::Fail) failZoneActions();
+  if (const ZoneValues* values = ScoringValues(zone)) scoringZoneActions(*values);
+
+  // A stop outside every zone reads back whatever the meter already shows.
+  ui = level();
+  if (ui == nullptr || !ui->MeterText) return;
+  bool ok = false;
+  scoreminusvalue = WholeNumber(ui->MeterText->text, ok);
+  if (!ok)
+    log().errorOnce("meter-text", "Rotation: the meter text \"" + ui->MeterText->text + "\" is not a whole number");
+  Scoreminus = static_cast<float>(scoreminusvalue);
+}
+
+void Rotation::failZoneActions() {
+  startSequence(FailedWaiter());
+  showMeterText(kFailMeterText);
+}
+
+void Rotation::scoringZoneActions(const ZoneValues& zone) {
+  // The run's first tick happens now, before this stop's values are stored:
+  // it still pays at the previous stop's rate.
+  startSequence(OnProgress());
+
+  Particles1 = resources().spawn("MagicChargeBlue");
+  if (Particles1) Particles1->setPosition(kChargeAt);
+
+  if (eng::Animator* animator = characterAnimator()) {
+    animator->enabled = true;
+    animator->speed = zone.animationSpeed;
+    if (characterIsCurrentLevel())
+      animator->controller = resources().controller("Ch" + NumberText(prefs().getInt(keys::CharacterLevel)));
+  }
+
+  ProgressValue = zone.progressValue;
+  CoinValue = zone.coinValue;
+  showMeterText(zone.meterText);
+  startSequence(SoundWaiter());
+}
+
+eng::Sequence Rotation::Waiter() {
+  co_await wait(kRunLength);
+  if (Particles1) world().destroy(Particles1.get());
+  eng::Animator* animator = characterAnimator();
+  if (animator != nullptr) animator->controller = nullptr;
+  IsProgress = false;
+  if (animator != nullptr && characterIsCurrentLevel()) {
+    animator->controller = resources().controller("Face" + NumberText(prefs().getInt(keys::CharacterLevel)));
+    animator->speed = kFaceSpeed;
+  }
+}
+
+eng::Sequence Rotation::arrowWaiter() {
+  co_await wait(kHoldLength);
+  StopArrov = false;
+  showMeterText(kMeterAtRest);
+}
+
+eng::Sequence Rotation::FailedWaiter() {
+  co_await wait(kLoseDelay);
+  UiManager* ui = level();
+  if (ui != nullptr && ui->LevelFailed) ui->LevelFailed->setActive(true);
+  if (ui != nullptr && ui->UiCanvas) ui->UiCanvas->setActive(false);
+  meter_cues::LevelLose(*this);
+  const float percent = prefs().getFloat(keys::WinFirstNow);
+  if (ui != nullptr && ui->FailedText) ui->FailedText->text = NumberText(static_cast<int>(percent)) + " %";
+  if (ui != nullptr && ui->playerLose)
+    if (auto* fill = ui->playerLose->getComponent<eng::Image>()) fill->setFillAmount(percent / 100);
+  StopArrov = true;
+  IsProgress = false;
+}
+
+// --- helpers ---------------------------------------------------------------
+
+void Rotation::showMeterText(std::string_view text) const {
+  if (UiManager* ui = level(); ui != nullptr && ui->MeterText) ui->MeterText->text = std::string(text);
+}
+
+float Rotation::roundedAngle() const { return RoundHalfEven(gameObject().angle()); }
+
+Zone Rotation::zoneNow() const { return ZoneOf(roundedAngle()); }
+
+bool Rotation::doubleScoreRunning() const {
+  const UiManager* ui = level();
+  if (ui == nullptr || !ui->UiADBtn) return false;
+  const eng::GameObject* running = ui->UiADBtn->child(1);
+  return running != nullptr && running->activeSelf();
+}
+
+UiManager* Rotation::level() const {
+  UiManager* ui = findLive<UiManager>();
+  if (ui == nullptr) log().errorOnce("meter-no-level", "Rotation: no live UiManager in the scene");
+  return ui;
+}
+
+eng::GameObject* Rotation::characterOnShow() const {
+  const UiManager* ui = level();
+  return ui != nullptr && ui->Character ? ui->Character->child(0) : nullptr;
+}
+
+eng::Animator* Rotation::characterAnimator() const {
+  eng::GameObject* shown = characterOnShow();
+  return shown != nullptr ? shown->getComponent<eng::Animator>() : nullptr;
+}
+
+bool Rotation::characterIsCurrentLevel() const {
+  const eng::GameObject* shown = characterOnShow();
+  return shown != nullptr &&
+         shown->name() == "Character" + NumberText(prefs().getInt(keys::CharacterLevel)) + "(Clone)";
+}
+
+}  // namespace game
