@@ -392,6 +392,8 @@ TEST(PrefStoreAtomicity, AConcurrentReaderNeverSeesHalfAFrame) {
     if (frame % 50 == 0) store.flush();
   }
   store.flush();
+  // On a loaded machine the writes can finish before the reader first runs.
+  while (looks.load() == 0) std::this_thread::yield();
   done = true;
   reader.join();
   EXPECT_EQ(torn.load(), 0);

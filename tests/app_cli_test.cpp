@@ -1,0 +1,141 @@
+// The command line as an outside check sees it: a tiny demo scene run by the
+// real binary with a script, a state dump and an offscreen screenshot.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/game_harness.h"
+
+namespace {
+
+using testing_support::runGame;
+using testing_support::TempDir;
+
+const std::string kDemo = std::string(SWING_TEST_DATA) + "/demo";
+
+std::string writeFile(const TempDir& dir, const std::string& name, const std::string& text) {
+  const auto path = (dir.path() / name).string();
+  std::ofstream(path) << text;
+  return path;
+}
+
+std::vector<nlohmann::json> jsonLines(const std::string& out) {
+  std::vector<nlohmann::json> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(nlohmann::json::parse(line));
+  return lines;
+}
+
+TEST(CommandLine, HelpListsTheOptions) {
+  const auto r = runGame({"--help"});
+  EXPECT_EQ(r.exitCode, 0);
+  for (const char* option : {"--headless", "--frames", "--seconds", "--seed", "--save-dir", "--scene", "--script",
+                             "--dump-state", "--screenshot", "--offline", "--autoplay"})
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+TEST(CommandLine, ScriptAndDumpOnTheDemoScene) {
+  TempDir dir;
+  const auto script = writeFile(dir, "demo.txt",
+                                "frames 3\n"
+                                "set-pref Coin float 12.5\n"
+                                "set-pref Level int 4\n"
+                                "set-pref BackgroundNo string Theme-2\n"
+                                "dump\n"
+                                "wait 1\n");
+  const auto r = runGame({"--headless", "--quiet", "--content-dir", kDemo, "--save-dir", (dir.path() / "save").string(),
+                          "--script", script, "--dump-state"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto dumps = jsonLines(r.out);
+  ASSERT_EQ(dumps.size(), 2u) << r.out;
+  EXPECT_EQ(dumps[0]["frame"], 3);
+  EXPECT_EQ(dumps[1]["frame"], 63);
+  EXPECT_NEAR(dumps[1]["time"].get<double>(), 63.0 / 60.0, 1e-9);
+  const auto& s = dumps[1];
+  EXPECT_EQ(s["scene"], 0);
+  EXPECT_EQ(s["prefs"]["Coin"], (nlohmann::json{{"type", "float"}, {"value", 12.5}}));
+  EXPECT_EQ(s["prefs"]["Level"], (nlohmann::json{{"type", "int"}, {"value", 4}}));
+  EXPECT_EQ(s["prefs"]["BackgroundNo"], (nlohmann::json{{"type", "string"}, {"value", "Theme-2"}}));
+  EXPECT_EQ(s["texts"]["Canvas/Title"], "Hello");
+  EXPECT_FALSE(s["texts"].contains("Canvas/Hidden/Inner")) << "inactive labels are not listed";
+  bool sawSpinner = false;
+  for (const auto& o : s["objects"]) {
+    EXPECT_NE(o["path"], "Canvas/Hidden");
+    if (o["path"] == "Canvas/Spinner") {
+      sawSpinner = true;
+      EXPECT_NEAR(o["angle"].get<double>(), 30.0, 1e-4);
+    }
+  }
+  EXPECT_TRUE(sawSpinner);
+  EXPECT_TRUE(s["selected"].is_null());
+  EXPECT_TRUE(s["log"].is_array());
+}
+
+TEST(CommandLine, TheSaveOutlivesTheRun) {
+  TempDir dir;
+  const auto save = (dir.path() / "save").string();
+  const auto first = writeFile(dir, "a.txt", "set-pref Coin float 99.25\nframes 1\n");
+  ASSERT_EQ(runGame({"--headless", "--quiet", "--content-dir", kDemo, "--save-dir", save, "--script", first}).exitCode, 0);
+  const auto r = runGame({"--headless", "--quiet", "--content-dir", kDemo, "--save-dir", save, "--frames", "1", "--dump-state"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(nlohmann::json::parse(r.out)["prefs"]["Coin"]["value"], 99.25);
+}
+
+TEST(CommandLine, BadScriptLineStopsTheRunWithItsNumber) {
+  TempDir dir;
+  const auto script = writeFile(dir, "bad.txt", "frames 1\ntap here\n");
+  const auto r = runGame({"--headless", "--quiet", "--content-dir", kDemo, "--save-dir", (dir.path() / "s").string(),
+                          "--script", script});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("line 2: expected"), std::string::npos) << r.err;
+}
+
+TEST(CommandLine, ClickOnAPathWithNoButtonStopsTheRun) {
+  TempDir dir;
+  const auto script = writeFile(dir, "click.txt", "click Canvas/NoSuchThing\n");
+  const auto r = runGame({"--headless", "--quiet", "--content-dir", kDemo, "--save-dir", (dir.path() / "s").string(),
+                          "--script", script});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("line 1:"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Canvas/NoSuchThing"), std::string::npos) << r.err;
+}
+
+TEST(CommandLine, FramesBoundTheRun) {
+  TempDir dir;
+  const auto r = runGame({"--headless", "--quiet", "--content-dir", kDemo, "--save-dir", (dir.path() / "s").string(),
+                          "--frames", "7", "--dump-state"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(nlohmann::json::parse(r.out)["frame"], 7);
+}
+
+TEST(CommandLine, ScreenshotIsAPortraitPng) {
+  TempDir dir;
+  const auto png = (dir.path() / "shot.png").string();
+  const auto r = runGame({"--headless", "--quiet", "--content-dir", kDemo, "--save-dir", (dir.path() / "s").string(),
+                          "--frames", "2", "--screenshot", png});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::ifstream in(png, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(bytes.size(), 24u);
+  EXPECT_EQ(bytes.substr(1, 3), "PNG");
+  auto be32 = [&](std::size_t at) {
+    return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+           (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+  };
+  EXPECT_EQ(be32(16), 1080u);
+  EXPECT_EQ(be32(20), 1920u);
+}
+
+TEST(CommandLine, MissingContentIsAClearError) {
+  TempDir dir;
+  const auto r = runGame({"--headless", "--quiet", "--content-dir", (dir.path() / "nowhere").string(), "--save-dir",
+                          (dir.path() / "s").string(), "--frames", "1"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("no scenes found"), std::string::npos) << r.err;
+}
+
+}  // namespace
