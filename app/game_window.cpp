@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "app/frame_painter.h"
@@ -40,6 +41,11 @@ std::unique_ptr<GameWindow> GameWindow::open(const eng::PictureLibrary& pictures
                                              const std::string& contentDir, bool online, std::string& error) {
   std::unique_ptr<GameWindow> w(new GameWindow(log, online));
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+#if defined(__linux__) && !defined(__ANDROID__)
+  // Without a Wayland session, asking for one only prints a warning before X11 is tried.
+  if (std::getenv("WAYLAND_DISPLAY") == nullptr && std::getenv("SDL_VIDEODRIVER") == nullptr)
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("SDL video: ") + SDL_GetError();
     return nullptr;
