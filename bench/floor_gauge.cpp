@@ -1,0 +1,160 @@
+// The floor for the game's drawing cost: a plain SDL program that opens the
+// same kind of window as the game and draws a comparable gauge (nine zone
+// bands, a rim, ticks, a hub) and a swinging arrow at 60 frames per second,
+// paced like the game's window loop. It prints its CPU time and peak RSS so
+// the game, run the same way for the same time, can be compared with it.
+//
+//   xvfb-run -a bench_floor_gauge [SECONDS]
+#include <SDL2/SDL.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <numbers>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Band {
+  float from, to;  // signed degrees, positive to the left of vertical
+  SDL_Color color;
+};
+
+constexpr Band kBands[] = {
+    {41.5f, 57.5f, {232, 52, 63, 255}},   {26.5f, 41.5f, {255, 138, 26, 255}}, {13.5f, 26.5f, {255, 210, 31, 255}},
+    {5.5f, 13.5f, {155, 226, 45, 255}},   {-6.5f, 5.5f, {30, 211, 106, 255}},  {-14.5f, -6.5f, {155, 226, 45, 255}},
+    {-26.5f, -14.5f, {255, 210, 31, 255}}, {-41.5f, -26.5f, {255, 138, 26, 255}}, {-58.5f, -41.5f, {232, 52, 63, 255}},
+};
+
+struct WindowDeleter {
+  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+struct RendererDeleter {
+  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+};
+
+class Shapes {
+ public:
+  explicit Shapes(SDL_Renderer* r) : r_(r) {}
+  // Annulus sector from `a0` to `a1` (degrees counter-clockwise from +x, y up on screen).
+  void arc(float cx, float cy, float inner, float outer, float a0, float a1, SDL_Color c) {
+    const int steps = std::max(2, static_cast<int>(std::abs(a1 - a0) / 3));
+    for (int i = 0; i < steps; ++i) {
+      const float t0 = rad(a0 + (a1 - a0) * i / steps), t1 = rad(a0 + (a1 - a0) * (i + 1) / steps);
+      quad(point(cx, cy, inner, t0), point(cx, cy, outer, t0), point(cx, cy, outer, t1), point(cx, cy, inner, t1), c);
+    }
+  }
+  void disc(float cx, float cy, float radius, SDL_Color c) { arc(cx, cy, 0, radius, 0, 360, c); }
+  void polygon(const std::vector<SDL_FPoint>& pts, SDL_Color c) {
+    for (std::size_t i = 1; i + 1 < pts.size(); ++i) triangle(pts[0], pts[i], pts[i + 1], c);
+  }
+  void flush() {
+    if (!v_.empty()) SDL_RenderGeometry(r_, nullptr, v_.data(), static_cast<int>(v_.size()), nullptr, 0);
+    v_.clear();
+  }
+
+ private:
+  static float rad(float deg) { return deg * std::numbers::pi_v<float> / 180; }
+  static SDL_FPoint point(float cx, float cy, float radius, float t) {
+    return {cx + radius * std::cos(t), cy - radius * std::sin(t)};
+  }
+  void triangle(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, SDL_Color col) {
+    for (SDL_FPoint p : {a, b, c}) v_.push_back({p, col, {0, 0}});
+  }
+  void quad(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, SDL_FPoint d, SDL_Color col) {
+    triangle(a, b, c, col);
+    triangle(a, c, d, col);
+  }
+  SDL_Renderer* r_;
+  std::vector<SDL_Vertex> v_;
+};
+
+void drawFrame(SDL_Renderer* r, int w, int h, float arrowDegrees) {
+  SDL_SetRenderDrawColor(r, 110, 190, 240, 255);
+  SDL_RenderClear(r);
+  Shapes s(r);
+  const float unit = static_cast<float>(h) / 1920;  // logical pixel
+  const float cx = w / 2.0f, cy = h * 0.204f, radius = 330 * unit;
+  s.arc(cx, cy, 0, radius * 1.02f, 0, 180, {30, 20, 60, 255});
+  s.arc(cx, cy, radius * 0.9f, radius, 0, 180, {250, 200, 60, 255});
+  s.arc(cx, cy, radius * 0.84f, radius * 0.9f, 0, 180, {255, 246, 220, 255});
+  s.arc(cx, cy, 0, radius * 0.84f, 0, 180, {44, 47, 99, 255});
+  for (const Band& b : kBands) s.arc(cx, cy, radius * 0.47f, radius * 0.82f, 90 + b.to, 90 + b.from, b.color);
+  for (int deg = -58; deg <= 57; deg += 2) s.arc(cx, cy, radius * 0.85f, radius * 0.88f, 89.6f + deg, 90.4f + deg, {30, 20, 60, 255});
+  const float t = arrowDegrees * std::numbers::pi_v<float> / 180;
+  auto at = [&](float along, float across) {
+    return SDL_FPoint{cx - std::sin(t) * along + std::cos(t) * across, cy - std::cos(t) * along - std::sin(t) * across};
+  };
+  s.polygon({at(radius * 0.8f, 0), at(radius * 0.06f, 9 * unit), at(-radius * 0.15f, 5 * unit),
+             at(-radius * 0.15f, -5 * unit), at(radius * 0.06f, -9 * unit)},
+            {255, 75, 85, 255});
+  s.disc(cx, cy, 30 * unit, {250, 200, 60, 255});
+  s.disc(cx, cy, 9 * unit, {255, 75, 85, 255});
+  s.flush();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "floor_gauge: SDL video: %s\n", SDL_GetError());
+    return 1;
+  }
+  // The window the game opens: 9:16, 90 % of the usable display height.
+  SDL_Rect usable{0, 0, 1280, 800};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  const int height = std::max(480, static_cast<int>(usable.h * 0.9));
+  const int width = height * 9 / 16;
+  std::unique_ptr<SDL_Window, WindowDeleter> window(SDL_CreateWindow(
+      "floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  if (!window) {
+    std::fprintf(stderr, "floor_gauge: SDL window: %s\n", SDL_GetError());
+    SDL_Quit();
+    return 1;
+  }
+  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(
+      SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+  if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!renderer) {
+    std::fprintf(stderr, "floor_gauge: SDL renderer: %s\n", SDL_GetError());
+    SDL_Quit();
+    return 1;
+  }
+
+  using Clock = std::chrono::steady_clock;
+  const auto begin = Clock::now();
+  long frames = 0;
+  float angle = 57, step = -1.796875f;
+  for (bool running = true; running && std::chrono::duration<double>(Clock::now() - begin).count() < seconds;) {
+    const auto frameStart = Clock::now();
+    for (SDL_Event e; SDL_PollEvent(&e);)
+      if (e.type == SDL_QUIT) running = false;
+    angle += step;
+    if (angle <= -58 || angle >= 57) step = -step;
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer.get(), &ow, &oh);
+    drawFrame(renderer.get(), ow, oh, angle);
+    SDL_RenderPresent(renderer.get());
+    ++frames;
+    const auto next = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
+    if (Clock::now() < next) std::this_thread::sleep_until(next);
+  }
+  const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
+  renderer.reset();
+  window.reset();
+  SDL_Quit();
+
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+                     usage.ru_stime.tv_usec / 1e6;
+  std::printf("floor_gauge: %ld frames in %.2f s (%.1f fps), window %dx%d\n", frames, wall, frames / wall, width, height);
+  std::printf("floor_gauge: cpu %.3f s (%.1f %% of one core), peak rss %ld KB\n", cpu, 100 * cpu / wall, usage.ru_maxrss);
+  return 0;
+}
