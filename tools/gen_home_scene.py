@@ -152,7 +152,8 @@ def setting_canvas():
     for i, (row, icon, caption, switch, handler) in enumerate(SWITCHES):
         rows.append(obj(row, (0, 170 - 190 * i), (780, 164), [image("ui/panel_row")], [
             obj("Icon", (-300, 0), (118, 118), [image(icon)]),
-            label("Caption", caption, 56, (-215, 2), (380, 80), color=INK, outline=None, align="left"),
+            # A left-aligned label starts at the left edge of its box.
+            label("Caption", caption, 56, (-220 + 190, 2), (380, 80), color=INK, outline=None, align="left"),
             home_button(switch, "ui/switch_on", (210, 100), (250, 0), handler),
         ]))
     title_y = ribbon_centre(SETTING_PANEL) + 10
@@ -242,21 +243,25 @@ def level_canvas():
 
 STORE_PANEL = (1040, 1560)
 STORE_GRID = "StoreCanvas/SafeArea/Panel/Grid"
-CARD = (236, 420)
+CARD = (222, 404)
+CARD_STEP = (234, 424)
 STORE_COLUMNS = 4
 
 
 def store_item(number, price):
     """A background item in its for-sale look; children in the store's fixed order."""
-    tag_text = lambda name, value: label(name, value, 40, (24, 3), (130, 56))  # noqa: E731
-    return obj(f"Theme-{number}", (0, 42), (198, 254), [image(f"bg/Theme-{number}")], [
-        obj("BuyBtn", (0, -160), (200, 56), [image("ui/store_for_sale"), {"type": "Button"}],
+    tag_text = lambda name, value: label(name, value, 38, (22, 3), (130, 52))  # noqa: E731
+    # The thumbnail fills the window of the card frame (centre 10% up, 86% x 62%).
+    window_y = CARD[1] * 0.1
+    return obj(f"Theme-{number}", (0, window_y), (CARD[0] * 0.83, CARD[1] * 0.6), [image(f"bg/Theme-{number}")], [
+        obj("BuyBtn", (0, -150), (190, 52), [image("ui/store_for_sale"), {"type": "Button"}],
             [tag_text("Price", str(price))]),
-        obj("SelectedMark", (0, -42), (CARD[0] + 14, CARD[1] + 14), [image("ui/store_selected")], active=False),
-        obj("SelectedCheck", (0, -190), (86, 86), [image("ui/store_owned_check")], active=False),
-        obj("UseBtn", (0, -190), (190, 74), [image("ui/button_blue"), {"type": "Button"}],
+        obj("SelectedMark", (0, -window_y), (CARD[0] + 14, CARD[1] + 14), [image("ui/store_selected")],
+            active=False),
+        obj("SelectedCheck", (0, -180), (84, 84), [image("ui/store_owned_check")], active=False),
+        obj("UseBtn", (0, -180), (180, 70), [image("ui/button_blue"), {"type": "Button"}],
             [label("Label", "USE", 40, (0, 4))], active=False),
-        obj("WatchAdBtn", (0, -218), (200, 56), [image("ui/store_watch_ad"), {"type": "Button"}],
+        obj("WatchAdBtn", (0, -205), (190, 52), [image("ui/store_watch_ad"), {"type": "Button"}],
             [tag_text("Label", "FREE")]),
     ])
 
@@ -270,8 +275,8 @@ def store_canvas():
     rows = BACKGROUND_COUNT // STORE_COLUMNS
     for n in range(BACKGROUND_COUNT):
         col, row = n % STORE_COLUMNS, n // STORE_COLUMNS
-        x = (col - (STORE_COLUMNS - 1) / 2) * 250
-        y = ((rows - 1) / 2 - row) * 440
+        x = (col - (STORE_COLUMNS - 1) / 2) * CARD_STEP[0]
+        y = ((rows - 1) / 2 - row) * CARD_STEP[1]
         cards.append(obj(f"Card{n}", (x, y), CARD, [image("ui/store_item_frame")],
                          [store_item(n, BACKGROUND_PRICES[n])]))
     title_y = ribbon_centre(STORE_PANEL) + 10
@@ -284,7 +289,7 @@ def store_canvas():
             obj("Panel", (0, -10), STORE_PANEL, [image("ui/panel")], [
                 panel_title("STORE", title_y),
                 home_button("CloseBtn", "ui/icon_close", (130, 130), (450, title_y + 20), "OffStore"),
-                obj("Grid", (0, -100), (STORE_COLUMNS * 250, rows * 440), None, cards),
+                obj("Grid", (0, -80), (STORE_COLUMNS * CARD_STEP[0], rows * CARD_STEP[1]), None, cards),
             ]),
         ]),
     ])
@@ -292,7 +297,7 @@ def store_canvas():
 
 # --- satisfied-character screen -----------------------------------------------------------
 
-FANS_PANEL = (940, 1100)
+FANS_PANEL = (940, 1000)
 # Each fan leaves happy once its level is passed; a gold star takes its place.
 FANS = [("Face1", "face/happy", "LEVEL 10"), ("Face2", "face/neutral", "LEVEL 20"),
         ("Face3", "face/sad", "LEVEL 30")]
@@ -301,7 +306,7 @@ FANS = [("Face1", "face/happy", "LEVEL 10"), ("Face2", "face/neutral", "LEVEL 20
 def satisfied_character_canvas():
     slots = []
     for i, (face, picture, caption) in enumerate(FANS):
-        slots.append(obj(f"Slot{i + 1}", ((i - 1) * 290, 60), (250, 250), None, [
+        slots.append(obj(f"Slot{i + 1}", ((i - 1) * 290, 40), (250, 250), None, [
             obj("Star", (0, 0), (190, 190), [image("ui/star")]),
             obj(face, (0, 0), (240, 240), [image(picture)]),
             label("Caption", caption, 44, (0, -170), (250, 70), color=INK, outline=None),
@@ -314,9 +319,10 @@ def satisfied_character_canvas():
         obj("Panel", (0, 40), FANS_PANEL, [image("ui/panel")], [
             panel_title("FANS", title_y),
             home_button("CloseBtn", "ui/icon_close", (124, 124), (410, title_y + 20), "OffSatisfiedCharacter"),
-            label("Hint", "Win levels to cheer them up!", 46, (0, 300), (820, 70), color=INK, outline=None),
+            label("Hint", "Win levels 10, 20 and 30", 46, (0, 300), (820, 64), color=INK, outline=None),
+            label("Hint2", "to satisfy every fan!", 46, (0, 240), (820, 64), color=INK, outline=None),
             *slots,
-            home_button("OkBtn", "ui/button_green", (380, 140), (0, -380), "OffSatisfiedCharacter", "OK", 70),
+            home_button("OkBtn", "ui/button_green", (380, 140), (0, -320), "OffSatisfiedCharacter", "OK", 70),
         ]),
     ])
 
