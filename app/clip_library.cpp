@@ -4,11 +4,18 @@
 
 namespace app {
 
+ClipLibrary::ClipLibrary() {
+  for (const std::string& name : content::clipNames())
+    clips_.emplace(name, std::async(std::launch::async, [name] { return content::synthesizeClip(name); }).share());
+}
+
+ClipLibrary::~ClipLibrary() {
+  for (auto& [name, clip] : clips_) clip.wait();
+}
+
 eng::AudioClipPtr ClipLibrary::get(std::string_view name) {
-  if (auto it = clips_.find(name); it != clips_.end()) return it->second;
-  eng::AudioClipPtr clip = content::synthesizeClip(name);
-  clips_.emplace(std::string(name), clip);
-  return clip;
+  auto it = clips_.find(name);
+  return it == clips_.end() ? nullptr : it->second.get();
 }
 
 }  // namespace app
