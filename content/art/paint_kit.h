@@ -1,0 +1,103 @@
+#pragma once
+// Small drawing vocabulary shared by every painter: colour arithmetic, easing,
+// a deterministic hash for scattered details, and composite shapes (stars,
+// hollow rounded frames, round-capped strokes) that the Canvas lacks.
+#include <cstdint>
+#include <span>
+
+#include "engine/render/canvas.h"
+
+namespace content::art {
+
+using eng::Canvas;
+using eng::Color;
+using eng::Vec2;
+
+constexpr float kPi = 3.14159265358979f;
+
+// 0xRRGGBB with an optional alpha byte.
+constexpr Color hex(std::uint32_t rgb, std::uint8_t alpha = 255) {
+  return {static_cast<std::uint8_t>((rgb >> 16) & 0xFF), static_cast<std::uint8_t>((rgb >> 8) & 0xFF),
+          static_cast<std::uint8_t>(rgb & 0xFF), alpha};
+}
+
+float clamp01(float v);
+float lerp(float a, float b, float t);
+float smoothstep(float edge0, float edge1, float v);
+float easeOutCubic(float t);
+// Overshoots past 1 and settles: the "pop" of badges and emoji.
+float easeOutBack(float t);
+// Fractional part, always in [0, 1).
+float fract(float v);
+
+// Channel-wise blend, alpha included.
+Color mix(Color a, Color b, float t);
+Color lighter(Color c, float t);
+Color darker(Color c, float t);
+// Channel-wise product; the tint rule of every painter.
+Color multiply(Color a, Color b);
+// Scales the existing alpha (withAlpha on a colour that is already translucent
+// would forget its own alpha).
+Color fade(Color c, float alpha01);
+
+// Stable pseudo-random value in [0, 1) for scattering details (stars,
+// confetti) the same way on every frame and every run.
+float hash01(std::uint32_t seed);
+
+Vec2 polar(float degrees, float radius);
+Vec2 rotated(Vec2 v, float degrees);
+
+// Push/pop pair that cannot be forgotten on an early return.
+class SavedState {
+ public:
+  explicit SavedState(Canvas& canvas) : canvas_(canvas) { canvas_.push(); }
+  ~SavedState() { canvas_.pop(); }
+  SavedState(const SavedState&) = delete;
+  SavedState& operator=(const SavedState&) = delete;
+
+ private:
+  Canvas& canvas_;
+};
+
+// Maps a design box onto the object's size with one uniform scale, so round
+// things stay round whatever the object's proportions. The design box's
+// centre lands on the object's centre; `alignBottom` puts the design's bottom
+// edge on the object's bottom edge instead (characters stand on the floor).
+// Returns false (and draws nothing) for an empty object.
+class DesignBox {
+ public:
+  DesignBox(Canvas& canvas, Vec2 objectSize, Vec2 designSize, bool alignBottom = false);
+  ~DesignBox();
+  DesignBox(const DesignBox&) = delete;
+  DesignBox& operator=(const DesignBox&) = delete;
+  bool visible() const { return visible_; }
+  float scale() const { return scale_; }
+
+ private:
+  Canvas& canvas_;
+  bool visible_ = false;
+  float scale_ = 1;
+};
+
+void fillStar(Canvas& c, Vec2 centre, float outerRadius, float innerRadius, int points,
+              float rotationDegrees, Color color);
+// A four-pointed twinkle.
+void fillSparkle(Canvas& c, Vec2 centre, float radius, float rotationDegrees, Color color);
+void fillRing(Canvas& c, Vec2 centre, float innerRadius, float outerRadius, Color color);
+// Hollow rounded rectangle: the band between `size` and `size` shrunk by `width` on each side.
+void fillRoundedFrame(Canvas& c, Vec2 centre, Vec2 size, float radius, float width, Color color);
+// A stroke with round ends (limbs, glyph strokes).
+void fillCapsule(Canvas& c, Vec2 from, Vec2 to, float width, Color color);
+void fillRotatedEllipse(Canvas& c, Vec2 centre, Vec2 radii, float degrees, Color color);
+void fillRotatedRoundedRect(Canvas& c, Vec2 centre, Vec2 size, float radius, float degrees,
+                            Color color);
+// Upper half of an ellipse (mouths, domes), as a convex fan.
+void fillHalfEllipse(Canvas& c, Vec2 centre, Vec2 radii, bool upper, Color color);
+// A thick arc stroke with round ends, angles counter-clockwise from +x.
+void strokeArc(Canvas& c, Vec2 centre, float radius, float fromDegrees, float toDegrees,
+               float width, Color color);
+// A polygon given by its outline; draws a fan from its first point, so it
+// must be star-shaped around that point (convex is always fine).
+void fillFan(Canvas& c, std::span<const Vec2> points, Color color);
+
+}  // namespace content::art

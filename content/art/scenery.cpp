@@ -1,0 +1,145 @@
+#include "content/art/scenery.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/art/palette.h"
+
+namespace content::art {
+
+Frame frameOf(Vec2 size) {
+  Frame f;
+  f.w = size.x;
+  f.h = size.y;
+  // The geometric mean keeps a thumbnail of a slightly different shape balanced.
+  f.u = std::sqrt(std::max(size.x / eng::kLogicalWidth, 0.0f) *
+                  std::max(size.y / eng::kLogicalHeight, 0.0f));
+  return f;
+}
+
+void skyGradient(Canvas& c, const Frame& f, std::initializer_list<SkyStop> stops) {
+  if (stops.size() == 0) return;
+  // Shapes are feathered at their edges; an underlay of the middle colour
+  // keeps the seams between bands from showing whatever is behind.
+  c.fillRect({0, 0}, {f.w, f.h}, (stops.begin() + stops.size() / 2)->color);
+  const float overlap = std::max(2.0f, f.h * 0.002f);
+  const SkyStop* prev = nullptr;
+  for (const SkyStop& stop : stops) {
+    if (prev == nullptr) {
+      // Above the first stop the sky keeps its colour.
+      if (stop.fy < 1) {
+        const float top = f.y(1), bottom = f.y(stop.fy) - overlap;
+        c.fillRect({0, (top + bottom) / 2}, {f.w, top - bottom}, stop.color);
+      }
+    } else {
+      const float top = f.y(prev->fy), bottom = f.y(stop.fy) - overlap;
+      c.fillGradientRect({0, (top + bottom) / 2}, {f.w, top - bottom}, 0, prev->color, stop.color);
+    }
+    prev = &stop;
+  }
+  if (prev->fy > 0) {
+    const float top = f.y(prev->fy), bottom = f.y(0);
+    c.fillRect({0, (top + bottom) / 2}, {f.w, top - bottom}, prev->color);
+  }
+}
+
+void groundBand(Canvas& c, const Frame& f, float fyTop, Color color) {
+  c.fillRect({0, (f.y(fyTop) + f.y(0)) / 2 - 1}, {f.w, f.y(fyTop) - f.y(0) + 2}, color);
+}
+
+void hill(Canvas& c, const Frame& f, float fx, float fyTop, float width, float height, Color color) {
+  const Vec2 radii{width * f.u / 2, height * f.u};
+  const Vec2 centre{f.x(fx), f.y(fyTop) - radii.y};
+  c.fillEllipse(centre, radii, color);
+  const float bottom = f.y(0) - 2;
+  if (centre.y > bottom) {
+    c.fillRect({centre.x, (centre.y + bottom) / 2}, {2 * radii.x, centre.y - bottom}, color);
+  }
+}
+
+void glowingDisc(Canvas& c, Vec2 centre, float radius, Color disc, Color halo) {
+  c.fillCircle(centre, radius * 2.3f, fade(halo, 0.12f));
+  c.fillCircle(centre, radius * 1.7f, fade(halo, 0.18f));
+  c.fillCircle(centre, radius * 1.3f, fade(halo, 0.28f));
+  c.fillCircle(centre, radius, disc);
+  c.fillCircle(centre + Vec2{-radius * 0.18f, radius * 0.2f}, radius * 0.7f,
+               fade(lighter(disc, 0.35f), 0.6f));
+}
+
+void cloud(Canvas& c, Vec2 centre, float scale, Color body, Color shade) {
+  const float s = scale;
+  c.fillEllipse(centre + Vec2{0, -14 * s}, {150 * s, 40 * s}, shade);
+  c.fillCircle(centre + Vec2{-80 * s, -6 * s}, 46 * s, body);
+  c.fillCircle(centre + Vec2{-20 * s, 22 * s}, 66 * s, body);
+  c.fillCircle(centre + Vec2{55 * s, 8 * s}, 54 * s, body);
+  c.fillCircle(centre + Vec2{105 * s, -10 * s}, 36 * s, body);
+  c.fillEllipse(centre + Vec2{10 * s, -16 * s}, {135 * s, 32 * s}, body);
+  c.fillEllipse(centre + Vec2{-30 * s, 42 * s}, {34 * s, 18 * s}, fade(kWhite, 0.55f));
+}
+
+float drift(const Frame& f, float time, float speedU, float startFx, float marginU) {
+  const float span = f.w + 2 * marginU * f.u;
+  if (span <= 0) return 0;
+  const float travelled = startFx * f.w + time * speedU * f.u;
+  return fract(travelled / span) * span - span / 2;
+}
+
+void pineTree(Canvas& c, Vec2 base, float height, Color leaves, Color trunk, bool snowy) {
+  const float hgt = height;
+  c.fillRect(base + Vec2{0, hgt * 0.06f}, {hgt * 0.09f, hgt * 0.16f}, trunk);
+  const Color lit = lighter(leaves, 0.15f);
+  for (int tier = 0; tier < 3; ++tier) {
+    const float k = static_cast<float>(tier);
+    const float bottom = hgt * (0.12f + 0.24f * k);
+    const float top = bottom + hgt * (0.5f - 0.07f * k);
+    const float half = hgt * (0.34f - 0.07f * k);
+    c.fillTriangle(base + Vec2{-half, bottom}, base + Vec2{half, bottom}, base + Vec2{0, top}, leaves);
+    c.fillTriangle(base + Vec2{-half, bottom}, base + Vec2{0, bottom}, base + Vec2{0, top}, lit);
+    if (snowy) {
+      const float cap = 0.42f;
+      c.fillTriangle(base + Vec2{-half * cap, top - (top - bottom) * cap},
+                     base + Vec2{half * cap, top - (top - bottom) * cap}, base + Vec2{0, top},
+                     hex(0xF4FAFF));
+    }
+  }
+}
+
+void roundTree(Canvas& c, Vec2 base, float size, Color leaves, Color shade, Color trunk) {
+  const float s = size;
+  c.fillRoundedRect(base + Vec2{0, s * 0.25f}, {s * 0.14f, s * 0.5f}, s * 0.04f, trunk);
+  c.fillCircle(base + Vec2{-s * 0.22f, s * 0.62f}, s * 0.3f, shade);
+  c.fillCircle(base + Vec2{s * 0.24f, s * 0.6f}, s * 0.28f, shade);
+  c.fillCircle(base + Vec2{0, s * 0.82f}, s * 0.36f, leaves);
+  c.fillCircle(base + Vec2{-s * 0.2f, s * 0.66f}, s * 0.26f, leaves);
+  c.fillCircle(base + Vec2{s * 0.22f, s * 0.66f}, s * 0.24f, leaves);
+  c.fillCircle(base + Vec2{-s * 0.1f, s * 0.92f}, s * 0.16f, fade(lighter(leaves, 0.35f), 0.7f));
+}
+
+void starField(Canvas& c, const Frame& f, int count, std::uint32_t seed, float time, float fyMin,
+               Color color) {
+  for (int i = 0; i < count; ++i) {
+    const auto k = seed + static_cast<std::uint32_t>(i) * 4;
+    const Vec2 at = f.at(hash01(k), fyMin + (1 - fyMin) * hash01(k + 1));
+    const float twinkle = 0.55f + 0.45f * std::sin(time * (1.5f + 2 * hash01(k + 2)) + i);
+    const float r = (1.5f + 3.5f * hash01(k + 3)) * f.u;
+    if (i % 7 == 0) {
+      fillSparkle(c, at, r * 3.2f, 0, fade(color, twinkle));
+    } else {
+      c.fillCircle(at, r, fade(color, 0.35f + 0.65f * twinkle));
+    }
+  }
+}
+
+void speckles(Canvas& c, const Frame& f, int count, std::uint32_t seed, float fyLow, float fyHigh,
+              float radius, std::initializer_list<Color> colors) {
+  if (colors.size() == 0) return;
+  for (int i = 0; i < count; ++i) {
+    const auto k = seed + static_cast<std::uint32_t>(i) * 3;
+    const Vec2 at = f.at(hash01(k), fyLow + (fyHigh - fyLow) * hash01(k + 1));
+    const float r = radius * f.u * (0.7f + 0.6f * hash01(k + 2));
+    c.fillCircle(at, r, *(colors.begin() + static_cast<std::size_t>(i) % colors.size()));
+    c.fillCircle(at, r * 0.4f, fade(kGoldLight, 0.9f));
+  }
+}
+
+}  // namespace content::art

@@ -1,0 +1,59 @@
+#include "content/art/tinted_canvas.h"
+
+#include "content/art/paint_kit.h"
+
+namespace content::art {
+
+eng::Color TintedCanvas::tinted(eng::Color c) const { return multiply(c, tint_); }
+
+void TintedCanvas::fillRect(eng::Vec2 center, eng::Vec2 size, eng::Color color) {
+  target_.fillRect(center, size, tinted(color));
+}
+
+void TintedCanvas::fillRoundedRect(eng::Vec2 center, eng::Vec2 size, float radius,
+                                   eng::Color color) {
+  target_.fillRoundedRect(center, size, radius, tinted(color));
+}
+
+void TintedCanvas::fillGradientRect(eng::Vec2 center, eng::Vec2 size, float radius,
+                                    eng::Color top, eng::Color bottom) {
+  target_.fillGradientRect(center, size, radius, tinted(top), tinted(bottom));
+}
+
+void TintedCanvas::fillCircle(eng::Vec2 center, float radius, eng::Color color) {
+  target_.fillCircle(center, radius, tinted(color));
+}
+
+void TintedCanvas::fillEllipse(eng::Vec2 center, eng::Vec2 radii, eng::Color color) {
+  target_.fillEllipse(center, radii, tinted(color));
+}
+
+void TintedCanvas::fillArc(eng::Vec2 center, float innerRadius, float outerRadius,
+                           float fromDegrees, float toDegrees, eng::Color color) {
+  target_.fillArc(center, innerRadius, outerRadius, fromDegrees, toDegrees, tinted(color));
+}
+
+void TintedCanvas::fillPolygon(std::span<const eng::Vec2> convexPoints, eng::Color color) {
+  target_.fillPolygon(convexPoints, tinted(color));
+}
+
+void TintedCanvas::fillTriangle(eng::Vec2 a, eng::Vec2 b, eng::Vec2 c, eng::Color color) {
+  target_.fillTriangle(a, b, c, tinted(color));
+}
+
+void TintedCanvas::strokeLine(eng::Vec2 from, eng::Vec2 to, float width, eng::Color color) {
+  target_.strokeLine(from, to, width, tinted(color));
+}
+
+void TintedCanvas::strokeCircle(eng::Vec2 center, float radius, float width, eng::Color color) {
+  target_.strokeCircle(center, radius, width, tinted(color));
+}
+
+void TintedCanvas::text(std::string_view utf8, eng::Vec2 at, const eng::TextStyle& style) {
+  eng::TextStyle own = style;
+  own.color = tinted(style.color);
+  own.outline = tinted(style.outline);
+  target_.text(utf8, at, own);
+}
+
+}  // namespace content::art
