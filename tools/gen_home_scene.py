@@ -89,9 +89,9 @@ def coin_counter(text_name, position):
     ])
 
 
-def level_banner(text_name, position, width=400):
+def level_banner(text_name, position, width=400, text_size=58):
     return obj("LevelBanner", position, (width, 128), [image("ui/level_banner")], [
-        label(text_name, "LEVEL 1", 58, (0, 12), (width * 0.7, 80)),
+        label(text_name, "LEVEL 1", text_size, (0, 12), (width * 0.7, 80)),
     ])
 
 
@@ -110,7 +110,7 @@ def panel_title(value, y):
 def ribbon_centre(panel_size):
     """Where the ribbon of a "ui/panel" of this size sits, from the panel's centre."""
     w, h = panel_size
-    ribbon = min(h * 0.14, w * 0.2)
+    ribbon = min(h * 0.15, w * 0.2)
     return h / 2 - ribbon / 2
 
 
@@ -120,7 +120,7 @@ def home_canvas():
     return canvas("HomeCanvas", [
         full_screen("BackGroundHome", "bg/Theme-0"),
         home_button("SettingBtn", "ui/icon_settings", (150, 150), (-438, 832), "OnSetting"),
-        level_banner("LevelText", (-110, 832)),
+        level_banner("LevelText", (-100, 832), 440),
         coin_counter("CoinText", (342, 832)),
         obj("Logo", (0, 470), (900, 460), [image("ui/logo")]),
         home_button("PlayBtn", "ui/button_green", (620, 210), (0, -60), "OnPlay", "PLAY", 104),
@@ -150,11 +150,11 @@ SWITCHES = [
 def setting_canvas():
     rows = []
     for i, (row, icon, caption, switch, handler) in enumerate(SWITCHES):
-        rows.append(obj(row, (0, 170 - 190 * i), (780, 164), [image("ui/panel_row")], [
-            obj("Icon", (-300, 0), (118, 118), [image(icon)]),
+        rows.append(obj(row, (0, 160 - 185 * i), (720, 160), [image("ui/panel_row")], [
+            obj("Icon", (-270, 0), (114, 114), [image(icon)]),
             # A left-aligned label starts at the left edge of its box.
-            label("Caption", caption, 56, (-220 + 190, 2), (380, 80), color=INK, outline=None, align="left"),
-            home_button(switch, "ui/switch_on", (210, 100), (250, 0), handler),
+            label("Caption", caption, 54, (-195 + 180, 2), (360, 80), color=INK, outline=None, align="left"),
+            home_button(switch, "ui/switch_on", (200, 100), (230, 0), handler),
         ]))
     title_y = ribbon_centre(SETTING_PANEL) + 10
     return canvas("SettingCanvas", active=False, children=[
@@ -163,8 +163,8 @@ def setting_canvas():
         obj("Panel", (0, 40), SETTING_PANEL, [image("ui/panel")], [
             panel_title("SETTINGS", title_y),
             home_button("CloseBtn", "ui/icon_close", (124, 124), (400, title_y + 20), "OffSetting"),
-            level_banner("LevelText", (-200, 385), 380),
-            coin_counter("CoinText", (215, 380)),
+            level_banner("LevelText", (-180, 365), 400, 50),
+            coin_counter("CoinText", (200, 362)),
             *rows,
             home_button("OkBtn", "ui/button_green", (380, 140), (0, -430), "OffSetting", "OK", 70),
         ]),
@@ -173,10 +173,10 @@ def setting_canvas():
 
 # --- level select ---------------------------------------------------------------------
 
-LEVEL_PANEL = (1000, 1560)
+LEVEL_PANEL = (1040, 1560)
 LEVEL_PAGES = "LevelCanvas/Panel/Pages"
-TILE = 180
-TILE_STEP = 215
+TILE = 176
+TILE_STEP = 210
 
 
 def level_button(level, page_path, position):
@@ -229,7 +229,7 @@ def level_canvas():
         full_screen("Dim", "ui/dim"),
         obj("Panel", (0, 40), LEVEL_PANEL, [image("ui/panel")], [
             panel_title("LEVELS", title_y),
-            home_button("CloseBtn", "ui/icon_close", (130, 130), (430, title_y + 20), "OffLevel"),
+            home_button("CloseBtn", "ui/icon_close", (130, 130), (440, title_y + 20), "OffLevel"),
             obj("Pages", (0, 20), (LEVEL_COLUMNS * TILE_STEP, 5 * TILE_STEP), None,
                 [level_page(i) for i in range(page_count)]),
             pager("PreviousBtn", "<", -300, "PreviousPage"),
@@ -243,8 +243,8 @@ def level_canvas():
 
 STORE_PANEL = (1040, 1560)
 STORE_GRID = "StoreCanvas/SafeArea/Panel/Grid"
-CARD = (222, 404)
-CARD_STEP = (234, 424)
+CARD = (208, 404)
+CARD_STEP = (218, 424)
 STORE_COLUMNS = 4
 
 
@@ -288,7 +288,7 @@ def store_canvas():
             coin_counter("CoinText", (-330, 872)),
             obj("Panel", (0, -10), STORE_PANEL, [image("ui/panel")], [
                 panel_title("STORE", title_y),
-                home_button("CloseBtn", "ui/icon_close", (130, 130), (450, title_y + 20), "OffStore"),
+                home_button("CloseBtn", "ui/icon_close", (130, 130), (440, title_y + 20), "OffStore"),
                 obj("Grid", (0, -80), (STORE_COLUMNS * CARD_STEP[0], rows * CARD_STEP[1]), None, cards),
             ]),
         ]),
@@ -306,10 +306,10 @@ FANS = [("Face1", "face/happy", "LEVEL 10"), ("Face2", "face/neutral", "LEVEL 20
 def satisfied_character_canvas():
     slots = []
     for i, (face, picture, caption) in enumerate(FANS):
-        slots.append(obj(f"Slot{i + 1}", ((i - 1) * 290, 40), (250, 250), None, [
-            obj("Star", (0, 0), (190, 190), [image("ui/star")]),
-            obj(face, (0, 0), (240, 240), [image(picture)]),
-            label("Caption", caption, 44, (0, -170), (250, 70), color=INK, outline=None),
+        slots.append(obj(f"Slot{i + 1}", ((i - 1) * 265, 40), (240, 240), None, [
+            obj("Star", (0, 0), (180, 180), [image("ui/star")]),
+            obj(face, (0, 0), (220, 220), [image(picture)]),
+            label("Caption", caption, 42, (0, -160), (240, 64), color=INK, outline=None),
         ]))
     title_y = ribbon_centre(FANS_PANEL) + 10
     return canvas("SatisfiedCharacterCanvas", active=False, children=[
