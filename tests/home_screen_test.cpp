@@ -335,6 +335,30 @@ TEST_F(HomeScreen, FacesFollowTheLevelAtStartOnly) {
   EXPECT_FALSE(shown(fans + "Slot1/Face1"));
 }
 
+// --- the store's item looks ---------------------------------------------------------------------
+
+TEST_F(HomeScreen, TheStartGivesOwnedItemsTheirLookAndLeavesTheOthersAsLaidOut) {
+  restartWith([](eng::PrefStore& p) {
+    p.setString("Theme-0", "isa");
+    p.setString("Theme-3", "isa");
+    p.setString("Theme-7", "no");  // anything but "isa" is not owned
+    p.setString(keys::BackgroundNo, "Theme-3");
+  });
+  // Shown children 0..4 of an item: buy, two selected marks, choose, watch ad.
+  auto look = [&](int n) {
+    eng::GameObject* item = game.find("StoreCanvas/SafeArea/Panel/Grid/Card" + std::to_string(n) + "/Theme-" +
+                                      std::to_string(n));
+    std::string out;
+    for (std::size_t i = 0; i < 5; ++i) out += item->child(i)->activeSelf() ? '#' : '.';
+    return out;
+  };
+  EXPECT_EQ(look(0), "...#.") << "owned";
+  EXPECT_EQ(look(3), ".##..") << "owned and chosen";
+  for (int n : {1, 2, 4, 7, 11}) EXPECT_EQ(look(n), "#...#") << "for sale, as the scene lays it out: " << n;
+  EXPECT_EQ(game.live<game::HomeManager>()->BgObj.size(), 12u);
+  EXPECT_EQ(textAt("StoreCanvas/SafeArea/Panel/Grid/Card5/Theme-5/BuyBtn/Price"), "500");
+}
+
 // --- the other buttons ---------------------------------------------------------------------------
 
 TEST_F(HomeScreen, LeaderboardAndAchievementsOnlyLogAndClick) {
