@@ -1,5 +1,9 @@
 #include "engine/content/component_registry.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/animator.h"
@@ -14,18 +18,21 @@ namespace eng {
 namespace {
 using nlohmann::json;
 
-// Walks the keys of a built-in component; every key must be one it knows.
+// Walks the keys of a built-in component; every key must be one it knows,
+// with a value of the right type.
 template <class Handlers>
-void eachKey(const json& j, FieldReport& report, Handlers&& handle) {
+void eachKey(const json& j, FieldReport& report, std::initializer_list<std::string_view> known, Handlers&& handle) {
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (it.key() == "type") continue;
-    if (!handle(it.key(), it.value())) report.problem(it.key(), "unknown or mistyped property");
+    if (handle(it.key(), it.value())) continue;
+    const bool isKnown = std::find(known.begin(), known.end(), it.key()) != known.end();
+    report.problem(it.key(), isKnown ? "mistyped value" : "unknown property");
   }
 }
 
 void configureImage(Component& c, const json& j, FieldReport& report) {
   auto& image = static_cast<Image&>(c);
-  eachKey(j, report, [&](const std::string& key, const json& v) {
+  eachKey(j, report, {"picture", "color", "fill", "fillAmount"}, [&](const std::string& key, const json& v) {
     if (key == "picture" && v.is_string()) return image.picture = v.get<std::string>(), true;
     if (key == "color") {
       auto col = json_values::color(v);
@@ -46,7 +53,8 @@ void configureImage(Component& c, const json& j, FieldReport& report) {
 
 void configureText(Component& c, const json& j, FieldReport& report) {
   auto& text = static_cast<Text&>(c);
-  eachKey(j, report, [&](const std::string& key, const json& v) {
+  eachKey(j, report, {"text", "size", "outlineWidth", "color", "outline", "align"},
+          [&](const std::string& key, const json& v) {
     if (key == "text" && v.is_string()) return text.text = v.get<std::string>(), true;
     if (key == "size" && v.is_number()) return text.style.size = v.get<float>(), true;
     if (key == "outlineWidth" && v.is_number()) return text.style.outlineWidth = v.get<float>(), true;
@@ -67,7 +75,7 @@ void configureText(Component& c, const json& j, FieldReport& report) {
 
 void configureAnimator(Component& c, const json& j, FieldReport& report) {
   auto& animator = static_cast<Animator&>(c);
-  eachKey(j, report, [&](const std::string& key, const json& v) {
+  eachKey(j, report, {"enabled", "speed", "controller"}, [&](const std::string& key, const json& v) {
     if (key == "enabled" && v.is_boolean()) return animator.enabled = v.get<bool>(), true;
     if (key == "speed" && v.is_number()) return animator.speed = v.get<float>(), true;
     // "controller" is resolved by the loader, which knows the resources.
@@ -78,7 +86,7 @@ void configureAnimator(Component& c, const json& j, FieldReport& report) {
 
 void configureButton(Component& c, const json& j, FieldReport& report) {
   auto& button = static_cast<Button&>(c);
-  eachKey(j, report, [&](const std::string& key, const json& v) {
+  eachKey(j, report, {"interactable", "onClick"}, [&](const std::string& key, const json& v) {
     if (key == "interactable" && v.is_boolean()) return button.interactable = v.get<bool>(), true;
     // "onClick" ({"target": path, "handler": name}) is bound by the loader.
     if (key == "onClick" && v.is_object()) return true;
@@ -88,7 +96,7 @@ void configureButton(Component& c, const json& j, FieldReport& report) {
 
 void configureAudioSource(Component& c, const json& j, FieldReport& report) {
   auto& source = static_cast<AudioSource&>(c);
-  eachKey(j, report, [&](const std::string& key, const json& v) {
+  eachKey(j, report, {"loop", "playOnAwake", "clip"}, [&](const std::string& key, const json& v) {
     if (key == "loop" && v.is_boolean()) return source.loop = v.get<bool>(), true;
     if (key == "playOnAwake" && v.is_boolean()) return source.playOnAwake = v.get<bool>(), true;
     if (key == "clip" && v.is_string()) return true;  // resolved by the loader

@@ -119,11 +119,12 @@ class TreeBuilder {
       ReportAt report([this](const std::string& w, std::string_view why) { lib_.report(w, why); }, where);
       (*configure)(*c, cj, report);
     }
-    if (auto* animator = dynamic_cast<Animator*>(c); animator && cj.contains("controller"))
+    // A mistyped name was reported by the type's configure step.
+    if (auto* animator = dynamic_cast<Animator*>(c); animator && cj.contains("controller") && cj["controller"].is_string())
       animator->controller = lib_.controller(cj["controller"].get<std::string>());
-    if (auto* source = dynamic_cast<AudioSource*>(c); source && cj.contains("clip"))
+    if (auto* source = dynamic_cast<AudioSource*>(c); source && cj.contains("clip") && cj["clip"].is_string())
       source->clip = lib_.clip(cj["clip"].get<std::string>());
-    if (auto* button = dynamic_cast<Button*>(c); button && cj.contains("onClick"))
+    if (auto* button = dynamic_cast<Button*>(c); button && cj.contains("onClick") && cj["onClick"].is_object())
       buttons_.push_back({button, &cj["onClick"], where + ".onClick"});
     if (auto* b = dynamic_cast<Behaviour*>(c)) behaviours_.push_back({b, &cj, where});
   }
@@ -321,7 +322,10 @@ void TreeBuilder::bind(GameObject* localRoot) {
       HandlerFinder finder(name);
       b->declareFields(finder);
       if (finder.found) {
-        button->onClick = std::move(finder.found);
+        // The handler belongs to the behaviour, which may go before the button does.
+        button->onClick = [owner = Ref<Behaviour>(b), call = std::move(finder.found)] {
+          if (owner && !owner->isDestroying()) call();
+        };
         button->handlerName = target + ":" + name;
         break;
       }
@@ -461,9 +465,13 @@ bool ContentLibrary::buildScene(int index, World& world) {
 }
 
 GameObject* ContentLibrary::spawn(std::string_view name, GameObject* parent) {
+  if (world_ == nullptr) {
+    log_.errorOnce("Resources: no world", "Resources: cannot spawn \"" + std::string(name) + "\": no world attached");
+    return nullptr;
+  }
   auto it = prefabs_.find(name);
-  if (it == prefabs_.end() || world_ == nullptr) {
-    if (missingReported_.emplace(name).second)
+  if (it == prefabs_.end()) {
+    if (missingReported_.emplace("resource:" + std::string(name)).second)
       log_.error("Resources: no resource named \"" + std::string(name) + "\"");
     return nullptr;
   }
@@ -485,14 +493,14 @@ bool ContentLibrary::hasPrefab(std::string_view name) const { return prefabs_.co
 ControllerPtr ContentLibrary::controller(std::string_view name) {
   auto it = controllers_.find(name);
   if (it != controllers_.end()) return it->second;
-  if (missingReported_.emplace(name).second)
+  if (missingReported_.emplace("controller:" + std::string(name)).second)
     log_.error("Resources: no animation controller named \"" + std::string(name) + "\"");
   return nullptr;
 }
 
 AudioClipPtr ContentLibrary::clip(std::string_view name) {
   AudioClipPtr c = clips_ ? clips_(name) : nullptr;
-  if (!c && missingReported_.emplace(name).second)
+  if (!c && missingReported_.emplace("clip:" + std::string(name)).second)
     log_.error("Resources: no clip named \"" + std::string(name) + "\"");
   return c;
 }

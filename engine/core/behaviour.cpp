@@ -1,6 +1,7 @@
 #include "engine/core/behaviour.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/world.h"
 
@@ -25,10 +26,12 @@ void Behaviour::setEnabled(bool enabled) {
   }
 }
 
+bool Behaviour::ending() const { return isDestroying() || gameObject().destroyingInHierarchy(); }
+
 bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject().activeInHierarchy(); }
 
 void Behaviour::startSequence(Sequence sequence) {
-  if (!sequence.valid() || isDestroying()) return;
+  if (!sequence.valid() || ending()) return;
   // Copy the handle: the first step may start more sequences and grow the list.
   Sequence::Handle h = sequence.handle();
   h.resume();
@@ -42,7 +45,7 @@ Wait Behaviour::wait(double seconds) const { return Wait{world().time(), seconds
 std::size_t Behaviour::runningSequences() const { return sequences_.size(); }
 
 void Behaviour::scheduleCall(std::string name, std::function<void()> call, double delay) {
-  if (isDestroying()) return;
+  if (ending()) return;
   calls_.push_back({std::move(name), std::move(call), world().time(), delay, world().frameCount()});
   world().behaviourHasTimedWork(*this);
 }
@@ -62,24 +65,32 @@ bool Behaviour::runTimed(double now, std::uint64_t frame) {
     if (sequences_[i].done() || !sequences_[i].due(now, frame)) continue;
     Sequence::Handle h = sequences_[i].handle();
     h.resume();
-    if (isDestroying()) break;
+    if (ending()) break;
   }
   std::erase_if(sequences_, [](const Sequence& s) { return s.done(); });
 
-  if (!calls_.empty() && !isDestroying()) {
+  if (!calls_.empty() && !ending()) {
     std::vector<DelayedCall> due;
     std::erase_if(calls_, [&](DelayedCall& c) {
-      if (frame <= c.frame || now - c.start < c.delay - 1e-9) return false;
+      if (frame <= c.frame || !timeHasPassed(now, c.start, c.delay)) return false;
       due.push_back(std::move(c));
       return true;
     });
     const std::uint64_t generation = cancelGeneration_;
     for (DelayedCall& c : due) {
-      if (generation != cancelGeneration_ || isDestroying()) break;  // cancelled by an earlier call
+      if (generation != cancelGeneration_ || ending()) break;  // cancelled by an earlier call
       c.call();
     }
   }
   return !sequences_.empty() || !calls_.empty();
+}
+
+double Behaviour::nextDue() const {
+  double due = std::numeric_limits<double>::infinity();
+  for (const Sequence& s : sequences_)
+    if (!s.done()) due = std::min(due, s.handle().promise().waitStart + s.handle().promise().waitSeconds);
+  for (const DelayedCall& c : calls_) due = std::min(due, c.start + c.delay);
+  return due;
 }
 
 PrefStore& Behaviour::prefs() const { return world().prefs(); }

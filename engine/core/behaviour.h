@@ -78,12 +78,21 @@ class Behaviour : public Component {
   void scheduleCall(std::string name, std::function<void()> call, double delay);
   // Runs what is due this frame; returns false when nothing is pending.
   bool runTimed(double now, std::uint64_t frame);
+  // Destroyed, or on an object whose destruction is under way: nothing more
+  // of it runs, though it stays readable until the end-of-frame sweep.
+  bool ending() const;
+  // The earliest game time at which a pending wait or delayed call can be
+  // due (+infinity when nothing is pending). A hint for skipping; the exact
+  // test is made when it has come.
+  double nextDue() const;
 
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool enabledNotified_ = false;  // onEnable sent and not yet matched by onDisable
   bool inTimedList_ = false;
+  std::size_t timedSlot_ = 0;  // index in the world's timed list while in it
+  std::size_t walkSlot_ = 0;  // index in the world's behaviour list
   std::uint64_t cancelGeneration_ = 0;
   std::vector<Sequence> sequences_;
   std::vector<DelayedCall> calls_;

@@ -10,9 +10,24 @@ namespace eng {
 namespace {
 constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
-Vec2 rotated(Vec2 v, double degrees) {
+struct Point2 {
+  double x, y;
+};
+
+Point2 rotated(Point2 v, double degrees) {
   const double c = std::cos(degrees * kRadiansPerDegree), s = std::sin(degrees * kRadiansPerDegree);
-  return {static_cast<float>(v.x * c - v.y * s), static_cast<float>(v.x * s + v.y * c)};
+  return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+// A zero scale collapses an axis; its inverse maps everything back to 0
+// rather than to infinity.
+double divided(double a, double b) { return b == 0 ? 0.0 : a / b; }
+
+// The stored angle is a double in [0, 360); a value a hair below 360 would
+// round up to 360 as a float, so it reads as a whole turn: 0.
+float angleAsFloat(double degrees) {
+  const float f = static_cast<float>(wrapDegrees(degrees));
+  return f >= 360.0f ? 0.0f : f;
 }
 }  // namespace
 
@@ -22,16 +37,17 @@ GameObject::~GameObject() {
   components_.clear();
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o != nullptr; o = o->parent_)
-    if (!o->activeSelf_) return false;
-  return true;
+void GameObject::refreshHierarchy() {
+  activeInHierarchy_ = activeSelf_ && (parent_ == nullptr || parent_->activeInHierarchy_);
+  destroyingInHierarchy_ = isDestroying() || (parent_ != nullptr && parent_->destroyingInHierarchy_);
+  for (const auto& c : children_) c->refreshHierarchy();
 }
 
 void GameObject::setActive(bool active) {
   if (active == activeSelf_) return;
   const bool was = activeInHierarchy();
   activeSelf_ = active;
+  refreshHierarchy();
   world().activeChanged(*this, was);
 }
 
@@ -76,30 +92,38 @@ Vec3 GameObject::lossyScale() const {
   return s;
 }
 
+Vec3 GameObject::transformPoint(Vec3 local) const {
+  // Scale, then rotate, then translate: the order the renderer nests them in.
+  const Point2 r = rotated({static_cast<double>(local.x) * localScale_.x, static_cast<double>(local.y) * localScale_.y},
+                           localAngle_);
+  const Vec3 inParent{static_cast<float>(r.x + localPosition_.x), static_cast<float>(r.y + localPosition_.y),
+                      local.z * localScale_.z + localPosition_.z};
+  return parent_ == nullptr ? inParent : parent_->transformPoint(inParent);
+}
+
+Vec3 GameObject::inverseTransformPoint(Vec3 world) const {
+  const Vec3 inParent = parent_ == nullptr ? world : parent_->inverseTransformPoint(world);
+  const Point2 r = rotated({static_cast<double>(inParent.x) - localPosition_.x,
+                            static_cast<double>(inParent.y) - localPosition_.y},
+                           -localAngle_);
+  return {static_cast<float>(divided(r.x, localScale_.x)), static_cast<float>(divided(r.y, localScale_.y)),
+          static_cast<float>(divided(static_cast<double>(inParent.z) - localPosition_.z, localScale_.z))};
+}
+
 Vec3 GameObject::position() const {
-  if (parent_ == nullptr) return localPosition_;
-  const Vec3 p = parent_->position();
-  const Vec3 s = parent_->lossyScale();
-  const Vec2 v = rotated({localPosition_.x * s.x, localPosition_.y * s.y}, parent_->angle());
-  return {p.x + v.x, p.y + v.y, p.z + localPosition_.z * s.z};
+  return parent_ == nullptr ? localPosition_ : parent_->transformPoint(localPosition_);
 }
 
 void GameObject::setPosition(Vec3 world) {
-  if (parent_ == nullptr) {
-    localPosition_ = world;
-    return;
-  }
-  const Vec3 p = parent_->position();
-  const Vec3 s = parent_->lossyScale();
-  const Vec2 v = rotated({world.x - p.x, world.y - p.y}, -parent_->angle());
-  auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
-  localPosition_ = {div(v.x, s.x), div(v.y, s.y), div(world.z - p.z, s.z)};
+  localPosition_ = parent_ == nullptr ? world : parent_->inverseTransformPoint(world);
 }
+
+float GameObject::localAngle() const { return angleAsFloat(localAngle_); }
 
 float GameObject::angle() const {
   double a = localAngle_;
   for (const GameObject* o = parent_; o != nullptr; o = o->parent_) a += o->localAngle_;
-  return static_cast<float>(wrapDegrees(a));
+  return angleAsFloat(a);
 }
 
 void GameObject::setAngle(float worldDegrees) {
@@ -117,6 +141,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPosition) {
   const bool wasActive = activeInHierarchy();
   World& w = world();
   std::unique_ptr<GameObject> self = w.detach(*this);
+  if (!self) return;  // already taken out of the tree by the sweep
   if (newParent != nullptr) {
     parent_ = newParent;
     newParent->children_.push_back(std::move(self));
@@ -124,12 +149,13 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPosition) {
     parent_ = nullptr;
     w.attachRoot(std::move(self));
   }
+  refreshHierarchy();
   if (keepWorldPosition) {
     setPosition(worldPos);
     setAngle(worldAngle);
     const Vec3 ps = parent_ == nullptr ? Vec3{1, 1, 1} : parent_->lossyScale();
-    auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
-    localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+    localScale_ = {static_cast<float>(divided(worldScale.x, ps.x)), static_cast<float>(divided(worldScale.y, ps.y)),
+                   static_cast<float>(divided(worldScale.z, ps.z))};
   }
   w.activeChanged(*this, wasActive);
 }

@@ -24,7 +24,9 @@ class GameObject final : public Object {
 
   // --- activity -------------------------------------------------------
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  // This object or one above it has been destroyed (the sweep will free it).
+  bool destroyingInHierarchy() const { return destroyingInHierarchy_; }
   void setActive(bool active);
 
   // --- hierarchy ------------------------------------------------------
@@ -48,8 +50,12 @@ class GameObject final : public Object {
   Vec3 localScale() const { return localScale_; }
   void setLocalScale(Vec3 s) { localScale_ = s; }
   Vec3 lossyScale() const;
+  // A point in this object's own space (as its children see it) to world
+  // space, and back. Scale, rotation and position nest as the renderer draws them.
+  Vec3 transformPoint(Vec3 local) const;
+  Vec3 inverseTransformPoint(Vec3 world) const;
   // Rotation about z in degrees, [0, 360).
-  float localAngle() const { return static_cast<float>(localAngle_); }
+  float localAngle() const;
   void setLocalAngle(float degrees) { localAngle_ = wrapDegrees(degrees); }
   float angle() const;  // world z angle, [0, 360)
   void setAngle(float worldDegrees);
@@ -83,9 +89,15 @@ class GameObject final : public Object {
  private:
   friend class World;
   Component* attach(std::unique_ptr<Component> component);
+  // Recomputes the two hierarchy flags here and below, after this object's
+  // own flag or its parent changed. Kept, not walked: the frame asks them of
+  // every behaviour every frame.
+  void refreshHierarchy();
 
   std::string name_;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool destroyingInHierarchy_ = false;
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;

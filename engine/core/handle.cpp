@@ -3,15 +3,16 @@
 namespace eng {
 
 Handle ObjectTable::add(Object* object) {
+  std::vector<Slot>& slots = shared_->slots;
   std::uint32_t index;
   if (!free_.empty()) {
     index = free_.back();
     free_.pop_back();
   } else {
-    index = static_cast<std::uint32_t>(slots_.size());
-    slots_.push_back({});
+    index = static_cast<std::uint32_t>(slots.size());
+    slots.push_back({});
   }
-  Slot& slot = slots_[index];
+  Slot& slot = slots[index];
   slot.object = object;
   slot.generation = slot.generation + 1 == 0 ? 1 : slot.generation + 1;
   return {index, slot.generation};
@@ -19,7 +20,7 @@ Handle ObjectTable::add(Object* object) {
 
 void ObjectTable::remove(Handle handle) {
   if (get(handle) == nullptr) return;
-  Slot& slot = slots_[handle.index];
+  Slot& slot = shared_->slots[handle.index];
   slot.object = nullptr;
   ++slot.generation;  // every outstanding Ref now reads empty
   if (slot.generation == 0) slot.generation = 1;

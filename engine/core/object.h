@@ -1,6 +1,8 @@
 #pragma once
 // Base of everything a scene holds. An Object knows its World and its handle;
 // Ref<T> is the only way code keeps hold of one across frames.
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -42,19 +44,19 @@ class Ref {
   Ref(const Ref<U>& other) : Ref(other.get()) {}
 
   Ref& operator=(T* object) {
-    if (object == nullptr) {
-      table_ = nullptr;
+    if (object == nullptr || object->objectTable() == nullptr) {
+      slots_.reset();
       handle_ = {};
     } else {
-      table_ = object->objectTable();
+      slots_ = object->objectTable()->shared();
       handle_ = object->handle();
     }
     return *this;
   }
 
   T* get() const {
-    if (table_ == nullptr) return nullptr;
-    return static_cast<T*>(table_->get(handle_));
+    if (slots_ == nullptr) return nullptr;
+    return static_cast<T*>(ObjectTable::lookup(*slots_, handle_));
   }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
@@ -66,7 +68,7 @@ class Ref {
   friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
 
  private:
-  const ObjectTable* table_ = nullptr;
+  std::shared_ptr<const ObjectTable::Slots> slots_;
   Handle handle_{};
 };
 

@@ -16,6 +16,17 @@
 
 namespace eng {
 
+// How close to its end a wait or a delay counts as over. Game time is a sum
+// of frame durations, so t seconds after a frame's time can come out a few
+// ulps short of a frame boundary that is meant to be exact; a microsecond is
+// far above that rounding and far below any frame.
+inline constexpr double kTimeTolerance = 1e-6;
+
+// True on the first frame whose time is `seconds` (or more) after `start`.
+inline bool timeHasPassed(double now, double start, double seconds) {
+  return now - start >= seconds - kTimeTolerance;
+}
+
 class Sequence {
  public:
   struct promise_type {
@@ -53,7 +64,7 @@ class Sequence {
   // Due when its wait has passed, on a later frame than the one it began in.
   bool due(double now, std::uint64_t frame) const {
     const auto& p = handle_.promise();
-    return frame > p.waitFrame && now - p.waitStart >= p.waitSeconds - 1e-9;
+    return frame > p.waitFrame && timeHasPassed(now, p.waitStart, p.waitSeconds);
   }
   Handle handle() const { return handle_; }
 

@@ -1,9 +1,11 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_output.h"
+#include "engine/audio/audio_source.h"
 #include "engine/content/resources.h"
 #include "engine/core/behaviour.h"
 #include "engine/prefs/pref_store.h"
@@ -11,7 +13,18 @@
 
 namespace eng {
 
-World::World(WorldServices services, std::uint64_t seed) : services_(services), random_(seed) {}
+namespace {
+// What the frame walks ask of every behaviour: enabled, active in the
+// hierarchy, and nothing on its way up being destroyed.
+bool runnable(const Behaviour& b) {
+  if (!b.enabled() || b.isDestroying()) return false;
+  const GameObject& o = b.gameObject();
+  return o.activeInHierarchy() && !o.destroyingInHierarchy();
+}
+}  // namespace
+
+World::World(WorldServices services, std::uint64_t seed)
+    : services_(services), random_(seed), animators_(&byType_[std::type_index(typeid(Animator))]) {}
 
 World::~World() {
   unloadScene();
@@ -49,14 +62,18 @@ GameObject* World::createObject(std::string name, GameObject* parent, bool activ
   } else {
     roots_.push_back(std::move(object));
   }
+  raw->refreshHierarchy();
   return raw;
 }
 
 void World::componentAttached(Component& component) {
   byType_[std::type_index(typeid(component))].push_back(&component);
+  if (auto* source = dynamic_cast<AudioSource*>(&component)) awaitingPlay_.emplace_back(source);
   auto* b = dynamic_cast<Behaviour*>(&component);
   if (b == nullptr) return;
+  b->walkSlot_ = behaviours_.size();
   behaviours_.push_back(b);
+  unstarted_.push_back(b);
   if (building_ > 0 || !component.gameObject().activeInHierarchy()) return;
   b->awoken_ = true;
   b->awake();
@@ -145,34 +162,62 @@ GameObject* World::find(std::string_view path) const {
 
 std::vector<GameObject*> World::rootsInDrawOrder() const {
   std::vector<GameObject*> all;
-  all.reserve(roots_.size() + persistent_.size());
-  for (const auto& r : roots_) all.push_back(r.get());
-  for (const auto& r : persistent_) all.push_back(r.get());
-  std::stable_sort(all.begin(), all.end(),
-                   [](const GameObject* a, const GameObject* b) { return a->sortingOrder() < b->sortingOrder(); });
+  rootsInDrawOrder(all);
   return all;
 }
 
+void World::rootsInDrawOrder(std::vector<GameObject*>& out) const {
+  out.clear();
+  out.reserve(roots_.size() + persistent_.size());
+  for (const auto& r : roots_) out.push_back(r.get());
+  for (const auto& r : persistent_) out.push_back(r.get());
+  // Insertion sort: stable, allocates nothing, and linear on the usual
+  // input (a few roots, mostly in order already).
+  for (std::size_t i = 1; i < out.size(); ++i) {
+    GameObject* o = out[i];
+    std::size_t j = i;
+    for (; j > 0 && out[j - 1]->sortingOrder() > o->sortingOrder(); --j) out[j] = out[j - 1];
+    out[j] = o;
+  }
+}
+
 void World::destroy(Object* object, double delaySeconds) {
-  if (object == nullptr || object->destroying_) return;
-  if (delaySeconds <= 0) object->destroying_ = true;
+  if (object == nullptr || object->destroying_ || object->world_ != this) return;
+  if (delaySeconds <= 0) {
+    object->destroying_ = true;
+    if (auto* go = dynamic_cast<GameObject*>(object)) go->refreshHierarchy();
+  }
   pendingDestroy_.push_back({object->handle(), time_, delaySeconds});
 }
 
 void World::behaviourHasTimedWork(Behaviour& behaviour) {
-  if (behaviour.inTimedList_) return;
+  // New work may be due sooner than what the entry knew: look at it next frame.
+  constexpr double kAtOnce = -std::numeric_limits<double>::infinity();
+  if (behaviour.inTimedList_) {
+    timed_[behaviour.timedSlot_].nextDue = kAtOnce;
+    return;
+  }
   behaviour.inTimedList_ = true;
-  timed_.push_back(&behaviour);
+  behaviour.timedSlot_ = timed_.size();
+  timed_.push_back({&behaviour, kAtOnce});
 }
 
 // --- frames ---------------------------------------------------------------
 
 void World::runFrame(FrameInput input, double deltaSeconds) {
+  if (inFrame_) return;  // a hook asking for a frame inside a frame
+  inFrame_ = true;
   ++frame_;
   deltaTime_ = deltaSeconds;
-  time_ += deltaSeconds;
+  // Compensated sum: after hours of fixed steps the clock still sits within
+  // an ulp of frames x step, so waits keep ending on their exact frame.
+  const double step = deltaSeconds - timeCarry_;
+  const double sum = time_ + step;
+  timeCarry_ = (sum - time_) - step;
+  time_ = sum;
   input_.beginFrame(std::move(input));
   routePointer();
+  playOnAwakeSources();
   runStarts();
   runUpdates();
   runTimed();
@@ -200,7 +245,9 @@ void topButtonAt(GameObject& o, Vec2 worldPoint, GameObject*& best) {
 }  // namespace
 
 void World::routePointer() {
-  for (const PointerEvent& e : input_.frame().pointer) {
+  const std::vector<PointerEvent>& events = input_.frame().pointer;
+  if (events.empty()) return;
+  for (const PointerEvent& e : events) {
     GameObject* target = nullptr;
     if (!e.targetPath.empty()) {
       target = find(e.targetPath);
@@ -208,7 +255,8 @@ void World::routePointer() {
         target = nullptr;
     } else if (e.logical) {
       const Vec2 w = logicalToWorld(*e.logical);
-      for (GameObject* root : rootsInDrawOrder()) topButtonAt(*root, w, target);
+      rootsInDrawOrder(drawOrderScratch_);
+      for (GameObject* root : drawOrderScratch_) topButtonAt(*root, w, target);
     }
     Button* button = target != nullptr ? target->getComponent<Button>() : nullptr;
     if (e.kind == PointerEvent::Kind::Press) {
@@ -216,49 +264,78 @@ void World::routePointer() {
       eventSystem_.setSelected(usable ? target : nullptr);
       pressedButton_ = usable ? target : nullptr;
     } else {
-      GameObject* pressed = pressedButton_;
-      pressedButton_ = nullptr;
-      if (pressed != nullptr && pressed == target && button->interactable && button->onClick) button->onClick();
+      // Press and release may come frames apart (a real finger); the click
+      // belongs to the button that took the press, if the release is on it.
+      GameObject* pressed = pressedButton_.get();
+      pressedButton_.reset();
+      if (pressed != nullptr && pressed == target && button->interactable && button->onClick) {
+        const std::function<void()> handler = button->onClick;  // the handler may replace it
+        handler();
+      }
     }
   }
-  pressedButton_ = nullptr;
+}
+
+void World::playOnAwakeSources() {
+  if (awaitingPlay_.empty()) return;
+  // Before any start(): a behaviour that silences its player in start() wins.
+  std::erase_if(awaitingPlay_, [](const Ref<AudioSource>& ref) {
+    AudioSource* source = ref.get();
+    if (source == nullptr || source->isDestroying()) return true;
+    if (!source->gameObject().activeInHierarchy() || source->gameObject().destroyingInHierarchy()) return false;
+    if (source->playOnAwake && source->clip && !source->isPlaying()) source->play();
+    return true;
+  });
 }
 
 void World::runStarts() {
-  // Behaviours created by a start() start in this same pass.
-  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b->started_ || !b->awoken_ || b->isDestroying() || !b->isActiveAndEnabled()) continue;
+  if (unstarted_.empty()) return;
+  // Index loop: behaviours created by a start() start in this same pass.
+  bool anyStarted = false;
+  for (std::size_t i = 0; i < unstarted_.size(); ++i) {
+    Behaviour* b = unstarted_[i];
+    if (b == nullptr || !b->awoken_ || !runnable(*b)) continue;
+    unstarted_[i] = nullptr;
+    anyStarted = true;
     b->started_ = true;
     b->start();
   }
+  if (anyStarted) std::erase(unstarted_, nullptr);
 }
 
 void World::runUpdates() {
   const std::size_t count = behaviours_.size();  // newcomers wait for the next frame
   for (std::size_t i = 0; i < count; ++i) {
     Behaviour* b = behaviours_[i];
-    if (b->started_ && !b->isDestroying() && b->isActiveAndEnabled()) b->update();
+    if (b != nullptr && b->started_ && runnable(*b)) b->update();
   }
 }
 
 void World::runTimed() {
+  // Entries added during the pass (new work of a behaviour not yet listed) wait for the next frame.
   const std::size_t count = timed_.size();
+  const double skipBefore = time_ + 2 * kTimeTolerance;
   for (std::size_t i = 0; i < count; ++i) {
-    Behaviour* b = timed_[i];
-    if (b != nullptr && !b->isDestroying()) b->runTimed(time_, frame_);
+    if (timed_[i].nextDue > skipBefore) continue;  // not due yet, or nothing left: no need to look
+    Behaviour* b = timed_[i].behaviour;
+    if (b == nullptr) continue;
+    if (!b->ending()) b->runTimed(time_, frame_);
+    if (timed_[i].behaviour != b) continue;  // released by its own work
+    timed_[i].nextDue = b->nextDue();
+    if (b->sequences_.empty() && b->calls_.empty()) {
+      b->inTimedList_ = false;
+      timed_[i].behaviour = nullptr;
+      timedGaps_ = true;
+    }
   }
-  std::erase_if(timed_, [](Behaviour* b) {
-    const bool idle = b == nullptr || (b->sequences_.empty() && b->calls_.empty());
-    if (b != nullptr && idle) b->inTimedList_ = false;
-    return idle;
-  });
+  if (!timedGaps_) return;
+  timedGaps_ = false;
+  std::erase_if(timed_, [](const TimedEntry& e) { return e.behaviour == nullptr; });
+  for (std::size_t i = 0; i < timed_.size(); ++i) timed_[i].behaviour->timedSlot_ = i;
 }
 
 void World::advanceAnimators() {
-  auto it = byType_.find(std::type_index(typeid(Animator)));
-  if (it == byType_.end()) return;
-  for (Component* c : it->second)
+  for (Component* c : *animators_)
     if (c->gameObject().activeInHierarchy()) static_cast<Animator*>(c)->advance(deltaTime_);
 }
 
@@ -266,6 +343,8 @@ void World::advanceAnimators() {
 
 void World::endOfFrame() {
   sweep();
+  compactBehaviours();
+  inFrame_ = false;
   if (pendingScene_) {
     const int index = *pendingScene_;
     pendingScene_.reset();
@@ -281,7 +360,7 @@ void World::sweep() {
     for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) {
       const PendingDestroy d = pendingDestroy_[i];
       Object* o = table_.get(d.handle);
-      const bool due = d.delay <= 0 || time_ - d.start >= d.delay - 1e-9;
+      const bool due = d.delay <= 0 || timeHasPassed(time_, d.start, d.delay);
       if (o != nullptr && !due) continue;
       pendingDestroy_.erase(pendingDestroy_.begin() + static_cast<std::ptrdiff_t>(i));
       --i;
@@ -304,8 +383,17 @@ void World::sweep() {
 
 void World::collectDestroyed(GameObject& object) {
   object.destroying_ = true;
+  object.destroyingInHierarchy_ = true;
   for (auto& c : object.components_) c->destroying_ = true;
   for (auto& child : object.children_) collectDestroyed(*child);
+}
+
+void World::compactBehaviours() {
+  if (!behaviourGaps_) return;
+  behaviourGaps_ = false;
+  std::erase(behaviours_, nullptr);
+  for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->walkSlot_ = i;
+  std::erase(unstarted_, nullptr);
 }
 
 void World::release(Component& component) {
@@ -315,10 +403,24 @@ void World::release(Component& component) {
       b->onDisable();
     }
     if (b->awoken_) b->onDestroy();
-    b->sequences_.clear();  // frees the coroutine frames without resuming them
+    // Frees the coroutine frames without resuming them. Moved out first: a
+    // local's destructor in a frame may reach back into this behaviour.
+    std::vector<Sequence> ended = std::move(b->sequences_);
+    b->sequences_.clear();
+    ended.clear();
     b->calls_.clear();
-    std::erase(behaviours_, b);
-    std::replace(timed_.begin(), timed_.end(), b, static_cast<Behaviour*>(nullptr));
+    // A gap, not an erase: a walk over the list may be under way.
+    if (b->walkSlot_ < behaviours_.size() && behaviours_[b->walkSlot_] == b) {
+      behaviours_[b->walkSlot_] = nullptr;
+      behaviourGaps_ = true;
+    }
+    if (b->inTimedList_) {
+      b->inTimedList_ = false;
+      timed_[b->timedSlot_].behaviour = nullptr;
+      timed_[b->timedSlot_].nextDue = std::numeric_limits<double>::infinity();
+      timedGaps_ = true;
+    }
+    if (!b->started_) std::replace(unstarted_.begin(), unstarted_.end(), b, static_cast<Behaviour*>(nullptr));
   }
   auto it = byType_.find(std::type_index(typeid(component)));
   if (it != byType_.end()) std::erase(it->second, &component);
@@ -327,8 +429,14 @@ void World::release(Component& component) {
 
 void World::releaseTree(GameObject& object) {
   object.destroying_ = true;
-  for (auto& c : object.components_) release(*c);
-  for (auto& child : object.children_) releaseTree(*child);
+  object.destroyingInHierarchy_ = true;
+  // Index loops: an onDestroy may add a component or a child to the dying
+  // object; those are released (and freed) with it.
+  for (std::size_t i = 0; i < object.components_.size(); ++i) {
+    object.components_[i]->destroying_ = true;
+    release(*object.components_[i]);
+  }
+  for (std::size_t i = 0; i < object.children_.size(); ++i) releaseTree(*object.children_[i]);
   table_.remove(object.handle());
 }
 
@@ -342,22 +450,43 @@ void World::unloadScene() {
   }
 }
 
-void World::loadScene(int index) { pendingScene_ = index; }
+void World::loadScene(int index) {
+  if (frame_ == 0 && !inFrame_ && !loading_) {
+    loadSceneNow(index);
+    return;
+  }
+  pendingScene_ = index;
+}
 
 void World::loadSceneNow(int index) {
+  if (inFrame_ || loading_) {
+    pendingScene_ = index;
+    return;
+  }
+  loading_ = true;
   unloadScene();
+  compactBehaviours();
   sceneIndex_ = index;
-  if (scenes_ == nullptr) return;
+  if (scenes_ == nullptr) {
+    loading_ = false;
+    return;
+  }
   const std::size_t firstNew = roots_.size();
+  bool built = false;
   {
     BuildScope scope(*this);
-    if (!scenes_->buildScene(index, *this)) return;
+    built = scenes_->buildScene(index, *this);
+  }
+  if (!built) {
+    loading_ = false;
+    return;
   }
   // Index loop: awake() of one root may spawn more roots, which wake on their own.
-  const std::size_t built = roots_.size();
-  std::vector<GameObject*> fresh;
-  for (std::size_t i = firstNew; i < built; ++i) fresh.push_back(roots_[i].get());
-  for (GameObject* root : fresh) activateTree(*root);
+  std::vector<Ref<GameObject>> fresh;
+  for (std::size_t i = firstNew; i < roots_.size(); ++i) fresh.emplace_back(roots_[i].get());
+  for (const Ref<GameObject>& root : fresh)
+    if (root) activateTree(*root);
+  loading_ = false;
 }
 
 }  // namespace eng

@@ -3,14 +3,17 @@
 // survive scene changes.
 //
 // Frame order: input snapshot -> UI pointer routing (sets the selected
-// element, calls button handlers) -> start() of behaviours not yet started ->
-// update() -> timed sequences and delayed calls that are due -> animators ->
-// draw -> end of frame: destructions, then a requested scene load -> the
-// preference store takes the frame's writes.
+// element, calls button handlers) -> audio players that play when created ->
+// start() of behaviours not yet started -> update() -> timed sequences and
+// delayed calls that are due -> animators -> draw -> end of frame:
+// destructions, then a requested scene load -> the preference store takes
+// the frame's writes.
 //
 // Objects created or destroyed during a walk never disturb it: new
-// behaviours join the next frame's walk, destruction is marked at once and
-// swept at the end of the frame.
+// behaviours join the next frame's walk; destruction is marked at once (from
+// then on nothing of the object or below it starts, updates, steps or is
+// called, and lookups by path and type skip it) and swept at the end of the
+// frame, so Refs to it stay readable until then.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +32,7 @@
 namespace eng {
 
 class AudioOutput;
+class AudioSource;
 class Behaviour;
 class Device;
 class HapticsOutput;
@@ -73,6 +77,9 @@ class World {
   const std::vector<std::unique_ptr<GameObject>>& persistentRoots() const { return persistent_; }
   // Every root in draw order (sorting order, then creation), persistent ones included.
   std::vector<GameObject*> rootsInDrawOrder() const;
+  // The same into `out` (cleared first); allocation-free once `out` has grown,
+  // for code that asks every frame.
+  void rootsInDrawOrder(std::vector<GameObject*>& out) const;
 
   // The single active instance of T (oldest first), or null.
   template <class T>
@@ -80,7 +87,8 @@ class World {
     auto it = byType_.find(std::type_index(typeid(T)));
     if (it == byType_.end()) return nullptr;
     for (Component* c : it->second)
-      if (c != nullptr && !c->isDestroying() && c->gameObject().activeInHierarchy())
+      if (c != nullptr && !c->isDestroying() && c->gameObject().activeInHierarchy() &&
+          !c->gameObject().destroyingInHierarchy())
         return static_cast<T*>(c);
     return nullptr;
   }
@@ -93,6 +101,9 @@ class World {
   // --- scenes -----------------------------------------------------------
   // Loads at the end of the current frame (or at once, before the first frame).
   void loadScene(int index);
+  // Loads at once when called between frames; inside a frame (a hook, a
+  // handler, a sequence) it waits for the end of the frame like loadScene,
+  // so the scene is never torn down under a running walk.
   void loadSceneNow(int index);
   int sceneIndex() const { return sceneIndex_; }
 
@@ -153,6 +164,8 @@ class World {
   void releaseTree(GameObject& object);
   void notifyEnabled(GameObject& object, bool nowActive);
   void unloadScene();
+  void compactBehaviours();
+  void playOnAwakeSources();
 
   WorldServices services_;
   Resources* resources_ = nullptr;
@@ -164,22 +177,38 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<std::unique_ptr<GameObject>> persistent_;
-  std::vector<Behaviour*> behaviours_;  // creation order; null once released
-  std::vector<Behaviour*> timed_;       // behaviours with sequences or delayed calls
+  std::vector<Behaviour*> behaviours_;  // creation order; null once released, until compacted
+  bool behaviourGaps_ = false;
+  // Behaviours with sequences or delayed calls, each with the earliest time
+  // its work can be due, so the frame passes over the waiting ones without
+  // touching them.
+  struct TimedEntry {
+    Behaviour* behaviour;  // null once released
+    double nextDue;
+  };
+  std::vector<TimedEntry> timed_;
+  bool timedGaps_ = false;
+  std::vector<Behaviour*> unstarted_;  // woken or not, not yet started; null once started or released
   std::unordered_map<std::type_index, std::vector<Component*>> byType_;
+  const std::vector<Component*>* animators_ = nullptr;  // byType_'s Animator list: a map node, never moves
   struct PendingDestroy {
     Handle handle;
     double start;
     double delay;
   };
   std::vector<PendingDestroy> pendingDestroy_;
+  std::vector<Ref<AudioSource>> awaitingPlay_;
+  std::vector<GameObject*> drawOrderScratch_;  // reused by pointer routing  // sources that play when created, once they are active
   int building_ = 0;
-  GameObject* pressedButton_ = nullptr;  // valid only within routePointer()
+  bool inFrame_ = false;
+  bool loading_ = false;
+  Ref<GameObject> pressedButton_;  // pressed and not yet released; a click needs both on one button
 
   std::function<void(World&)> drawHook_;
   std::optional<int> pendingScene_;
   int sceneIndex_ = -1;
   double time_ = 0;
+  double timeCarry_ = 0;  // what the running sum of frame durations has rounded away
   double deltaTime_ = 0;
   std::uint64_t frame_ = 0;
   int targetFrameRate_ = 60;

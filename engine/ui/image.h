@@ -20,7 +20,8 @@ class Image final : public Component {
   FillMethod fillMethod = FillMethod::None;
 
   float fillAmount() const { return fillAmount_; }
-  void setFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
+  // NaN (a 0/0 from game arithmetic) reads as empty rather than poisoning the draw.
+  void setFillAmount(float amount) { fillAmount_ = amount >= 0 ? std::min(amount, 1.0f) : 0.0f; }
 
  private:
   float fillAmount_ = 1;
