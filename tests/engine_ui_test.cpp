@@ -209,6 +209,33 @@ TEST_F(UiTest, TopmostButtonTakesThePress) {
   EXPECT_EQ(selected(), popup);
 }
 
+TEST_F(UiTest, APanelBackdropShieldsTheButtonsBehindIt) {
+  GameObject* canvas = fx.world.find("Canvas");
+  GameObject* panel = fx.world.createObject("Panel", canvas);
+  panel->setSize({600, 600});
+  auto* backdrop = panel->addComponent<Image>();
+  backdrop->picture = "ui/panel";
+
+  // A plain picture lets the press through to Play beneath it.
+  send({at(Press, screen(0, 0)), at(Release, screen(0, 0))});
+  EXPECT_EQ(selected(), fx.world.find("Canvas/Play"));
+  EXPECT_EQ(menu->plays, 1);
+
+  // A press-catching backdrop takes it: nothing is selected, nothing clicked.
+  backdrop->raycastTarget = true;
+  send({at(Press, screen(0, 0)), at(Release, screen(0, 0))});
+  EXPECT_EQ(selected(), nullptr);
+  EXPECT_EQ(menu->plays, 1);
+
+  // A button on the panel itself still works.
+  GameObject* ok = fx.world.createObject("Ok", panel);
+  ok->setSize({100, 100});
+  ok->addComponent<Button>()->onClick = [this] { ++menu->plays; };
+  send({at(Press, screen(0, 0)), at(Release, screen(0, 0))});
+  EXPECT_EQ(selected(), ok);
+  EXPECT_EQ(menu->plays, 2);
+}
+
 TEST_F(UiTest, BindingProblemsAreReported) {
   EngineFixture local;
   local.registry.add<Menu>("Menu");

@@ -47,6 +47,7 @@ void configureImage(Component& c, const json& j, FieldReport& report) {
       return false;
     }
     if (key == "fillAmount" && v.is_number()) return image.setFillAmount(v.get<float>()), true;
+    if (key == "raycastTarget" && v.is_boolean()) return image.raycastTarget = v.get<bool>(), true;
     return false;
   });
 }

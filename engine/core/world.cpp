@@ -10,6 +10,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 
 namespace eng {
 
@@ -236,11 +237,18 @@ bool hits(const GameObject& o, Vec2 worldPoint) {
          worldPoint.y <= p.y + hh;
 }
 
-// The button drawn last (on top) under the point.
-void topButtonAt(GameObject& o, Vec2 worldPoint, GameObject*& best) {
+bool catchesPresses(const GameObject& o) {
+  if (o.getComponent<Button>() != nullptr) return true;
+  const Image* image = o.getComponent<Image>();
+  return image != nullptr && image->raycastTarget;
+}
+
+// What a press lands on: the button or press-catching picture drawn last (on
+// top) under the point. A panel's backdrop thus shields the buttons behind it.
+void topTargetAt(GameObject& o, Vec2 worldPoint, GameObject*& best) {
   if (!o.activeSelf() || o.isDestroying()) return;
-  if (o.getComponent<Button>() != nullptr && hits(o, worldPoint)) best = &o;
-  for (const auto& c : o.children()) topButtonAt(*c, worldPoint, best);
+  if (catchesPresses(o) && hits(o, worldPoint)) best = &o;
+  for (const auto& c : o.children()) topTargetAt(*c, worldPoint, best);
 }
 }  // namespace
 
@@ -256,7 +264,7 @@ void World::routePointer() {
     } else if (e.logical) {
       const Vec2 w = logicalToWorld(*e.logical);
       rootsInDrawOrder(drawOrderScratch_);
-      for (GameObject* root : drawOrderScratch_) topButtonAt(*root, w, target);
+      for (GameObject* root : drawOrderScratch_) topTargetAt(*root, w, target);
     }
     Button* button = target != nullptr ? target->getComponent<Button>() : nullptr;
     if (e.kind == PointerEvent::Kind::Press) {

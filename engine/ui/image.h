@@ -18,6 +18,9 @@ class Image final : public Component {
   std::string picture;  // name in the picture library; empty draws nothing
   Color color{};
   FillMethod fillMethod = FillMethod::None;
+  // A picture that catches presses (a panel's backdrop) keeps them from the
+  // buttons drawn beneath it; a press on it selects nothing.
+  bool raycastTarget = false;
 
   float fillAmount() const { return fillAmount_; }
   // NaN (a 0/0 from game arithmetic) reads as empty rather than poisoning the draw.
