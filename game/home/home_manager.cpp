@@ -194,20 +194,22 @@ void HomeManager::OnPlay() {
   home_cues::ButtonClick(*this);
 }
 
-void HomeManager::flipSwitch(std::string_view key, const eng::Ref<eng::Button>& button,
+void HomeManager::flipSwitch(std::string_view key, const eng::Ref<eng::Button>& button, std::string_view field,
                              const std::string& onPicture, const std::string& offPicture) {
   if (prefs().getInt(key) != 0) {
-    showPicture(button, offPicture, log(), key);
+    showPicture(button, offPicture, log(), field);
     prefs().setInt(key, 0);
   } else {
-    showPicture(button, onPicture, log(), key);
+    showPicture(button, onPicture, log(), field);
     prefs().setInt(key, 1);
   }
 }
 
-void HomeManager::Onsound() { flipSwitch(keys::Sound, soundbutton, on, off); }
-void HomeManager::Onmusic() { flipSwitch(keys::Music, musicbutton, onbutton, offbutton); }
-void HomeManager::Onvibration() { flipSwitch(keys::Vibration, VibrationBtn, onvibration, offvibration); }
+void HomeManager::Onsound() { flipSwitch(keys::Sound, soundbutton, "soundbutton", on, off); }
+void HomeManager::Onmusic() { flipSwitch(keys::Music, musicbutton, "musicbutton", onbutton, offbutton); }
+void HomeManager::Onvibration() {
+  flipSwitch(keys::Vibration, VibrationBtn, "VibrationBtn", onvibration, offvibration);
+}
 
 void HomeManager::OnLeaderBoard() {
   log().info("LeaderBoard");

@@ -88,8 +88,8 @@ class HomeManager final : public eng::Behaviour {
   };
   // Sets `first`, then `second`, then plays the button-click cue.
   void switchPanels(PanelChange first, PanelChange second);
-  void flipSwitch(std::string_view key, const eng::Ref<eng::Button>& button, const std::string& onPicture,
-                  const std::string& offPicture);
+  void flipSwitch(std::string_view key, const eng::Ref<eng::Button>& button, std::string_view field,
+                  const std::string& onPicture, const std::string& offPicture);
   void setActive(const eng::Ref<eng::GameObject>& object, bool active, std::string_view field);
   bool activeSelf(const eng::Ref<eng::GameObject>& object) const;
 };
