@@ -251,9 +251,9 @@ void ringedPlanet(Canvas& c, Vec2 centre, float r, float tilt) {
 
 // A soft cloud of colour from stacked faint discs, densest in the middle.
 void nebula(Canvas& c, Vec2 centre, float radius, Color color) {
-  for (int i = 0; i < 5; ++i) {
-    const float k = 1 - 0.17f * static_cast<float>(i);
-    c.fillCircle(centre + Vec2{radius * 0.06f * static_cast<float>(i), 0}, radius * k, fade(color, 0.05f));
+  for (int i = 0; i < 3; ++i) {
+    const float k = 1 - 0.28f * static_cast<float>(i);
+    c.fillCircle(centre + Vec2{radius * 0.1f * static_cast<float>(i), 0}, radius * k, fade(color, 0.07f));
   }
 }
 
@@ -323,6 +323,29 @@ void desertDunes(Canvas& c, const Frame& f, float t) {
   }
 }
 
+void snowman(Canvas& c, Vec2 base, float u) {
+  const Color snow = hex(0xFFFFFF), shade = hex(0xD6E8F8);
+  fillCapsule(c, base + Vec2{-60 * u, 150 * u}, base + Vec2{-120 * u, 200 * u}, 8 * u, hex(0x7A4A2A));
+  fillCapsule(c, base + Vec2{60 * u, 150 * u}, base + Vec2{120 * u, 210 * u}, 8 * u, hex(0x7A4A2A));
+  c.fillCircle(base + Vec2{0, 70 * u}, 80 * u, shade);
+  c.fillCircle(base + Vec2{-6 * u, 76 * u}, 72 * u, snow);
+  c.fillCircle(base + Vec2{0, 180 * u}, 58 * u, shade);
+  c.fillCircle(base + Vec2{-5 * u, 185 * u}, 52 * u, snow);
+  c.fillCircle(base + Vec2{0, 262 * u}, 42 * u, shade);
+  c.fillCircle(base + Vec2{-4 * u, 266 * u}, 37 * u, snow);
+  c.fillRoundedRect(base + Vec2{0, 226 * u}, {96 * u, 18 * u}, 9 * u, hex(0xEE3B45));
+  c.fillRoundedRect(base + Vec2{26 * u, 200 * u}, {18 * u, 46 * u}, 8 * u, hex(0xEE3B45));
+  c.fillCircle(base + Vec2{-14 * u, 276 * u}, 5 * u, hex(0x2A2A38));
+  c.fillCircle(base + Vec2{14 * u, 276 * u}, 5 * u, hex(0x2A2A38));
+  c.fillTriangle(base + Vec2{-2 * u, 268 * u}, base + Vec2{-2 * u, 256 * u}, base + Vec2{34 * u, 260 * u},
+                 hex(0xFF9018));
+  for (int i = 0; i < 3; ++i) {
+    c.fillCircle(base + Vec2{0, (160 + 24 * static_cast<float>(i)) * u}, 5 * u, hex(0x2A2A38));
+  }
+  c.fillRoundedRect(base + Vec2{0, 306 * u}, {70 * u, 10 * u}, 4 * u, hex(0x2A2A38));
+  c.fillRoundedRect(base + Vec2{0, 330 * u}, {46 * u, 44 * u}, 6 * u, hex(0x2A2A38));
+}
+
 void snowyHills(Canvas& c, const Frame& f, float t) {
   skyGradient(c, f, {{1.0f, hex(0x6FB8F0)}, {0.6f, hex(0xB8E0FF)}, {0.3f, hex(0xEAF6FF)}});
   glowingDisc(c, f.at(0.22f, 0.85f), 60 * f.u, hex(0xFFF9E0), hex(0xFFFFFF));
@@ -340,6 +363,7 @@ void snowyHills(Canvas& c, const Frame& f, float t) {
   groundBand(c, f, 0.1f, hex(0xFFFFFF));
   hill(c, f, 0.7f, 0.15f, 1500, 90, hex(0xFFFFFF));
   c.fillEllipse(f.at(0.7f, 0.11f), {300 * f.u, 18 * f.u}, fade(hex(0xCFE3F5), 0.7f));
+  snowman(c, f.at(0.8f, 0.06f), f.u);
   // Falling snow.
   for (int i = 0; i < 46; ++i) {
     const auto k = static_cast<std::uint32_t>(i * 3 + 1300);

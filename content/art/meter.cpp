@@ -46,9 +46,12 @@ constexpr float kTrackInner = 424;
 constexpr float kTrackOuter = 474;
 constexpr float kLabelRadius = 449;
 
-// The dial's outline: an upper half disc on a flat base with rounded bottom corners.
-void plate(Canvas& c, float radius, float baseDepth, Color color) {
-  c.fillArc({0, 0}, 0, radius, 0, 180, color);
+// One layer of the dial's outline, an upper half disc on a flat base with
+// rounded bottom corners. Only the rim band of the half disc is filled (down
+// to `innerRadius`): the layers nest, and filling each one whole would paint
+// the big dial many times over for nothing.
+void plate(Canvas& c, float radius, float innerRadius, float baseDepth, Color color) {
+  c.fillArc({0, 0}, innerRadius, radius, 0, 180, color);
   c.fillRect({0, -baseDepth * 0.25f}, {2 * radius, baseDepth * 0.5f}, color);
   c.fillRoundedRect({0, -baseDepth / 2}, {2 * radius, baseDepth}, baseDepth * 0.45f, color);
 }
@@ -81,23 +84,25 @@ void gauge(Canvas& c, const eng::PictureContext& ctx) {
   {
     SavedState shadow(c);
     c.translate({0, -24});
-    plate(c, 498, 140, kShadow);
+    c.fillArc({0, 0}, 470, 498, 0, 180, kShadow);
+    c.fillRoundedRect({0, -70}, {996, 140}, 63, kShadow);
   }
-  plate(c, 498, 140, kInk);
-  plate(c, 488, 130, kGoldDark);
-  plate(c, 482, 124, kGold);
+  plate(c, 498, 486, 140, kInk);
+  plate(c, 488, 480, 130, kGoldDark);
+  plate(c, 482, 474, 124, kGold);
   c.fillArc({0, 0}, 476, 482, 20, 160, fade(kGoldLight, 0.9f));
-  plate(c, 476, 118, kInk);
-  c.fillArc({0, 0}, kTrackInner, kTrackOuter - 2, 0, 180, kCream);
+  plate(c, 476, 469, 118, kInk);
+  c.fillArc({0, 0}, kTrackInner - 2, kTrackOuter - 2, 0, 180, kCream);
   c.fillArc({0, 0}, kTrackOuter - 16, kTrackOuter - 2, 0, 180, fade(kCreamDark, 0.8f));
-  c.fillArc({0, 0}, 0, kTrackInner, 0, 180, kInk);
   c.fillRoundedRect({0, -56}, {2 * 470.0f, 112}, 50, kGold);
   c.fillRect({0, -28}, {2 * 470.0f, 56}, kGold);
   c.fillRect({0, -100}, {2 * 420.0f, 10}, fade(kGoldDark, 0.7f));
-  c.fillArc({0, 0}, 0, kBandOuter, 0, 180, hex(0x2C2F63));
+  c.fillArc({0, 0}, kBandOuter - 2, kTrackInner, 0, 180, kInk);
+  c.fillArc({0, 0}, kBandInner - 2, kBandOuter, 0, 180, hex(0x2C2F63));
   c.fillArc({0, 0}, 0, kBandInner, 0, 180, hex(0x23264F));
-  c.fillRect({0, -40}, {2 * kBandOuter, 80}, hex(0x23264F));
   c.fillRoundedRect({0, -40}, {2 * kBandOuter, 80}, 30, hex(0x23264F));
+  c.fillRect({0, -20}, {2 * kBandOuter, 40}, hex(0x23264F));
+  c.fillRect({0, 0}, {2 * kBandOuter, 4}, hex(0x2C2F63));
   c.fillArc({0, 0}, kBandInner - 30, kBandInner, 0, 180, fade(hex(0x3C4184), 0.6f));
 
   // Zone bands, each lit towards the rim and shaded towards the centre.
@@ -118,7 +123,7 @@ void gauge(Canvas& c, const eng::PictureContext& ctx) {
   // Ink edges of the band ring and separators between zones.
   const float first = canvasAngle(-58.5f), last = canvasAngle(57.5f);
   c.fillArc({0, 0}, kBandInner - 6, kBandInner, first, last, kInk);
-  c.fillArc({0, 0}, kBandOuter, kTrackInner, 0, 180, kInk);
+  c.fillArc({0, 0}, kBandOuter, kTrackInner, first, last, kInk);
   for (const Band& band : kBands) {
     c.strokeLine(polar(canvasAngle(band.from), kBandInner - 4),
                  polar(canvasAngle(band.from), kBandOuter + 2), 6, kInk);

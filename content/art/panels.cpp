@@ -27,14 +27,19 @@ void panel(Canvas& c, const eng::PictureContext& ctx, bool withRibbon) {
   const float outline = std::max(m * 0.016f, 2.0f);
   const float frame = m * 0.03f;
 
-  c.fillRoundedRect(centre + Vec2{0, -drop}, size, r, kShadow);
-  c.fillRoundedRect(centre, size, r, kInk);
+  // Bands rather than stacked full cards: a panel is large, and every layer
+  // drawn under another costs a full fill.
+  c.fillRoundedRect(centre + Vec2{0, -size.y / 2 + r - drop / 2}, {size.x, 2 * r + drop}, r, kShadow);
+  fillRoundedFrame(c, centre, size, r, outline, kInk);
   const Vec2 frameSize{size.x - 2 * outline, size.y - 2 * outline};
-  c.fillGradientRect(centre, frameSize, r - outline, kBlue.light, kBlue.base);
   const Vec2 innerSize{frameSize.x - 2 * frame, frameSize.y - 2 * frame};
-  c.fillRoundedRect(centre, innerSize + Vec2{outline, outline}, r - frame, fade(kBlue.dark, 0.9f));
-  c.fillGradientRect(centre + Vec2{0, -outline * 0.3f}, innerSize, r - frame - outline * 0.5f,
-                     kCream, kCreamDark);
+  const float innerR = r - frame - outline * 0.5f;
+  fillRoundedFrame(c, centre, frameSize + Vec2{2, 2}, r - outline, frame + 2, kBlue.base);
+  fillRoundedFrame(c, centre + Vec2{0, frame * 0.25f}, frameSize - Vec2{frame * 0.5f, frame * 1.2f},
+                   r - outline, frame * 0.3f, fade(kBlue.light, 0.8f));
+  fillRoundedFrame(c, centre, innerSize + Vec2{outline, outline}, innerR + outline * 0.5f,
+                   outline * 0.5f + 1, kBlue.dark);
+  c.fillGradientRect(centre + Vec2{0, -outline * 0.3f}, innerSize, innerR, kCream, kCreamDark);
   // A soft sheen across the upper card.
   c.fillRoundedRect(centre + Vec2{0, innerSize.y * 0.3f},
                     {innerSize.x - 4 * frame, innerSize.y * 0.3f}, r * 0.6f, fade(kWhite, 0.35f));

@@ -1,6 +1,7 @@
 #include "content/art/scenery.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "content/art/palette.h"
@@ -19,10 +20,10 @@ Frame frameOf(Vec2 size) {
 
 void skyGradient(Canvas& c, const Frame& f, std::initializer_list<SkyStop> stops) {
   if (stops.size() == 0) return;
-  // Shapes are feathered at their edges; an underlay of the middle colour
-  // keeps the seams between bands from showing whatever is behind.
-  c.fillRect({0, 0}, {f.w, f.h}, (stops.begin() + stops.size() / 2)->color);
-  const float overlap = std::max(2.0f, f.h * 0.002f);
+  // Shapes are feathered at their edges: each band reaches well under the
+  // next one, so the next one's soft edge lies on solid colour and no seam
+  // shows what is behind.
+  const float overlap = std::max(3.0f, f.h * 0.006f);
   const SkyStop* prev = nullptr;
   for (const SkyStop& stop : stops) {
     if (prev == nullptr) {
@@ -50,17 +51,27 @@ void groundBand(Canvas& c, const Frame& f, float fyTop, Color color) {
 void hill(Canvas& c, const Frame& f, float fx, float fyTop, float width, float height, Color color) {
   const Vec2 radii{width * f.u / 2, height * f.u};
   const Vec2 centre{f.x(fx), f.y(fyTop) - radii.y};
-  c.fillEllipse(centre, radii, color);
   const float bottom = f.y(0) - 2;
-  if (centre.y > bottom) {
-    c.fillRect({centre.x, (centre.y + bottom) / 2}, {2 * radii.x, centre.y - bottom}, color);
+  if (centre.y <= bottom) {
+    c.fillEllipse(centre, radii, color);
+    return;
   }
+  // One convex shape, the crest and the sides down to the bottom edge: no
+  // seam between parts, and nothing painted twice.
+  constexpr int kSteps = 28;
+  std::array<Vec2, kSteps + 3> outline{};
+  for (int i = 0; i <= kSteps; ++i) {
+    const float a = kPi * static_cast<float>(i) / kSteps;
+    outline[i] = centre + Vec2{std::cos(a) * radii.x, std::sin(a) * radii.y};
+  }
+  outline[kSteps + 1] = {centre.x - radii.x, bottom};
+  outline[kSteps + 2] = {centre.x + radii.x, bottom};
+  c.fillPolygon(outline, color);
 }
 
 void glowingDisc(Canvas& c, Vec2 centre, float radius, Color disc, Color halo) {
-  c.fillCircle(centre, radius * 2.3f, fade(halo, 0.12f));
-  c.fillCircle(centre, radius * 1.7f, fade(halo, 0.18f));
-  c.fillCircle(centre, radius * 1.3f, fade(halo, 0.28f));
+  c.fillCircle(centre, radius * 2.1f, fade(halo, 0.16f));
+  c.fillCircle(centre, radius * 1.4f, fade(halo, 0.3f));
   c.fillCircle(centre, radius, disc);
   c.fillCircle(centre + Vec2{-radius * 0.18f, radius * 0.2f}, radius * 0.7f,
                fade(lighter(disc, 0.35f), 0.6f));

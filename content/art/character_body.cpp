@@ -1,0 +1,224 @@
+// The body of a character: legs, torso, what is worn on it, arms, and the
+// cape and tail behind.
+#include <array>
+#include <cmath>
+
+#include "content/art/character_rig.h"
+#include "content/art/ui_kit.h"
+
+namespace content::art {
+
+namespace {
+
+void cape(Canvas& c, const CharacterLook& look, const Layout& l, float sway) {
+  const float top = l.shoulderY + 30;
+  const float bottom = kGround + 70;
+  const float half = l.torsoSize.x / 2;
+  const std::array<Vec2, 5> cloth{Vec2{-half + 10, top}, Vec2{half - 10, top},
+                                  Vec2{half + 60 + sway, bottom}, Vec2{sway * 0.5f, bottom - 16},
+                                  Vec2{-half - 60 + sway, bottom}};
+  outlinedFan(c, {0, (top + bottom) / 2}, cloth, kOutline, look.extraColor);
+  const std::array<Vec2, 3> fold{Vec2{0, top}, Vec2{half + 50 + sway, bottom + 4},
+                                 Vec2{sway * 0.5f, bottom - 12}};
+  c.fillPolygon(fold, fade(darker(look.extraColor, 0.3f), 0.6f));
+}
+
+void tail(Canvas& c, const CharacterLook& look, const Layout& l, float wag) {
+  const Vec2 base{l.torsoSize.x * 0.38f, l.torso.y - l.torsoSize.y * 0.25f};
+  if (look.kind == Kind::Cat) {
+    inkCapsule(c, base, base + Vec2{70, 40 + wag}, 26, look.body);
+    inkCapsule(c, base + Vec2{70, 40 + wag}, base + Vec2{84, 120 + wag}, 26, look.body);
+    c.fillCircle(base + Vec2{84, 120 + wag}, 13, lighter(look.body, 0.25f));
+  } else if (look.kind == Kind::Bunny || look.kind == Kind::Bear) {
+    inkCircle(c, base + Vec2{8, -10}, look.kind == Kind::Bunny ? 34 : 26, lighter(look.body, 0.4f));
+  }
+}
+
+void legs(Canvas& c, const CharacterLook& look, const Layout& l, const CharacterPose& pose) {
+  for (int side = -1; side <= 1; side += 2) {
+    const float s = static_cast<float>(side);
+    const float lift = side < 0 ? pose.liftLeft : pose.liftRight;
+    if (l.merged) {
+      const Vec2 foot{s * l.hipX, kGround + 20 + lift};
+      inkEllipse(c, foot + Vec2{s * 10, 0}, {50, 24}, look.limbs);
+      c.fillEllipse(foot + Vec2{s * 6, 8}, {30, 9}, fade(lighter(look.limbs, 0.4f), 0.7f));
+      continue;
+    }
+    const Vec2 hip{s * l.hipX, l.hipY + 10};
+    const Vec2 ankle{s * (l.hipX + 8), kGround + 34 + lift};
+    inkCapsule(c, hip, ankle, 48, look.limbs);
+    if (look.kind == Kind::Robot) {
+      c.fillRect((hip + ankle) * 0.5f, {50, 10}, darker(look.limbs, 0.25f));
+    }
+    const Vec2 shoe = ankle + Vec2{s * 10, -12};
+    inkEllipse(c, shoe, {46, 26}, look.shoes);
+    c.fillEllipse(shoe + Vec2{0, -14}, {44, 10}, fade(darker(look.shoes, 0.25f), 0.8f));
+    c.fillEllipse(shoe + Vec2{-s * 10, 10}, {18, 7}, fade(kWhite, 0.55f));
+  }
+}
+
+void torso(Canvas& c, const CharacterLook& look, const Layout& l, float time) {
+  const Vec2 t = l.torso;
+  const Vec2 size = l.torsoSize;
+  const float r = l.torsoR;
+  switch (look.kind) {
+    case Kind::Kid: {
+      // Trousers show below the shirt's rounded hem.
+      inkRect(c, t, size, r, look.limbs);
+      const Vec2 shirt{size.x, size.y * 0.74f};
+      c.fillRoundedRect(t + Vec2{0, (size.y - shirt.y) / 2}, shirt, r, look.body);
+      c.fillRoundedRect(t + Vec2{0, size.y / 2 - shirt.y + 8}, {size.x - 30, 10}, 5,
+                        fade(darker(look.body, 0.3f), 0.6f));
+      c.fillEllipse(t + Vec2{0, size.y / 2 - 4}, {size.x * 0.2f, 16}, darker(look.body, 0.25f));
+      c.fillRect(t + Vec2{0, -size.y / 2 + size.y * 0.13f}, {6, size.y * 0.24f},
+                 fade(darker(look.limbs, 0.35f), 0.8f));
+      break;
+    }
+    case Kind::Robot: {
+      inkRect(c, t, size, r, look.body);
+      c.fillRoundedRect(t + Vec2{-size.x * 0.3f, 0}, {size.x * 0.16f, size.y - 30}, 10,
+                        fade(lighter(look.body, 0.4f), 0.5f));
+      const Vec2 panel = t + Vec2{0, size.y * 0.06f};
+      inkRect(c, panel, {size.x * 0.5f, size.y * 0.44f}, 12, darker(look.belly, 0.2f));
+      const std::array<Color, 3> lights{hex(0x5CF0FF), hex(0xFF4B55), hex(0xFFD21F)};
+      for (int i = 0; i < 3; ++i) {
+        const float on = 0.5f + 0.5f * std::sin(time * 4 + static_cast<float>(i) * 2.1f);
+        const Vec2 at = panel + Vec2{(static_cast<float>(i) - 1) * size.x * 0.14f, 10};
+        c.fillCircle(at, 11, fade(lights[static_cast<std::size_t>(i)], 0.45f + 0.55f * on));
+        c.fillCircle(at + Vec2{-3, 3}, 4, fade(kWhite, 0.8f));
+      }
+      c.fillRoundedRect(panel + Vec2{0, -size.y * 0.12f}, {size.x * 0.36f, 8}, 4, fade(kInk, 0.5f));
+      for (int side = -1; side <= 1; side += 2) {
+        c.fillCircle(t + Vec2{static_cast<float>(side) * (size.x / 2 - 20), size.y / 2 - 20}, 7,
+                     darker(look.body, 0.3f));
+      }
+      break;
+    }
+    default: {
+      inkRect(c, t, size, r, look.body);
+      if (look.kind == Kind::Penguin) {
+        c.fillEllipse(t + Vec2{0, -size.y * 0.1f}, {size.x * 0.36f, size.y * 0.38f}, look.belly);
+      } else if (l.merged) {
+        c.fillEllipse(t + Vec2{0, -size.y * 0.22f}, {size.x * 0.32f, size.y * 0.24f}, look.belly);
+      } else {
+        c.fillEllipse(t + Vec2{0, -size.y * 0.08f}, {size.x * 0.3f, size.y * 0.34f}, look.belly);
+      }
+      // Light from the upper left.
+      c.fillEllipse(t + Vec2{-size.x * 0.24f, size.y * 0.26f}, {size.x * 0.12f, size.y * 0.08f},
+                    fade(kWhite, 0.35f));
+      break;
+    }
+  }
+}
+
+void extraFront(Canvas& c, const CharacterLook& look, const Layout& l, float time) {
+  const float neck = l.merged ? l.head.y - l.ry * 0.95f : l.torso.y + l.torsoSize.y / 2 - 6;
+  const Color col = look.extraColor;
+  switch (look.extra) {
+    case Extra::None:
+    case Extra::Cape: break;
+    case Extra::Scarf: {
+      const float w = l.merged ? l.torsoSize.x * 0.78f : l.torsoSize.x * 0.8f;
+      inkCapsule(c, {-w / 2 + 20, neck}, {w / 2 - 20, neck}, 40, col);
+      const float flap = 6 * std::sin(time * 3);
+      inkRect(c, {w * 0.22f + flap * 0.3f, neck - 62}, {40, 96}, 12, col);
+      for (int i = 0; i < 2; ++i) {
+        c.fillRect({w * 0.22f + flap * 0.3f, neck - 40 - 36 * static_cast<float>(i)}, {40, 10},
+                   fade(lighter(col, 0.5f), 0.8f));
+      }
+      c.fillRect({0, neck - 4}, {w - 40, 8}, fade(darker(col, 0.3f), 0.5f));
+      break;
+    }
+    case Extra::Bowtie: {
+      const Vec2 at{0, neck - 10};
+      inkTriangle(c, at, at + Vec2{-48, 26}, at + Vec2{-48, -26}, col);
+      inkTriangle(c, at, at + Vec2{48, 26}, at + Vec2{48, -26}, col);
+      inkCircle(c, at, 13, darker(col, 0.15f));
+      break;
+    }
+    case Extra::Necklace: {
+      const Vec2 centre{0, neck + 20};
+      for (int i = 0; i < 9; ++i) {
+        const float a = 215.0f + 13.75f * static_cast<float>(i);
+        const Vec2 bead = centre + polar(a, 70);
+        c.fillCircle(bead, 11, kInk);
+        c.fillCircle(bead, 8, col);
+        c.fillCircle(bead + Vec2{-2, 3}, 3, fade(kWhite, 0.8f));
+      }
+      fillStar(c, centre + Vec2{0, -88}, 26, 12, 5, 0, kInk);
+      fillStar(c, centre + Vec2{0, -88}, 19, 9, 5, 0, kGold);
+      break;
+    }
+    case Extra::Belt: {
+      const float y = l.torso.y - l.torsoSize.y * (l.merged ? 0.12f : 0.24f);
+      const float w = l.torsoSize.x - (l.merged ? 30.0f : 6.0f);
+      c.fillRect({0, y}, {w, 28}, kInk);
+      c.fillRect({0, y}, {w, 18}, col);
+      inkRect(c, {0, y}, {40, 28}, 6, kGold);
+      c.fillRoundedRect({0, y}, {18, 12}, 3, kGoldDark);
+      break;
+    }
+    case Extra::Star: {
+      const Vec2 at{-l.torsoSize.x * 0.22f, l.torso.y + l.torsoSize.y * 0.16f};
+      fillStar(c, at, 34, 16, 5, 0, kInk);
+      fillStar(c, at, 25, 12, 5, 0, col);
+      break;
+    }
+    case Extra::Overalls: {
+      const Vec2 bib{0, l.torso.y - l.torsoSize.y * 0.05f};
+      inkRect(c, bib, {l.torsoSize.x * 0.5f, l.torsoSize.y * 0.5f}, 14, col);
+      for (int side = -1; side <= 1; side += 2) {
+        const float s = static_cast<float>(side);
+        inkCapsule(c, {s * l.torsoSize.x * 0.22f, bib.y + l.torsoSize.y * 0.2f},
+                   {s * l.torsoSize.x * 0.3f, l.torso.y + l.torsoSize.y * 0.46f}, 18, col);
+        inkCircle(c, {s * l.torsoSize.x * 0.16f, bib.y + l.torsoSize.y * 0.15f}, 8, kGold);
+      }
+      c.fillRoundedRect(bib + Vec2{0, -10}, {l.torsoSize.x * 0.2f, 30}, 6,
+                        fade(darker(col, 0.25f), 0.8f));
+      break;
+    }
+  }
+}
+
+void arms(Canvas& c, const CharacterLook& look, const Layout& l, const CharacterPose& pose) {
+  for (int side = -1; side <= 1; side += 2) {
+    const float s = static_cast<float>(side);
+    const float angle = side < 0 ? pose.armLeft : pose.armRight;
+    const float rad = angle * kPi / 180;
+    const Vec2 shoulder{s * l.shoulderX, l.shoulderY};
+    const Vec2 dir{s * std::sin(rad), -std::cos(rad)};
+    // Raised arms wave a little outwards at the elbow; hanging ones bend in.
+    const float bend = (angle > 90 ? 20.0f : -12.0f) * kPi / 180;
+    const Vec2 dir2{s * std::sin(rad + bend), -std::cos(rad + bend)};
+    const Vec2 elbow = shoulder + dir * (l.armLen * 0.52f);
+    const Vec2 hand = elbow + dir2 * (l.armLen * 0.5f);
+    const Color sleeve = look.kind == Kind::Robot ? look.limbs : look.body;
+    const Color skin = look.kind == Kind::Kid ? look.skin
+                       : look.kind == Kind::Robot ? darker(look.limbs, 0.15f)
+                                                  : look.body;
+    fillCapsule(c, shoulder, elbow, l.armW + 2 * kOutline, kInk);
+    fillCapsule(c, elbow, hand, l.armW * 0.9f + 2 * kOutline, kInk);
+    c.fillCircle(hand, l.armW * 0.56f + kOutline, kInk);
+    fillCapsule(c, elbow, hand, l.armW * 0.9f, look.kind == Kind::Kid ? look.skin : sleeve);
+    fillCapsule(c, shoulder, elbow, l.armW, sleeve);
+    c.fillCircle(hand, l.armW * 0.56f, skin);
+    c.fillCircle(hand + Vec2{-s * 4, 6}, l.armW * 0.22f, fade(kWhite, 0.3f));
+  }
+}
+
+}  // namespace
+
+void drawBehind(Canvas& c, const CharacterLook& look, const Layout& l, const CharacterPose& pose) {
+  if (look.extra == Extra::Cape) cape(c, look, l, pose.lean * 3);
+  tail(c, look, l, pose.lean * 4);
+}
+
+void drawBody(Canvas& c, const CharacterLook& look, const Layout& l, const CharacterPose& pose,
+              float time) {
+  legs(c, look, l, pose);
+  torso(c, look, l, time);
+  extraFront(c, look, l, time);
+  arms(c, look, l, pose);
+}
+
+}  // namespace content::art

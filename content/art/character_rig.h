@@ -1,0 +1,55 @@
+#pragma once
+// The shared skeleton of the level characters: the design box, the outlined
+// primitives every part is drawn with, where the parts of a look go, and the
+// painters of the body, the head and the headwear.
+#include "content/art/character_looks.h"
+#include "content/art/character_pose.h"
+#include "content/art/palette.h"
+
+namespace content::art {
+
+// The design box is 500 x 700; the feet stand on kGround near its bottom.
+inline constexpr Vec2 kCharacterDesign{500, 700};
+inline constexpr float kGround = -335;
+// Every part is outlined in the UI's ink by this much.
+inline constexpr float kOutline = 7;
+
+void inkCircle(Canvas& c, Vec2 at, float r, Color fill);
+void inkEllipse(Canvas& c, Vec2 at, Vec2 radii, Color fill);
+void inkRotatedEllipse(Canvas& c, Vec2 at, Vec2 radii, float degrees, Color fill);
+void inkRect(Canvas& c, Vec2 at, Vec2 size, float r, Color fill);
+void inkCapsule(Canvas& c, Vec2 a, Vec2 b, float width, Color fill);
+void inkTriangle(Canvas& c, Vec2 a, Vec2 b, Vec2 d, Color fill);
+
+// Blobs, penguins, chicks and frogs are one round body with the face on it.
+bool mergedBody(Kind kind);
+bool furry(Kind kind);
+
+// Where the parts of one look go, in design units.
+struct Layout {
+  bool merged = false;
+  Vec2 torso;  // centre
+  Vec2 torsoSize;
+  float torsoR = 0;
+  float hipX = 0, hipY = 0;
+  float shoulderX = 0, shoulderY = 0;
+  float armLen = 0, armW = 0;
+  Vec2 head;             // centre of the face frame
+  float rx = 0, ry = 0;  // head radii (the face area on a merged body)
+};
+
+Layout layoutOf(const CharacterLook& look);
+// Height of the top of the head above the face frame's centre.
+float headTop(const Layout& l);
+
+// Cape and tail, behind everything else.
+void drawBehind(Canvas& c, const CharacterLook& look, const Layout& l, const CharacterPose& pose);
+// Legs, body, what is worn on it, and arms.
+void drawBody(Canvas& c, const CharacterLook& look, const Layout& l, const CharacterPose& pose,
+              float time);
+// The head in its own frame (origin at Layout::head), headwear included.
+void drawHead(Canvas& c, const CharacterLook& look, const Layout& l, const CharacterPose& pose,
+              Color cheek, float time);
+void drawHat(Canvas& c, const CharacterLook& look, const Layout& l, float time);
+
+}  // namespace content::art
