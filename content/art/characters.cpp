@@ -32,9 +32,14 @@ void paintCharacter(Canvas& c, const eng::PictureContext& ctx, const CharacterLo
   const float air = clamp01(pose.bob / 60);
   const bool lit = pose.mood == Mood::Excited && hasAccent(ctx);
   if (lit) {
-    // A spotlight of the accent colour on the floor while the character dances.
-    c.fillEllipse({0, kGround + 4}, {215, 44}, fade(ctx.animColor, 0.3f * pose.glow));
-    c.fillEllipse({0, kGround + 4}, {165, 32}, fade(lighter(ctx.animColor, 0.4f), 0.35f * pose.glow));
+    // A glowing ring of the accent colour on the floor while the character
+    // dances; pale, so it stays bright on any ground.
+    SavedState floor(c);
+    c.translate({0, kGround + 4});
+    c.scale({1, 0.22f});
+    c.fillCircle({0, 0}, 200, fade(kWhite, 0.22f * pose.glow));
+    fillRing(c, {0, 0}, 196, 222, fade(lighter(ctx.animColor, 0.35f), 0.85f * pose.glow));
+    fillRing(c, {0, 0}, 150, 162, fade(lighter(ctx.animColor, 0.6f), 0.6f * pose.glow));
   }
   c.fillEllipse({0, kGround + 4}, {160 * (1 - 0.3f * air), 28 * (1 - 0.3f * air)},
                 hex(0x000000, static_cast<std::uint8_t>(60 * (1 - 0.4f * air))));
