@@ -63,7 +63,7 @@ void magicCharge(Canvas& c, const eng::PictureContext& ctx) {
   // Swirling arcs, two rings turning against each other.
   for (int i = 0; i < 3; ++i) {
     const float a = age * 140 + 120.0f * static_cast<float>(i);
-    c.fillArc({0, 0}, 188, 200, a, a + 70, fade(hex(0x8FDcFF), 0.8f));
+    c.fillArc({0, 0}, 188, 200, a, a + 70, fade(hex(0x8FDCFF), 0.8f));
     c.fillArc({0, 0}, 182, 206, a + 10, a + 50, fade(hex(0x3FA9FF), 0.35f));
     const float b = -age * 200 + 120.0f * static_cast<float>(i) + 60;
     c.fillArc({0, 0}, 120, 128, b, b + 55, fade(hex(0xD8F6FF), 0.8f));
