@@ -154,6 +154,17 @@ TEST_F(LevelSelect, ALockedLevelCannotBePressed) {
   EXPECT_EQ(game.world().sceneIndex(), 1);
 }
 
+TEST_F(LevelSelect, APanelDrawnOverTheLevelSelectShieldsItsButtons) {
+  open();
+  game.find("StoreCanvas")->setActive(true);  // drawn after the level select
+  const eng::Vec3 w = game.find(buttonPath(1))->position();
+  const eng::Vec2 at = eng::worldToLogical({w.x, w.y});
+  game.tapAt(at.x, at.y);
+  game.frame();
+  EXPECT_EQ(game.world().sceneIndex(), 0);
+  EXPECT_EQ(game.prefs().getInt(keys::Level), 1);
+}
+
 TEST(LevelButton, ANameThatIsNotAWholeNumberOnlyEmptiesTheBar) {
   for (const std::string name : {"abc", "3a", "", "-", " 4", "4.0", "99999999999"}) {
     SCOPED_TRACE("name \"" + name + "\"");

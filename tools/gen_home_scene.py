@@ -96,7 +96,10 @@ def level_banner(text_name, position, width=400, text_size=58):
 
 
 def full_screen(name, picture):
-    return obj(name, (0, 0), SCREEN, [image(picture)])
+    """A screen-filling backdrop; it catches presses, so a panel shields whatever lies beneath it."""
+    backdrop = image(picture)
+    backdrop["raycastTarget"] = True
+    return obj(name, (0, 0), SCREEN, [backdrop])
 
 
 def canvas(name, children, active=True, components=None):
