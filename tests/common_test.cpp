@@ -62,7 +62,9 @@ TEST(Keys, BackgroundNamesAndNumbers) {
   for (const auto& c : cases) {
     int n = -1;
     EXPECT_EQ(game::keys::backgroundNumber(c.name, n), c.ok) << c.name;
-    if (c.ok) EXPECT_EQ(n, c.number) << c.name;
+    if (c.ok) {
+      EXPECT_EQ(n, c.number) << c.name;
+    }
   }
 }
 
