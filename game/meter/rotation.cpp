@@ -58,6 +58,7 @@ void Rotation::update() {
 
 void Rotation::acceptTap() {
   UiManager* ui = level();
+  if (ui == nullptr) return;
   prefs().setString(keys::Handfinger, keys::HandDismissed);
   if (ui->Hand && ui->Hand->activeSelf()) ui->Hand->setActive(false);
   meter_cues::MeterStop(*this);
