@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <fstream>
 #include <sstream>
 
@@ -135,8 +137,30 @@ bool GameApp::buildWorld(std::string& error) {
 
 void GameApp::step(eng::FrameInput input) {
   if (autoplay_) autoplay_->produce(*world_, input);
+  keepPaceWithAudio(kAudioLead);
   world_->runFrame(std::move(input), kHeadlessStep);
   ++framesRun_;
+}
+
+// A headless run with a real audio device (the disk driver, say) would race
+// ahead of the sound card and end before its cues were mixed; so it keeps
+// the game clock no more than `lead` seconds ahead of the device's clock.
+void GameApp::keepPaceWithAudio(double lead) {
+  if (audioStalled_ || recordingAudio_ != nullptr || audio_->deviceSeconds() < 0) return;
+  using Clock = std::chrono::steady_clock;
+  double seen = audio_->deviceSeconds();
+  auto progressAt = Clock::now();
+  while (audio_->deviceSeconds() + lead < world_->time()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (audio_->deviceSeconds() != seen) {
+      seen = audio_->deviceSeconds();
+      progressAt = Clock::now();
+    } else if (Clock::now() - progressAt > std::chrono::seconds(2)) {
+      log_->errorOnce("audio-stalled", "Audio: the device stopped mixing; the run goes on without waiting for it");
+      audioStalled_ = true;
+      return;
+    }
+  }
 }
 
 bool GameApp::pastBound() const {
@@ -237,6 +261,7 @@ bool GameApp::saveScreenshot(const std::string& path, std::string& error) {
 }
 
 void GameApp::finishRun(std::ostream& out) {
+  keepPaceWithAudio(-kAudioTail);  // let the last cues reach the device
   if (!options_.screenshot.empty()) {
     std::string error;
     if (!saveScreenshot(options_.screenshot, error)) log_->error("Screenshot: " + error);

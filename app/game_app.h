@@ -35,6 +35,8 @@ class GameWindow;
 class GameApp {
  public:
   static constexpr double kHeadlessStep = 1.0 / 60.0;
+  static constexpr double kAudioLead = 0.1;  // game clock ahead of a real audio device, at most
+  static constexpr double kAudioTail = 0.2;  // sound mixed after the last frame of such a run
 
   explicit GameApp(AppOptions options);
   ~GameApp();  // flushes the save
@@ -74,6 +76,7 @@ class GameApp {
   bool buildWorld(std::string& error);
   void finishRun(std::ostream& out);
   bool pastBound() const;
+  void keepPaceWithAudio(double lead);
 
   AppOptions options_;
   std::unique_ptr<eng::Log> log_;
@@ -92,6 +95,7 @@ class GameApp {
   std::unique_ptr<GameWindow> window_;
   long long framesRun_ = 0;
   bool started_ = false;
+  bool audioStalled_ = false;
 };
 
 }  // namespace app

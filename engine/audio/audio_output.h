@@ -20,6 +20,9 @@ class AudioOutput {
   virtual double position(Voice voice) const = 0;
   // Once per frame with the frame's duration (devices that keep their own clock ignore it).
   virtual void advance(double seconds) { (void)seconds; }
+  // Seconds of sound the device has mixed so far, for a device with a clock
+  // of its own; negative for outputs that follow the game's clock.
+  virtual double deviceSeconds() const { return -1; }
 };
 
 }  // namespace eng

@@ -44,6 +44,9 @@ class SdlAudio final : public AudioOutput {
   void setVolume(Voice voice, float volume01) override;
   bool isPlaying(Voice voice) const override;
   double position(Voice voice) const override;
+  double deviceSeconds() const override {
+    return spec_.frequency > 0 ? static_cast<double>(framesMixed()) / spec_.frequency : -1;
+  }
 
   const AudioDeviceSpec& spec() const { return spec_; }
   // Frames the mixer has produced so far (the device's clock).
