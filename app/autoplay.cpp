@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
+#include "game/home/home_manager.h"
 #include "game/level/ui_manager.h"
 #include "game/meter/rotation.h"
 
@@ -50,7 +51,15 @@ float Autoplay::aimSpreadDegrees(float skill) { return 0.8f + (1 - std::clamp(sk
 
 void Autoplay::produce(eng::World& world, eng::FrameInput& input) {
   const game::UiManager* level = world.findLive<game::UiManager>();
-  if (level == nullptr) return;
+  if (level == nullptr) {
+    // The home screen: press play, as a player would to get to the meter.
+    if (world.findLive<game::HomeManager>() == nullptr) return;
+    const eng::GameObject* play = nullptr;
+    for (const auto& root : world.sceneRoots())
+      if (play == nullptr && root->activeInHierarchy()) play = ButtonFor(*root, "OnPlay");
+    answerPanel(play != nullptr && play->activeInHierarchy() ? play : nullptr, input);
+    return;
+  }
 
   if (level->LevelComplate && level->LevelComplate->activeInHierarchy()) {
     const eng::GameObject* next = level->ContinueBtn.get();
