@@ -37,11 +37,6 @@ const eng::GameObject* ButtonFor(const eng::GameObject& root, std::string_view h
   return nullptr;
 }
 
-void Press(eng::FrameInput& input, const std::string& targetPath) {
-  input.pointer.push_back({eng::PointerEvent::Kind::Press, std::nullopt, targetPath});
-  input.pointer.push_back({eng::PointerEvent::Kind::Release, std::nullopt, targetPath});
-}
-
 }  // namespace
 
 Autoplay::Autoplay(float skill, std::uint64_t seed)
@@ -83,7 +78,7 @@ void Autoplay::answerPanel(const eng::GameObject* button, eng::FrameInput& input
   aim_.reset();
   if (panelFrames_++ == 0) panelPatience_ = random_.range(12, 30) + static_cast<int>((1 - skill_) * 30);
   if (button == nullptr || panelFrames_ < panelPatience_) return;
-  Press(input, button->path());
+  input.addTap(std::nullopt, button->path());
   panelFrames_ = 0;
 }
 
@@ -102,8 +97,7 @@ void Autoplay::playMeter(const game::UiManager& level, const game::Rotation& met
     const float next = now + step;
     const bool crosses = step != 0 && std::abs(next - *aim_) <= std::abs(step) / 2;
     if (crosses) {
-      input.pointer.push_back({eng::PointerEvent::Kind::Press, std::nullopt, ""});
-      input.pointer.push_back({eng::PointerEvent::Kind::Release, std::nullopt, ""});
+      input.addTap();
       lastAngle_.reset();
       aim_.reset();
       return;

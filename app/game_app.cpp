@@ -180,15 +180,6 @@ void GameApp::stepSeconds(double seconds) {
 
 nlohmann::json GameApp::state() { return dumpState(*world_); }
 
-namespace {
-eng::FrameInput tapInput(std::optional<eng::Vec2> at, std::string target = {}) {
-  eng::FrameInput in;
-  in.pointer.push_back({eng::PointerEvent::Kind::Press, at, target});
-  in.pointer.push_back({eng::PointerEvent::Kind::Release, at, target});
-  return in;
-}
-}  // namespace
-
 bool GameApp::play(const std::vector<ScriptCommand>& commands, std::ostream& out, std::string& error) {
   using K = ScriptCommand::Kind;
   for (const ScriptCommand& c : commands) {
@@ -204,10 +195,10 @@ bool GameApp::play(const std::vector<ScriptCommand>& commands, std::ostream& out
         for (long long i = 0; i < c.count && !pastBound(); ++i) step();
         break;
       case K::Tap:
-        step(tapInput(std::nullopt));
+        step(eng::FrameInput::tap());
         break;
       case K::TapAt:
-        step(tapInput(eng::Vec2{c.x, c.y}));
+        step(eng::FrameInput::tap(eng::Vec2{c.x, c.y}));
         break;
       case K::Click: {
         eng::GameObject* target = world_->find(c.text);
@@ -219,7 +210,7 @@ bool GameApp::play(const std::vector<ScriptCommand>& commands, std::ostream& out
           error = at + "expected a button, \"" + c.text + "\" has none";
           return false;
         }
-        step(tapInput(std::nullopt, c.text));
+        step(eng::FrameInput::tap(std::nullopt, c.text));
         break;
       }
       case K::Back: {

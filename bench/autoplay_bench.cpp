@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/game_app.h"
+#include "bench/temp_dir.h"
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
 
@@ -16,23 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "autoplay_bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using bench::TempDir;
 
 constexpr int kLevels = 100;
 constexpr long long kFrameCap = 100LL * 60 * 60 * 10;  // ten game hours: a stuck player model ends the run

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/temp_dir.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
 
@@ -16,23 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "prefs_bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using bench::TempDir;
 
 // A busy game-screen frame: the progress run, the bar, the double-score
 // timer and a level change, each written once.

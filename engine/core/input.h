@@ -21,6 +21,18 @@ struct PointerEvent {
 struct FrameInput {
   std::vector<PointerEvent> pointer;
   bool backReleased = false;
+
+  // Adds a tap (press and release in this frame) at a point, on the button
+  // at `targetPath`, or, with neither, on no UI element.
+  void addTap(std::optional<Vec2> at = std::nullopt, const std::string& targetPath = {}) {
+    pointer.push_back({PointerEvent::Kind::Press, at, targetPath});
+    pointer.push_back({PointerEvent::Kind::Release, at, targetPath});
+  }
+  static FrameInput tap(std::optional<Vec2> at = std::nullopt, const std::string& targetPath = {}) {
+    FrameInput in;
+    in.addTap(at, targetPath);
+    return in;
+  }
 };
 
 class Input {

@@ -62,21 +62,12 @@ void GameHarness::restart(HarnessOptions options) {
   launch(options);
 }
 
-namespace {
-eng::FrameInput tapInput(std::optional<eng::Vec2> at, std::string target = {}) {
-  eng::FrameInput in;
-  in.pointer.push_back({eng::PointerEvent::Kind::Press, at, target});
-  in.pointer.push_back({eng::PointerEvent::Kind::Release, at, target});
-  return in;
-}
-}  // namespace
-
-void GameHarness::tap() { frame(tapInput(std::nullopt)); }
-void GameHarness::tapAt(float x, float y) { frame(tapInput(eng::Vec2{x, y})); }
+void GameHarness::tap() { frame(eng::FrameInput::tap()); }
+void GameHarness::tapAt(float x, float y) { frame(eng::FrameInput::tap(eng::Vec2{x, y})); }
 
 void GameHarness::click(const std::string& path) {
   if (find(path) == nullptr) ADD_FAILURE() << "no object at " << path;
-  frame(tapInput(std::nullopt, path));
+  frame(eng::FrameInput::tap(std::nullopt, path));
 }
 
 void GameHarness::back() {
