@@ -107,7 +107,7 @@ bool GameApp::openBackends(bool windowed) {
   const bool wantAudioDevice = windowed || (driver != nullptr && *driver != '\0');
   audio_ = wantAudioDevice ? openAudioDevice(*log_) : nullptr;
   if (!audio_) {
-    if (wantAudioDevice) log_->infoOnce("audio-silent", "No audio device: the game runs silently.");
+    // openAudioDevice() has said why, once; the game goes on silently.
     auto recording = std::make_unique<eng::RecordingAudio>();
     recordingAudio_ = recording.get();
     audio_ = std::move(recording);

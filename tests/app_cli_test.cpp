@@ -139,3 +139,26 @@ TEST(CommandLine, MissingContentIsAClearError) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same seed and input give the same run, to the last coin and angle.
+TEST(CommandLine, HeadlessRunsAreDeterministic) {
+  auto run = [](const char* seed) {
+    TempDir dir;
+    const auto r = runGame({"--headless", "--quiet", "--autoplay", "--seed", seed, "--seconds", "40", "--save-dir",
+                            (dir.path() / "s").string(), "--dump-state"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    auto state = nlohmann::json::parse(r.out, nullptr, false);
+    EXPECT_FALSE(state.is_discarded()) << r.out;
+    state.erase("log");
+    return state;
+  };
+  const auto first = run("7");
+  const auto again = run("7");
+  EXPECT_EQ(first, again);
+  EXPECT_EQ(first["scene"], 1) << "the player model went from home to the meter";
+  EXPECT_GT(first["prefs"]["Coin"]["value"].get<double>(), 0) << "and scored";
+}
+
+}  // namespace
