@@ -1,0 +1,125 @@
+// How long the game takes to start. The whole process: the swingmeter binary
+// run headless for one frame, as a player's tap on the icon would start it
+// (median wall time over the repetitions). And the part the baked clips
+// changed: the clip library on the baked files against synthesising every clip.
+//
+//   bench_startup [benchmark flags] [path/to/swingmeter]
+//
+// Without a path it runs the swingmeter beside its own build folder.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/clip_library.h"
+#include "engine/core/log.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "startup_bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+class SpawnActions {
+ public:
+  SpawnActions() { posix_spawn_file_actions_init(&actions_); }
+  ~SpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
+  SpawnActions(const SpawnActions&) = delete;
+  SpawnActions& operator=(const SpawnActions&) = delete;
+  posix_spawn_file_actions_t* get() { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+};
+
+// The game's exit code, or -1 when it could not be started or did not exit.
+int runQuietly(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  SpawnActions actions;
+  posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], actions.get(), nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Each run starts on the save the first one made, as every start but a player's first does.
+void BM_StartupWholeProcess(benchmark::State& state, const fs::path& binary) {
+  const TempDir saves;
+  const std::vector<std::string> args{binary.string(), "--headless", "--quiet", "--save-dir",
+                                      saves.path().string(), "--frames", "1"};
+  if (runQuietly(args) != 0) {
+    state.SkipWithError(("cannot run " + binary.string()).c_str());
+    return;
+  }
+  for (auto _ : state) {
+    if (runQuietly(args) != 0) {
+      state.SkipWithError("the game failed to start");
+      return;
+    }
+  }
+}
+
+// Baked: the files the build made. Synthesised: no folder, so every clip is made again.
+void BM_ClipLibrary(benchmark::State& state, bool baked) {
+  const TempDir empty;
+  const fs::path folder = baked ? app::ClipLibrary::bakedFolder() : empty.path() / "none";
+  for (auto _ : state) {
+    eng::Log log;
+    log.setSink(nullptr);
+    app::ClipLibrary library(log, folder);
+    benchmark::DoNotOptimize(library.get("GameMusic"));
+    if (baked && !log.lines().empty()) {
+      state.SkipWithError(log.lines().front().text.c_str());
+      return;
+    }
+  }
+}
+BENCHMARK_CAPTURE(BM_ClipLibrary, baked, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ClipLibrary, synthesised, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  std::error_code ec;
+  const fs::path binary =
+      argc > 1 ? fs::path(argv[1]) : fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "swingmeter";
+  benchmark::RegisterBenchmark("BM_StartupWholeProcess", BM_StartupWholeProcess, binary)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->Iterations(1)
+      ->Repetitions(21)
+      ->ReportAggregatesOnly(true);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
