@@ -3,13 +3,12 @@
 // (median wall time over the repetitions). And the part the baked clips
 // changed: the clip library on the baked files against synthesising every clip.
 //
-//   bench_startup [benchmark flags] [path/to/swingmeter]
+//   bench_startup_bench [benchmark flags] [path/to/swingmeter]
 //
-// Without a path it runs the swingmeter beside its own build folder.
+// Without a path it runs the swingmeter at the top of its own build tree.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "app/clip_library.h"
+#include "bench/temp_dir.h"
 #include "engine/core/log.h"
 
 extern char** environ;
@@ -25,24 +25,6 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "startup_bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 class SpawnActions {
  public:
@@ -73,7 +55,7 @@ int runQuietly(const std::vector<std::string>& args) {
 
 // Each run starts on the save the first one made, as every start but a player's first does.
 void BM_StartupWholeProcess(benchmark::State& state, const fs::path& binary) {
-  const TempDir saves;
+  const bench::TempDir saves("startup_bench");
   const std::vector<std::string> args{binary.string(), "--headless", "--quiet", "--save-dir",
                                       saves.path().string(), "--frames", "1"};
   if (runQuietly(args) != 0) {
@@ -90,7 +72,7 @@ void BM_StartupWholeProcess(benchmark::State& state, const fs::path& binary) {
 
 // Baked: the files the build made. Synthesised: no folder, so every clip is made again.
 void BM_ClipLibrary(benchmark::State& state, bool baked) {
-  const TempDir empty;
+  const bench::TempDir empty("startup_bench");
   const fs::path folder = baked ? app::ClipLibrary::bakedFolder() : empty.path() / "none";
   for (auto _ : state) {
     eng::Log log;
