@@ -40,6 +40,17 @@ TEST(NumberText, WholeFloatsHaveNoDecimalPointOthersAreShortest) {
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(game::NumberText(value), text) << value;
   EXPECT_EQ(game::NumberText(31), "31");
+}
+
+// A round balance is where shortest-text printing would pick an exponent.
+TEST(NumberText, LargeWholeNumbersAreWrittenInPlainDigits) {
+  const std::pair<float, const char*> cases[] = {
+      {10000.0f, "10000"},       {100000.0f, "100000"},     {1000000.0f, "1000000"},
+      {-100000.0f, "-100000"},   {16777216.0f, "16777216"}, {1e9f, "1000000000"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(game::NumberText(value), text) << value;
+  EXPECT_EQ(game::NumberText(100000.0), "100000");
+  EXPECT_EQ(game::NumberText(0.0001f), "0.0001");
   EXPECT_EQ(game::NumberText(-4), "-4");
 }
 

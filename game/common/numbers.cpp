@@ -21,13 +21,20 @@ float RoundHalfEven(float value) {
 }
 
 namespace {
+// Below this magnitude a number is written out in plain digits: a balance of
+// 100000 coins reads "100000", never "1e+05". Beyond it (never a count the
+// game shows) the shortest text, exponent and all, keeps it readable.
+constexpr double kPlainDigitsBelow = 1e15;
+
 template <class T>
 std::string shortest(T value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   if (value == 0) return "0";  // also -0
   char buf[64];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  const auto [end, ec] = std::fabs(value) < kPlainDigitsBelow
+                             ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed)
+                             : std::to_chars(buf, buf + sizeof buf, value);
   return ec == std::errc() ? std::string(buf, end) : std::string();
 }
 }  // namespace

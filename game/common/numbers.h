@@ -9,7 +9,8 @@ namespace game {
 float RoundHalfEven(float value);
 
 // A number as the platform prints it: a whole float without a decimal
-// point ("7"), any other float as its shortest round-trip text ("0.1").
+// point ("7", "100000"), any other float as its shortest round-trip
+// decimal text ("0.1"); an exponent only for magnitudes from 1e15 on.
 std::string NumberText(float value);
 std::string NumberText(double value);
 std::string NumberText(int value);
