@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/game_app.h"
 #include "engine/backend/headless/headless_device.h"
 #include "engine/backend/headless/recording_audio.h"
+#include "engine/backend/headless/recording_haptics.h"
+#include "engine/core/world.h"
+#include "engine/platform/device.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/image.h"
@@ -154,6 +158,38 @@ TEST(HomeScreenStart, AFirstStartCutOffBeforeTheMarkerRunsAgain) {
   EXPECT_EQ(game.prefs().getString(keys::LevelAkvar), "Abcd");
   EXPECT_EQ(game.prefs().getInt(keys::Vibration), 1);
   EXPECT_EQ(game.prefs().getFloat(keys::WinFirstCount), 10.0f);
+}
+
+// Notes what the save held when the screen was asked to stay awake.
+class StartOrderDevice final : public eng::Device {
+ public:
+  explicit StartOrderDevice(const eng::PrefStore& prefs) : prefs_(prefs) {}
+  bool internetReachable() const override { return true; }
+  void openUrl(std::string_view) override {}
+  void quit() override {}
+  bool quitRequested() const override { return false; }
+  void setScreenAwake(bool awake) override {
+    if (awake) markerWhenKeptAwake = prefs_.getString(keys::LevelAkvar);
+  }
+  std::optional<std::string> markerWhenKeptAwake;
+
+ private:
+  const eng::PrefStore& prefs_;
+};
+
+TEST(HomeScreenStart, KeepsTheScreenAwakeBeforeTheFirstStartStep) {
+  eng::Log log;
+  log.setSink({});
+  eng::PrefStore prefs(log);
+  StartOrderDevice device(prefs);
+  eng::RecordingAudio audio;
+  eng::RecordingHaptics haptics;
+  eng::World world(eng::WorldServices{log, prefs, device, audio, haptics});
+  world.createObject("HomeManager")->addComponent<game::HomeManager>();
+  world.runFrame({}, 1.0 / 60);
+  ASSERT_TRUE(device.markerWhenKeptAwake.has_value()) << "the start keeps the screen awake";
+  EXPECT_EQ(*device.markerWhenKeptAwake, "") << "kept awake before the first-start step";
+  EXPECT_EQ(prefs.getString(keys::LevelAkvar), "Abcd");
 }
 
 // --- panels and the back key -------------------------------------------------------------
@@ -301,7 +337,7 @@ TEST_F(HomeScreen, CoinTextsShowTheBalanceRoundedHalfToEvenAndLevelTextsTheLevel
       "SettingCanvas/Panel/CoinCounter/CoinText", "HomeCanvas/CoinCounter/CoinText",
       "StoreCanvas/SafeArea/CoinCounter/CoinText", "SatisfiedCharacterCanvas/CoinCounter/CoinText"};
   const std::vector<std::pair<float, std::string>> balances{
-      {12.5f, "12"}, {13.5f, "14"}, {7.0f, "7"}, {0.4f, "0"}, {150.6f, "151"}};
+      {12.5f, "12"}, {13.5f, "14"}, {7.0f, "7"}, {0.4f, "0"}, {150.6f, "151"}, {99999.6f, "100000"}};
   for (const auto& [balance, shownText] : balances) {
     game.prefs().setFloat(keys::Coin, balance);
     game.frame();

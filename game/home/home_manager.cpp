@@ -65,13 +65,14 @@ void HomeManager::declareFields(eng::Fields& f) {
 
 void HomeManager::awake() {
   world().setTargetFrameRate(60);
-  // Here rather than in start(): see the note on start order in the header.
+  // The first two steps of the start, here rather than in start() (see the
+  // note on start order in the header), still in their order.
+  device().setScreenAwake(true);
   runFirstStartStep(prefs());
 }
 
 void HomeManager::start() {
-  device().setScreenAwake(true);
-  // The first-start step has run in awake(), before any start of the scene.
+  // The screen is kept awake and the first-start step has run, in awake().
   showSwitchFaces();
   CallStoreManager();
   SatisfiedCharacter();

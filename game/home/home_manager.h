@@ -3,7 +3,8 @@
 // satisfied-character screen) switched by button handlers, the three
 // switches, and the level and coin texts refreshed from the save each frame.
 //
-// Start order in the home scene: the first-start step runs in awake(), which
+// Start order in the home scene: keeping the screen awake and then the
+// first-start step, the start's first two steps, run in awake(), which
 // the engine sends to every behaviour of a freshly built scene before any
 // start(). So every start step of the scene (the level lists, the store, the
 // services, this one) reads the first-start values on the very first start,
