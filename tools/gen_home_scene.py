@@ -81,17 +81,23 @@ def home_button(name, picture, size, position, handler, caption=None, caption_si
     return obj(name, position, size, [image(picture), button(HOME_MANAGER, handler)], children)
 
 
-def coin_counter(text_name, position):
-    """The coin balance pill: coin, then the rounded balance."""
-    return obj("CoinCounter", position, (320, 104), [image("ui/coin_counter_bg")], [
-        obj("CoinIcon", (-140, 2), (112, 112), [image("ui/coin")]),
-        label(text_name, "0", 60, (24, 4), (220, 90)),
+def coin_counter(text_name, position, width=320, text_size=60):
+    """The coin balance pill: coin (overhanging the left end), then the rounded balance."""
+    return obj("CoinCounter", position, (width, 104), [image("ui/coin_counter_bg")], [
+        obj("CoinIcon", (-(width / 2 - 20), 2), (112, 112), [image("ui/coin")]),
+        label(text_name, "0", text_size, (24, 4), (width - 100, 90)),
     ])
 
 
-def level_banner(text_name, position, width=400, text_size=58):
-    return obj("LevelBanner", position, (width, 128), [image("ui/level_banner")], [
-        label(text_name, "LEVEL 1", text_size, (0, 12), (width * 0.7, 80)),
+# As on the game screen. The ribbon's stars stand 0.39 of its width less 0.3
+# of its height from its centre, so a wide, low ribbon leaves the text most room.
+BANNER_HEIGHT = 110
+
+
+def level_banner(text_name, position, width, text_size):
+    """The "LEVEL N" ribbon, wide enough that "LEVEL 100" clears the stars at text_size."""
+    return obj("LevelBanner", position, (width, BANNER_HEIGHT), [image("ui/level_banner")], [
+        label(text_name, "LEVEL 1", text_size, (0, 10), (width * 0.7, 80)),
     ])
 
 
@@ -123,8 +129,8 @@ def home_canvas():
     return canvas("HomeCanvas", [
         full_screen("BackGroundHome", "bg/Theme-0"),
         home_button("SettingBtn", "ui/icon_settings", (150, 150), (-438, 832), "OnSetting"),
-        level_banner("LevelText", (-100, 832), 440),
-        coin_counter("CoinText", (342, 832)),
+        level_banner("LevelText", (-105, 832), 500, 52),
+        coin_counter("CoinText", (352, 832), 300, 56),
         obj("Logo", (0, 470), (900, 460), [image("ui/logo")]),
         home_button("PlayBtn", "ui/button_green", (620, 210), (0, -60), "OnPlay", "PLAY", 104),
         home_button("LevelBtn", "ui/icon_levels", (200, 200), (-310, -330), "OnLevel"),
@@ -166,8 +172,8 @@ def setting_canvas():
         obj("Panel", (0, 40), SETTING_PANEL, [image("ui/panel")], [
             panel_title("SETTINGS", title_y),
             home_button("CloseBtn", "ui/icon_close", (124, 124), (400, title_y + 20), "OffSetting"),
-            level_banner("LevelText", (-180, 365), 400, 50),
-            coin_counter("CoinText", (200, 362)),
+            level_banner("LevelText", (-160, 365), 460, 44),
+            coin_counter("CoinText", (247, 362), 260, 50),
             *rows,
             home_button("OkBtn", "ui/button_green", (380, 140), (0, -430), "OffSetting", "OK", 70),
         ]),
