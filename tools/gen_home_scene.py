@@ -193,7 +193,9 @@ def level_button(level, page_path, position):
     return obj(str(level), position, (TILE, TILE), [{"type": "LevelBtnScript"}], [
         obj("Tile", (0, 0), (TILE, TILE), [image("ui/level_locked")]),
         # The press is on the number, so a locked level (number hidden) cannot be chosen.
-        obj("Number", (0, 4), (TILE, TILE), [text(str(level), 76), button(path, "OnSelectedLevel")],
+        # Three digits in a smaller size, so "100" keeps clear of the tile's outline.
+        obj("Number", (0, 4), (TILE, TILE), [text(str(level), 76 if level < 100 else 62),
+                                             button(path, "OnSelectedLevel")],
             active=False),
     ])
 
