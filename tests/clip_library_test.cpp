@@ -153,8 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, DamagedClip,
     ::testing::Values(
         Damage{"Empty", [](Bytes& b) { b.clear(); }, "truncated"},
-        Damage{"CutInTheHeader", [](Bytes& b) { b.resize(app::kClipHeaderBytes - 1); }, "truncated"},
-        Damage{"CutInTheSamples", [](Bytes& b) { b.resize(b.size() - 7); }, "truncated"},
+        Damage{"CutInTheHeader", [](Bytes& b) { b.erase(b.begin() + 20, b.end()); }, "truncated"},
+        Damage{"CutInTheSamples", [](Bytes& b) { b.erase(b.end() - 7, b.end()); }, "truncated"},
         Damage{"TrailingBytes", [](Bytes& b) { b.insert(b.end(), 6, '\0'); }, "wrong size"},
         Damage{"WrongMagic", [](Bytes& b) { b[0] = 'R'; }, "not a clip file"},
         Damage{"NewerVersion", [](Bytes& b) { b[4] = 2; }, "version 2"},
