@@ -3,6 +3,8 @@
 // and the back key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 #include <string>
@@ -25,6 +27,20 @@
 namespace {
 
 namespace keys = game::keys;
+
+// An axis-aligned rectangle in world units.
+struct Box {
+  float left, bottom, right, top;
+  bool overlaps(const Box& o) const { return left < o.right && o.left < right && bottom < o.top && o.bottom < top; }
+};
+
+// The world rectangle of an unrotated object.
+Box WorldBox(const eng::GameObject& o) {
+  const eng::Vec3 c = o.position();
+  const eng::Vec3 s = o.lossyScale();
+  const float hw = o.size().x * std::abs(s.x) / 2, hh = o.size().y * std::abs(s.y) / 2;
+  return {c.x - hw, c.y - hh, c.x + hw, c.y + hh};
+}
 
 class LevelScreen : public ::testing::Test {
  protected:
@@ -207,6 +223,50 @@ TEST_F(LevelScreen, TheHomeButtonAndTheCoinIconSitWhereTheFlowsExpect) {
   EXPECT_TRUE(ui().UiADBtn->child(0)->activeSelf()) << "the offer face";
   EXPECT_FALSE(ui().UiADBtn->child(1)->activeSelf()) << "no double-score period";
   EXPECT_EQ(ui().uiText->text, "0 Sec");
+}
+
+TEST_F(LevelScreen, RunReactionsKeepOffTheLevelBarAndTheDoubleScoreButton) {
+  enter();
+  eng::Resources& resources = h.world().resources();
+  eng::GameObject* layer = h.find("CharacterCanvas");
+  eng::GameObject* popup = resources.spawn("ScoreImage");
+  eng::GameObject* emoji = resources.spawn("Emoji-1");
+  ASSERT_TRUE(layer && popup && emoji);
+  // Popups land anywhere from (-371, -200) to (370, 459) on the layer, at its scale.
+  const eng::Vec2 half{popup->size().x / 2, popup->size().y / 2};
+  const eng::Vec3 low = layer->transformPoint({-371 - half.x, -200 - half.y, 0});
+  const eng::Vec3 high = layer->transformPoint({370 + half.x, 459 + half.y, 0});
+  const Box popups{low.x, low.y, high.x, high.y};
+  const Box bar = WorldBox(*h.find("UiCanvas/SafeArea/LevelBar"));
+  EXPECT_LT(popups.top, bar.bottom) << "the bar fills in sight while the money flies";
+  EXPECT_GE(popups.left, -2.8125f) << "inside the screen";
+  EXPECT_LE(popups.right, 2.8125f) << "inside the screen";
+  // The emoji keeps its world place and takes the layer's scale.
+  emoji->setParent(layer, true);
+  emoji->setLocalScale({1, 1, 1});
+  EXPECT_FALSE(WorldBox(*emoji).overlaps(WorldBox(*ui().UiADBtn)));
+  EXPECT_TRUE(WorldBox(*emoji).overlaps(WorldBox(*ui().Character->child(0)))) << "it pops up by the character";
+}
+
+TEST_F(LevelScreen, TheCelebrationRainsOverTheWholeWidth) {
+  enter();
+  // The confetti of both celebration effects, wherever it sits in them.
+  std::vector<Box> rain;
+  std::function<void(const eng::GameObject&)> collect = [&](const eng::GameObject& o) {
+    if (const auto* image = o.getComponent<eng::Image>(); image && image->picture == "fx/confetti")
+      rain.push_back(WorldBox(o));
+    for (const auto& child : o.children()) collect(*child);
+  };
+  collect(*ui().LeftParticle);
+  collect(*ui().RightParticle);
+  ASSERT_FALSE(rain.empty());
+  // Every tenth of the screen's width gets some of it, from edge to edge.
+  constexpr float kHalfWidth = 2.8125f;
+  for (int slice = 0; slice < 10; ++slice) {
+    const float x = -kHalfWidth + kHalfWidth * (2 * slice + 1) / 10;
+    const bool covered = std::any_of(rain.begin(), rain.end(), [x](const Box& b) { return b.left <= x && x <= b.right; });
+    EXPECT_TRUE(covered) << "no confetti falls at x = " << x;
+  }
 }
 
 }  // namespace
