@@ -113,6 +113,50 @@ TEST_F(Meter, ATapStopsTheArrowForFiveSecondsThenItGoesOnTheSameWay) {
   EXPECT_LT(std::remainder(arrow().angle() - stopped, 360.0f), 0) << "it kept its direction";
 }
 
+TEST_F(Meter, ATapOnTheFlipFrameClassifiesTheAngleAfterThatFramesTurn) {
+  // Steps this large make the turn of the flip frame cross a zone edge, so a
+  // stop read before the turn, or a flip missed, shows on the meter.
+  meter().Speed = 17;
+  arrow().setAngle(302);  // the far end: the flip turns the arrow up, to 319
+  h.tap();
+  EXPECT_EQ(SignedRounded(arrow().angle()), -41);
+  EXPECT_EQ(ui().MeterText->text, "20") << "302 itself would have failed";
+
+  h.frames(5 * kFps);
+  ASSERT_FALSE(meter().StopArrov);
+  meter().Speed = 16;
+  arrow().setAngle(57);  // the start end: the flip turns the arrow down, to 41
+  h.tap();
+  EXPECT_EQ(SignedRounded(arrow().angle()), 41);
+  EXPECT_EQ(ui().MeterText->text, "20") << "57 fails, and 73 (no flip) is in no zone";
+  h.frames(70);
+  EXPECT_FALSE(ui().LevelFailed->activeSelf());
+}
+
+TEST_F(Meter, AStopOutsideEveryZoneStillHoldsTheArrowAndTheRunFlagUntilTheTimers) {
+  ui().MeterText->text = "7";
+  arrow().setAngle(70);  // turns to 68.2 on the tap frame: in no zone
+  h.tap();
+  const float stopped = arrow().angle();
+  ASSERT_EQ(SignedRounded(stopped), 68);
+  EXPECT_TRUE(meter().StopArrov);
+  EXPECT_TRUE(meter().IsProgress);
+  EXPECT_EQ(ui().MeterText->text, "7") << "the meter keeps its text";
+  EXPECT_EQ(h.find("MagicChargeBlue(Clone)"), nullptr) << "no run, no charge";
+  h.frames(4 * kFps - 1);
+  EXPECT_TRUE(meter().IsProgress) << "only Waiter clears it";
+  h.frames(1);
+  EXPECT_FALSE(meter().IsProgress);
+  h.frames(kFps - 1);
+  EXPECT_TRUE(meter().StopArrov);
+  EXPECT_EQ(arrow().angle(), stopped);
+  h.frames(1);
+  EXPECT_FALSE(meter().StopArrov);
+  EXPECT_EQ(ui().MeterText->text, "0");
+  EXPECT_FALSE(ui().LevelFailed->activeSelf());
+  EXPECT_EQ(h.prefs().getFloat(keys::FillLevelUi), 0);
+}
+
 TEST_F(Meter, OnlyAFreshTapOnTheOpenPlayfieldCounts) {
   holdAt(0);
   h.tap();
