@@ -58,7 +58,7 @@ bool GameApp::start(std::string& error) {
   prefs_ = std::make_unique<eng::PrefStore>(*log_);
   prefs_->open(options_.saveDir.empty() ? defaultSaveDir() : options_.saveDir);
 
-  clips_ = std::make_unique<ClipLibrary>();
+  clips_ = std::make_unique<ClipLibrary>(*log_, ClipLibrary::bakedFolder());
   pictures_ = std::make_unique<eng::PictureLibrary>();
   content::registerPictures(*pictures_);
   registry_ = std::make_unique<eng::ComponentRegistry>();
