@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -144,6 +145,8 @@ void GameWindow::run(eng::World& world, eng::PrefStore& prefs,
     painter_->draw(w, ow, oh);
   });
   auto last = Clock::now();
+  const auto runStart = last;
+  long long frames = 0;
   while (!world.device().quitRequested()) {
     const auto frameStart = Clock::now();
     eng::FrameInput input;
@@ -154,6 +157,7 @@ void GameWindow::run(eng::World& world, eng::PrefStore& prefs,
     last = frameStart;
     world.runFrame(std::move(input), dt);
     SDL_RenderPresent(renderer_.get());
+    ++frames;
     // Vsync paces most displays; the limiter holds the target where it does not.
     const int fps = world.targetFrameRate() > 0 ? world.targetFrameRate() : 60;
     const auto next = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
@@ -161,6 +165,12 @@ void GameWindow::run(eng::World& world, eng::PrefStore& prefs,
   }
   world.setDrawHook(nullptr);
   prefs.flush();
+  // One line per windowed run, so a slow machine shows up in any bug report.
+  const double seconds = std::chrono::duration<double>(Clock::now() - runStart).count();
+  char summary[128];
+  std::snprintf(summary, sizeof summary, "Window: %lld frames in %.2f s (%.1f fps)", frames, seconds,
+                seconds > 0 ? static_cast<double>(frames) / seconds : 0.0);
+  log_.info(summary);
 }
 
 }  // namespace app
