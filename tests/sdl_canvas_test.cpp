@@ -1,10 +1,20 @@
 // The SDL canvas drawn into an offscreen software target and read back pixel
 // by pixel. The software rasteriser snaps vertices to whole pixels, so checks
-// stay a couple of pixels clear of shape edges.
+// stay a couple of pixels clear of shape edges. Cached layers need a renderer
+// with render targets and custom blending: those tests draw through GL on
+// SDL's offscreen video driver, and skip where that cannot be had.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -349,6 +359,295 @@ TEST(ScreenshotTest, FailuresSayWhere) {
   const OffscreenTarget empty(0, 10);
   EXPECT_FALSE(empty.ok());
   EXPECT_NE(empty.error().find("0x10"), std::string::npos) << empty.error();
+}
+
+// --- cached layers -----------------------------------------------------------
+
+// A GL renderer drawing into a target texture, without a display.
+class GlTarget {
+ public:
+  GlTarget(int width, int height) : width_(width), height_(height) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The GL driver keeps allocations for the life of the process and is
+    // unloaded with them: not leaks of ours, and past telling apart.
+    __lsan_disable();
+#endif
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error_ = std::string("no offscreen video: ") + SDL_GetError();
+      return;
+    }
+    video_ = true;
+    window_.reset(SDL_CreateWindow("layers", 0, 0, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL));
+    if (window_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+    SDL_RendererInfo info{};
+    if (!renderer_ || SDL_GetRendererInfo(renderer_.get(), &info) != 0 ||
+        std::string(info.name) == "software") {
+      error_ = std::string("no GL renderer: ") + SDL_GetError();
+      renderer_.reset();
+      return;
+    }
+    screen_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    width, height));
+    if (!screen_ || SDL_SetRenderTarget(renderer_.get(), screen_.get()) != 0) {
+      error_ = std::string("no target texture: ") + SDL_GetError();
+      renderer_.reset();
+    }
+  }
+  ~GlTarget() {
+    screen_.reset();
+    renderer_.reset();
+    window_.reset();
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+  }
+  GlTarget(const GlTarget&) = delete;
+  GlTarget& operator=(const GlTarget&) = delete;
+
+  bool ok() const { return renderer_ != nullptr; }
+  const std::string& error() const { return error_; }
+  SDL_Renderer* renderer() const { return renderer_.get(); }
+
+  void clear(Color c) const {
+    SDL_SetRenderDrawColor(renderer_.get(), c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_.get());
+  }
+  std::vector<Color> pixels() const {
+    std::vector<Color> out(static_cast<std::size_t>(width_ * height_));
+    SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), width_ * 4);
+    return out;
+  }
+
+ private:
+  struct Destroy {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+  };
+  int width_, height_;
+  std::string error_;
+  bool video_ = false;
+  // Released in reverse: the texture before its renderer, the renderer before its window.
+  std::unique_ptr<SDL_Window, Destroy> window_;
+  std::unique_ptr<SDL_Renderer, Destroy> renderer_;
+  std::unique_ptr<SDL_Texture, Destroy> screen_;
+};
+
+struct Difference {
+  int largest = 0;   // the worst channel of the worst pixel
+  double mean = 0;   // over every channel of every pixel
+  double far = 0;    // share of pixels with a channel off by more than 32
+};
+
+Difference compare(const std::vector<Color>& a, const std::vector<Color>& b) {
+  Difference d;
+  long long sum = 0, far = 0;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    int worst = 0;
+    for (const int delta : {a[i].r - b[i].r, a[i].g - b[i].g, a[i].b - b[i].b}) {
+      worst = std::max(worst, std::abs(delta));
+      sum += std::abs(delta);
+    }
+    d.largest = std::max(d.largest, worst);
+    far += worst > 32;
+  }
+  const auto n = static_cast<double>(std::max<std::size_t>(a.size(), 1));
+  d.mean = static_cast<double>(sum) / (3.0 * n);
+  d.far = static_cast<double>(far) / n;
+  return d;
+}
+
+// A layer like the art's: a gradient card, soft translucent discs over each
+// other and over nothing (their edges show any fringe), a hairline and text.
+void paintSample(Canvas& c) {
+  c.fillGradientRect({0, 10}, {120, 90}, 18, {255, 214, 90, 255}, {240, 120, 40, 255});
+  c.fillCircle({-40, 40}, 34, {255, 255, 255, 90});
+  c.fillCircle({-20, 30}, 24, {90, 40, 200, 160});
+  c.fillCircle({55, -45}, 20, {255, 255, 255, 200});
+  c.strokeLine({-70, -60}, {70, -30}, 1.5f, {30, 20, 60, 255});
+  TextStyle style{26, {255, 255, 255, 255}};
+  style.outline = {42, 27, 77, 255};
+  style.outlineWidth = 3;
+  c.text("Layer", {0, -10}, style);
+}
+
+constexpr Vec2 kSampleSize{180, 160};
+constexpr Color kSky{70, 150, 220, 255};
+
+class LayerCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!gl_.ok()) GTEST_SKIP() << gl_.error();
+    ASSERT_TRUE(canvas_->layerCache().supported()) << canvas_->layerCache().error();
+  }
+
+  // One frame: the sky, then the sample placed by `objectToWorld`, cached or painted.
+  std::vector<Color> frame(const Affine2& objectToWorld, bool cached, int* paints = nullptr) {
+    gl_.clear(kSky);
+    canvas_->setLayerCaching(cached);
+    canvas_->beginObject(objectToWorld);
+    canvas_->cachedLayer("sample", kSampleSize, [paints](Canvas& c) {
+      if (paints) ++*paints;
+      paintSample(c);
+    });
+    return gl_.pixels();
+  }
+
+  GlTarget gl_{kSide, kSide};
+  // Made only once the renderer is there; released before it.
+  std::unique_ptr<FontCache> fonts_ = std::make_unique<FontCache>(gl_.renderer(), kFontPath);
+  std::unique_ptr<SdlCanvas> canvas_ = std::make_unique<SdlCanvas>(gl_.renderer(), *fonts_, centredYUp());
+};
+
+// A layer is painted on its first frame, rendered into its texture on the
+// second and shown from it after: every one of them must look like painting,
+// placed any way an object can be.
+TEST_F(LayerCacheTest, ShowsWhatPaintingShows) {
+  struct Case {
+    const char* name;
+    Affine2 objectToWorld;
+    int largest;  // worst channel difference allowed
+    double mean;
+    double far;
+  };
+  const Case cases[] = {
+      // Texel for pixel: only the rounding of the blends differs.
+      {"upright", {}, 4, 0.05, 0},
+      {"between pixels", Affine2::translation({3.37f, -1.61f}), 4, 0.05, 0},
+      {"scaled", Affine2::scaling({0.7f, 0.7f}), 4, 0.05, 0},
+      // Resampled through bilinear filtering: a hairline or a glyph edge may
+      // differ a lot on a few pixels, but a dark fringe would raise the mean.
+      {"turned", Affine2::rotation(33), 255, 2.0, 0.03},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    canvas_->clearLayerCache();
+    const std::vector<Color> painted = frame(test.objectToWorld, false);
+    for (int shown = 0; shown < 3; ++shown) {
+      const Difference d = compare(frame(test.objectToWorld, true), painted);
+      EXPECT_LE(d.largest, test.largest) << "frame " << shown;
+      EXPECT_LE(d.mean, test.mean) << "frame " << shown;
+      EXPECT_LE(d.far, test.far) << "frame " << shown;
+    }
+  }
+  EXPECT_EQ(canvas_->layerCache().stats().renders, 4u);
+  EXPECT_EQ(canvas_->layerCache().stats().hits, 4u);
+}
+
+TEST_F(LayerCacheTest, RendersOnTheSecondFrameThenShowsTheTexture) {
+  int paints = 0;
+  for (int i = 0; i < 4; ++i) frame({}, true, &paints);
+  frame(Affine2::translation({5, -3}), true, &paints);  // whole pixels: the same texture serves
+  EXPECT_EQ(paints, 2);  // once painted, once into the texture
+  const LayerCache::Stats& stats = canvas_->layerCache().stats();
+  EXPECT_EQ(stats.painted, 1u);
+  EXPECT_EQ(stats.renders, 1u);
+  EXPECT_EQ(stats.hits, 3u);
+  EXPECT_EQ(canvas_->layerCache().layers(), 1u);
+}
+
+// Moved by part of a pixel, the texture would have to be resampled: the
+// layer is painted instead, and rendered anew once it stays put.
+TEST_F(LayerCacheTest, ALayerMovedWithinAPixelIsPaintedUntilItStops) {
+  for (int i = 0; i < 3; ++i) frame({}, true);
+  const Affine2 nudged = Affine2::translation({0.5f, 0.25f});
+  const std::vector<Color> painted = frame(nudged, false);
+  int paints = 0;
+  for (int i = 0; i < 3; ++i) {
+    const Difference d = compare(frame(nudged, true, &paints), painted);
+    EXPECT_LE(d.largest, 4) << "frame " << i;
+  }
+  EXPECT_EQ(paints, 2);
+  EXPECT_EQ(canvas_->layerCache().layers(), 1u);  // the texture was reused
+}
+
+// Another scale is another layer. A picture scaling in, new size every
+// frame, is painted every frame and never makes a texture.
+TEST_F(LayerCacheTest, EachScaleIsALayerOfItsOwnAndAScalingOneIsPainted) {
+  const Affine2 small = Affine2::scaling({0.6f, 0.6f});
+  const std::vector<Color> painted = frame(small, false);
+  for (int i = 0; i < 3; ++i) {
+    frame({}, true);
+    const Difference d = compare(frame(small, true), painted);
+    EXPECT_LE(d.largest, 4) << "frame " << i;
+  }
+  EXPECT_EQ(canvas_->layerCache().layers(), 2u);
+  EXPECT_EQ(canvas_->layerCache().stats().hits, 2u);
+
+  int paints = 0;
+  for (int i = 1; i <= 10; ++i) {
+    const float k = 0.5f + 0.04f * static_cast<float>(i);
+    frame(Affine2::scaling({k, k}), true, &paints);
+  }
+  EXPECT_EQ(paints, 10);
+  EXPECT_EQ(canvas_->layerCache().layers(), 2u);
+  EXPECT_EQ(canvas_->layerCache().stats().renders, 2u);
+}
+
+TEST_F(LayerCacheTest, OuterClipAndLaterShapesApplyToTheLayer) {
+  const auto draw = [this](bool cached) {
+    gl_.clear(kSky);
+    canvas_->setLayerCaching(cached);
+    canvas_->beginObject({});
+    canvas_->pushClip({-40, 0}, {120, 200});  // the left part only
+    canvas_->cachedLayer("sample", kSampleSize, paintSample);
+    canvas_->popClip();
+    canvas_->fillCircle({30, 10}, 25, {20, 200, 90, 255});  // over the layer
+    return gl_.pixels();
+  };
+  const std::vector<Color> painted = draw(false);
+  draw(true);
+  draw(true);
+  const Difference d = compare(draw(true), painted);
+  EXPECT_EQ(canvas_->layerCache().stats().hits, 1u);
+  EXPECT_LE(d.largest, 4);
+  EXPECT_LE(d.mean, 0.05);
+}
+
+TEST_F(LayerCacheTest, KeysSizesAndTheBudgetKeepLayersApart) {
+  LayerCache cache(gl_.renderer(), 3 * 100 * 100 * 4);  // room for three 100 x 100 layers
+  const LayerShape shape{100, 100, 1, -1};
+  const auto twice = [&](const char* key, Vec2 size, const LayerShape& s) {
+    cache.lookup(key, size, s);
+    return cache.lookup(key, size, s).verdict;
+  };
+  for (const char* key : {"a", "b", "c", "d"}) {
+    EXPECT_EQ(twice(key, {100, 100}, shape), LayerCache::Verdict::Render) << key;
+  }
+  EXPECT_EQ(cache.layers(), 3u);
+  EXPECT_LE(cache.bytes(), cache.budgetBytes());
+  EXPECT_EQ(cache.lookup("d", {100, 100}, shape).verdict, LayerCache::Verdict::Show);
+  EXPECT_EQ(cache.lookup("b", {100, 100}, shape).verdict, LayerCache::Verdict::Show);
+  // "a" was the least recently used, so its texture went to make room for "d".
+  EXPECT_EQ(twice("a", {100, 100}, shape), LayerCache::Verdict::Render);
+  // The same key at another picture size is another layer.
+  EXPECT_EQ(cache.lookup("b", {50, 50}, shape).verdict, LayerCache::Verdict::Paint);
+  // Too big for the whole budget: painted, and nothing else is dropped for it.
+  const std::size_t before = cache.layers();
+  EXPECT_EQ(twice("huge", {400, 400}, LayerShape{400, 400, 1, -1}), LayerCache::Verdict::Paint);
+  EXPECT_EQ(cache.layers(), before);
+  cache.clear();
+  EXPECT_EQ(cache.layers(), 0u);
+  EXPECT_EQ(cache.bytes(), 0u);
+}
+
+// SDL's software renderer cannot blend premultiplied colour: there the
+// canvas paints every layer, every frame, exactly as before.
+TEST_F(SdlCanvasTest, WithoutPremultipliedBlendingLayersArePainted) {
+  EXPECT_FALSE(canvas_.layerCache().supported());
+  EXPECT_NE(canvas_.layerCache().error(), "");
+  int paints = 0;
+  for (int i = 0; i < 2; ++i) {
+    canvas_.cachedLayer("square", {40, 40}, [&paints](Canvas& c) {
+      ++paints;
+      c.fillRect({0, 0}, {40, 40}, kWhite);
+    });
+  }
+  EXPECT_EQ(paints, 2);
+  EXPECT_TRUE(lit(at(0, 0)));
+  EXPECT_EQ(pixel(at(30, 0)), kBlack);
 }
 
 }  // namespace

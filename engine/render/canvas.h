@@ -3,6 +3,7 @@
 // picture's own units (the object's size, y up, origin at the centre); the
 // renderer maps them through the object's world transform, rotation included.
 // Every shape is filled with antialiased-looking triangles by the backend.
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -55,6 +56,19 @@ class Canvas {
   // (used for fill amounts). Nested clips intersect.
   virtual void pushClip(Vec2 center, Vec2 size) = 0;
   virtual void popClip() = 0;
+
+  // A part of a picture that looks the same frame after frame: `paint` draws
+  // it in the current units, inside the rectangle of `size` centred on the
+  // current origin (anything outside may be cut). A backend may keep the
+  // result as an image at its on-screen size and show that again while the
+  // same `key` comes back at the same size; `key` must therefore name
+  // everything the drawing depends on besides `size`. Shapes drawn after the
+  // call land on top of it, as they would without the cache. By default the
+  // layer is simply painted.
+  virtual void cachedLayer(std::string_view /*key*/, Vec2 /*size*/,
+                           const std::function<void(Canvas&)>& paint) {
+    paint(*this);
+  }
 };
 
 }  // namespace eng

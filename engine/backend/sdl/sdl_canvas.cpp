@@ -20,6 +20,9 @@ constexpr int kMaxCircleSegments = 512;
 // Miters at sharp corners are capped so a needle tip's feather stays short.
 constexpr float kMaxMiterLength = 3.0f;
 constexpr float kDegreesToRadians = std::numbers::pi_v<float> / 180.0f;
+// Room around a layer for the feather of shapes on its edge and for the
+// sub-pixel shift that puts its texture on whole screen pixels.
+constexpr int kLayerMarginPixels = 2;
 
 float dot(Vec2 p, Vec2 q) { return p.x * q.x + p.y * q.y; }
 float cross(Vec2 p, Vec2 q) { return p.x * q.y - p.y * q.x; }
@@ -56,11 +59,11 @@ SDL_Vertex vertex(Vec2 p, SDL_Color color, Vec2 uv = {}) {
 }  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontCache& fonts, const Affine2& worldToPixels)
-    : renderer_(renderer), fonts_(fonts), base_(worldToPixels) {
+    : renderer_(renderer), fonts_(fonts), base_(worldToPixels), layers_(renderer) {
   state_.transform = base_;
 }
 
-SdlCanvas::~SdlCanvas() = default;
+SdlCanvas::~SdlCanvas() { flush(); }
 
 bool SdlCanvas::ok() const { return renderer_ != nullptr && fonts_.ok(); }
 
@@ -71,6 +74,7 @@ std::string SdlCanvas::error() const {
 }
 
 void SdlCanvas::beginObject(const Affine2& objectToWorld, float opacity) {
+  flush();
   const float alpha = clamp01(opacity);
   state_ = State{base_ * objectToWorld, alpha, alpha, std::nullopt};
   saved_.clear();
@@ -91,6 +95,9 @@ void SdlCanvas::pop() {
   clips_.resize(std::min(clips_.size(), saved.clipDepth));
   state_ = saved.state;
   saved_.pop_back();
+  // Back at the outermost level a picture may be done: whoever reads the
+  // target next must find it drawn.
+  if (saved_.empty()) flush();
 }
 
 void SdlCanvas::translate(Vec2 by) { state_.transform = state_.transform.translated(by); }
@@ -136,16 +143,15 @@ void SdlCanvas::popClip() {
   clips_.pop_back();
 }
 
-void SdlCanvas::applyClip() {
-  if (clipKnown_ && appliedClip_ == state_.clip) return;
-  if (state_.clip) {
-    const PixelRect& c = *state_.clip;
-    const SDL_Rect rect{c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0};
+void SdlCanvas::applyClip(const std::optional<PixelRect>& clip) {
+  if (clipKnown_ && appliedClip_ == clip) return;
+  if (clip) {
+    const SDL_Rect rect{clip->x0, clip->y0, clip->x1 - clip->x0, clip->y1 - clip->y0};
     SDL_RenderSetClipRect(renderer_, &rect);
   } else {
     SDL_RenderSetClipRect(renderer_, nullptr);
   }
-  appliedClip_ = state_.clip;
+  appliedClip_ = clip;
   clipKnown_ = true;
 }
 
@@ -450,13 +456,39 @@ void SdlCanvas::drawBand(Color color, bool closed, bool featherInner) {
 
 void SdlCanvas::submit(SDL_Texture* texture) {
   if (renderer_ && !clippedAway() && !indices_.empty()) {
-    applyClip();
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
-                       indices_.data(), static_cast<int>(indices_.size()));
+    if (texture != nullptr) {
+      flush();
+      draw(texture, vertices_, indices_, state_.clip);
+    } else {
+      // Shapes go out together until the clip changes, a texture is drawn
+      // or the picture ends: a software rasteriser pays for every call.
+      if (!batchIndices_.empty() && batchClip_ != state_.clip) flush();
+      batchClip_ = state_.clip;
+      const int offset = static_cast<int>(batchVertices_.size());
+      batchVertices_.insert(batchVertices_.end(), vertices_.begin(), vertices_.end());
+      for (const int i : indices_) batchIndices_.push_back(i + offset);
+      if (saved_.empty()) flush();
+    }
   }
   vertices_.clear();
   indices_.clear();
+}
+
+void SdlCanvas::flush() {
+  if (batchIndices_.empty()) return;
+  draw(nullptr, batchVertices_, batchIndices_, batchClip_);
+  batchVertices_.clear();
+  batchIndices_.clear();
+}
+
+void SdlCanvas::draw(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+                     const std::vector<int>& indices, const std::optional<PixelRect>& clip) {
+  applyClip(clip);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()),
+                     indices.data(), static_cast<int>(indices.size()));
+  ++drawStats_.calls;
+  drawStats_.triangles += indices.size() / 3;
 }
 
 // --- text ------------------------------------------------------------------
@@ -522,6 +554,163 @@ float SdlCanvas::textWidth(std::string_view utf8, float size) {
     return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
   });
   return size * 0.6f * static_cast<float>(codePoints);
+}
+
+// --- cached layers ---------------------------------------------------------
+
+void SdlCanvas::cachedLayer(std::string_view key, Vec2 size,
+                            const std::function<void(Canvas&)>& paint) {
+  if (!paint || clippedAway()) return;
+  // A layer under partial opacity would fade as one sheet, not shape by
+  // shape as painting does; layers inside layers are simply part of the outer one.
+  if (!layerCaching_ || inLayer_ || key.empty() || state_.opacity < 1 || !layers_.supported()) {
+    paint(*this);
+    return;
+  }
+  const Affine2& m = state_.transform;
+  const bool upright = m.b == 0 && m.c == 0;
+  // Upright layers are rendered in the map they are shown in; turned ones
+  // unturned at the same scale, and turned as a whole when shown.
+  const float flip = m.determinant() < 0 ? -1.0f : 1.0f;
+  const Affine2 linear = upright ? Affine2{m.a, 0, 0, m.d, 0, 0}
+                                 : Affine2{m.scaleX(), 0, 0, flip * m.scaleY(), 0, 0};
+  const float pixelsWide = std::abs(linear.a * size.x);
+  const float pixelsHigh = std::abs(linear.d * size.y);
+  if (!(pixelsWide >= 1 && pixelsHigh >= 1) || !std::isfinite(pixelsWide * pixelsHigh)) {
+    paint(*this);
+    return;
+  }
+  LayerShape shape{static_cast<int>(std::ceil(pixelsWide)) + 2 * kLayerMarginPixels,
+                   static_cast<int>(std::ceil(pixelsHigh)) + 2 * kLayerMarginPixels, linear.a,
+                   linear.d};
+  if (upright) {
+    // Where the texture's corner falls within a pixel. Rendered for that
+    // place, the texture is shown texel for pixel, as sharp as painting.
+    const Vec2 corner = m.apply({0, 0}) - Vec2{static_cast<float>(shape.width) / 2,
+                                              static_cast<float>(shape.height) / 2};
+    shape.phase = {corner.x - std::floor(corner.x), corner.y - std::floor(corner.y)};
+  }
+  const LayerCache::Lookup found = layers_.lookup(key, size, shape);
+  if (found.verdict == LayerCache::Verdict::Paint) {
+    paint(*this);
+    return;
+  }
+  if (found.verdict == LayerCache::Verdict::Render && !renderLayer(*found.layer, size, linear, paint)) {
+    layers_.discard(*found.layer);
+    paint(*this);
+    return;
+  }
+  drawLayer(*found.layer);
+}
+
+bool SdlCanvas::renderLayer(LayerCache::Layer& layer, Vec2 size, const Affine2& linear,
+                            const std::function<void(Canvas&)>& paint) {
+  const bool upright = state_.transform.b == 0 && state_.transform.c == 0;
+  const Vec2 centre = Vec2{static_cast<float>(layer.shape.width) / 2,
+                           static_cast<float>(layer.shape.height) / 2} +
+                      layer.shape.phase;
+  layer.unitsToTexture = Affine2::translation(centre) * linear;
+
+  flush();
+  SDL_Texture* const screen = SDL_GetRenderTarget(renderer_);
+  if (SDL_SetRenderTarget(renderer_, layer.texture) != 0) return false;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+
+  // The layer starts from a clean state in texture pixels; the caller's
+  // state (its clip included) applies when the texture is shown.
+  State outer = state_;
+  std::vector<Saved> outerSaved;
+  std::vector<std::optional<PixelRect>> outerClips;
+  outerSaved.swap(saved_);
+  outerClips.swap(clips_);
+  state_ = State{layer.unitsToTexture, 1, 1, std::nullopt};
+  clipKnown_ = false;
+  inLayer_ = true;
+  paint(*this);
+  flush();
+  inLayer_ = false;
+  state_ = outer;
+  saved_.swap(outerSaved);
+  clips_.swap(outerClips);
+  layer.opaque = upright ? opaqueBox(size, layer.unitsToTexture) : LayerCache::PixelBox{};
+
+  const bool back = SDL_SetRenderTarget(renderer_, screen) == 0;
+  clipKnown_ = false;  // each target keeps its own clip
+  return back;
+}
+
+// The whole pixels inside the layer's rectangle, if every one of them came
+// out opaque. Read back once per rendering, so a full-screen scene can be
+// shown without blending every frame.
+LayerCache::PixelBox SdlCanvas::opaqueBox(Vec2 size, const Affine2& unitsToTexture) {
+  const Vec2 a = unitsToTexture.apply(size * -0.5f), b = unitsToTexture.apply(size * 0.5f);
+  LayerCache::PixelBox box{static_cast<int>(std::ceil(std::min(a.x, b.x))),
+                           static_cast<int>(std::ceil(std::min(a.y, b.y))),
+                           static_cast<int>(std::floor(std::max(a.x, b.x))),
+                           static_cast<int>(std::floor(std::max(a.y, b.y)))};
+  if (box.empty()) return {};
+  const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+  readBack_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  const SDL_Rect rect{box.x0, box.y0, w, h};
+  if (SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_ARGB8888, readBack_.data(), w * 4) != 0)
+    return {};
+  for (const std::uint32_t pixel : readBack_) {
+    if ((pixel >> 24) != 0xFF) return {};
+  }
+  return box;
+}
+
+void SdlCanvas::drawLayer(const LayerCache::Layer& layer) {
+  const Affine2 toScreen = state_.transform * layer.unitsToTexture.inverse();
+  const float w = static_cast<float>(layer.shape.width);
+  const float h = static_cast<float>(layer.shape.height);
+  Vec2 corners[] = {toScreen.apply({0, 0}), toScreen.apply({w, 0}), toScreen.apply({w, h}),
+                    toScreen.apply({0, h})};
+  const auto whole = [](float v) { return std::abs(v - std::round(v)) < 1e-3f; };
+  const auto unit = [](float v) { return std::abs(v - 1) < 1e-4f; };
+  const bool texelForPixel = unit(toScreen.a) && unit(toScreen.d) && std::abs(toScreen.b) < 1e-4f &&
+                             std::abs(toScreen.c) < 1e-4f && whole(corners[0].x) &&
+                             whole(corners[0].y);
+  if (texelForPixel) {
+    const Vec2 snap{std::round(corners[0].x) - corners[0].x, std::round(corners[0].y) - corners[0].y};
+    for (Vec2& p : corners) p = p + snap;
+  }
+  SDL_SetTextureScaleMode(layer.texture, texelForPixel ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  // Premultiplied texels: opacity scales colour and alpha alike.
+  const auto level = static_cast<Uint8>(std::lround(255 * clamp01(state_.opacity)));
+  const SDL_Color tint{level, level, level, level};
+  const auto addQuad = [&](float x0, float y0, float x1, float y1) {
+    if (x1 <= x0 || y1 <= y0) return;
+    const int first = static_cast<int>(vertices_.size());
+    const Vec2 origin = corners[0];
+    for (const Vec2 p : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x1, y1}, Vec2{x0, y1}})
+      vertices_.push_back(vertex(origin + p, tint, {p.x / w, p.y / h}));
+    indices_.insert(indices_.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+  };
+  if (texelForPixel && !layer.opaque.empty() && level == 255) {
+    // The opaque inside replaces what is under it; only the rim blends.
+    const LayerCache::PixelBox& o = layer.opaque;
+    const auto x0 = static_cast<float>(o.x0), y0 = static_cast<float>(o.y0);
+    const auto x1 = static_cast<float>(o.x1), y1 = static_cast<float>(o.y1);
+    vertices_.clear();
+    indices_.clear();
+    addQuad(x0, y0, x1, y1);
+    LayerCache::setBlending(layer.texture, false);
+    submit(layer.texture);
+    addQuad(0, 0, w, y0);
+    addQuad(0, y1, w, h);
+    addQuad(0, y0, x0, y1);
+    addQuad(x1, y0, w, y1);
+    LayerCache::setBlending(layer.texture, true);
+    submit(layer.texture);
+    return;
+  }
+  vertices_.assign({vertex(corners[0], tint, {0, 0}), vertex(corners[1], tint, {1, 0}),
+                    vertex(corners[2], tint, {1, 1}), vertex(corners[3], tint, {0, 1})});
+  indices_.assign({0, 1, 2, 0, 2, 3});
+  submit(layer.texture);
 }
 
 }  // namespace eng::sdl

@@ -4,15 +4,22 @@
 // objects draw true; a one-pixel ring fading to alpha 0 around each shape
 // stands in for antialiasing. Text is a textured quad from the FontCache.
 //
+// cachedLayer() keeps a layer as a texture at its on-screen pixel size (see
+// LayerCache) and shows it as one quad through the current map; where the
+// renderer cannot do that, the layer is painted as usual.
+//
 // The scene renderer gives the canvas a base map (world units to target
 // pixels, letterbox and y flip included) and then, per object, the object's
 // map into the world through beginObject().
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/backend/sdl/layer_cache.h"
 #include "engine/core/math.h"
 #include "engine/render/affine2.h"
 #include "engine/render/canvas.h"
@@ -45,6 +52,11 @@ class SdlCanvas final : public Canvas {
   // Starts one object's picture: the map becomes base * objectToWorld, the
   // opacity `opacity`, the clip none, and anything left pushed is dropped.
   void beginObject(const Affine2& objectToWorld, float opacity = 1);
+  // Sends shapes still held for one geometry call to the renderer. Done at
+  // the end of every outermost push/pop, at beginObject() and before any
+  // texture is drawn; call it before reading the target otherwise.
+  void flush();
+
   // Picture units to target pixels, as the next shape will use it.
   const Affine2& transform() const { return state_.transform; }
   float opacity() const { return state_.opacity; }
@@ -77,6 +89,22 @@ class SdlCanvas final : public Canvas {
   void pushClip(Vec2 center, Vec2 size) override;
   void popClip() override;
 
+  void cachedLayer(std::string_view key, Vec2 size,
+                   const std::function<void(Canvas&)>& paint) override;
+  // Off: every layer is painted directly (to compare, or to measure).
+  void setLayerCaching(bool on) { layerCaching_ = on; }
+  bool layerCaching() const { return layerCaching_; }
+  const LayerCache& layerCache() const { return layers_; }
+
+  // What reached the renderer since the canvas was made: geometry calls and
+  // their triangles (the rasteriser's cost grows with both).
+  struct DrawStats {
+    std::size_t calls = 0;
+    std::size_t triangles = 0;
+  };
+  const DrawStats& drawStats() const { return drawStats_; }
+  void clearLayerCache() { layers_.clear(); }
+
  private:
   struct PixelRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -101,7 +129,7 @@ class SdlCanvas final : public Canvas {
   };
 
   bool clippedAway() const { return state_.clip && state_.clip->empty(); }
-  void applyClip();
+  void applyClip(const std::optional<PixelRect>& clip);
   int segmentsFor(float radius, float sweepDegrees) const;
 
   void fillRoundedShape(Vec2 center, Vec2 size, float radius, Color top, Color bottom);
@@ -115,6 +143,12 @@ class SdlCanvas final : public Canvas {
   void drawBand(Color color, bool closed, bool featherInner);
   void drawTextImage(const TextImage& image, Vec2 topLeft, float unitsPerPixel, Color color);
   void submit(SDL_Texture* texture);
+  void draw(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
+            const std::optional<PixelRect>& clip);
+  bool renderLayer(LayerCache::Layer& layer, Vec2 size, const Affine2& linear,
+                   const std::function<void(Canvas&)>& paint);
+  void drawLayer(const LayerCache::Layer& layer);
+  LayerCache::PixelBox opaqueBox(Vec2 size, const Affine2& unitsToTexture);
 
   SDL_Renderer* renderer_;
   FontCache& fonts_;
@@ -124,6 +158,10 @@ class SdlCanvas final : public Canvas {
   std::vector<std::optional<PixelRect>> clips_;
   std::optional<PixelRect> appliedClip_;
   bool clipKnown_ = false;  // whether appliedClip_ mirrors the renderer
+  LayerCache layers_;
+  bool layerCaching_ = true;
+  bool inLayer_ = false;  // painting into a layer's texture
+  DrawStats drawStats_;
 
   // Reused between shapes so steady drawing does not allocate.
   std::vector<Vec2> points_;
@@ -131,6 +169,11 @@ class SdlCanvas final : public Canvas {
   std::vector<Station> stations_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
+  std::vector<std::uint32_t> readBack_;
+  // Shapes waiting to go out in one call, all under batchClip_.
+  std::vector<SDL_Vertex> batchVertices_;
+  std::vector<int> batchIndices_;
+  std::optional<PixelRect> batchClip_;
 };
 
 }  // namespace eng::sdl

@@ -1,0 +1,162 @@
+#pragma once
+// The SDL canvas's store of cached layers: the static parts of pictures kept
+// as render-target textures at the pixel size they are shown at, so a big
+// picture that does not change is filled once and then shown as one
+// textured quad per frame.
+//
+// A layer is drawn with ordinary blending onto a transparent texture, which
+// leaves premultiplied colour in it; it is therefore shown with a
+// premultiplied blend mode, or its soft edges would come out dark. A
+// renderer without render targets or custom blend modes (SDL's software
+// renderer) gets no cache: supported() is false and layers are painted
+// directly.
+//
+// A layer is rendered once it is asked for twice in a row at the same scale
+// and the same place within a pixel; until then it is painted directly. So a
+// picture that scales or slides in is painted as before while it moves, and
+// is never shown stretched or shifted from a stale texture. The least
+// recently used textures go first once the byte budget or the count is
+// exceeded.
+#include <atomic>
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/core/math.h"
+#include "engine/render/affine2.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace eng::sdl {
+
+// How a layer lands on the target: the pixels its texture takes, the scale
+// it is rendered at (signed: a y-down target flips y) and where its origin
+// falls within a pixel.
+struct LayerShape {
+  int width = 0;
+  int height = 0;
+  float scaleX = 1;
+  float scaleY = 1;
+  Vec2 phase{};  // fractional pixel offset of the origin; 0 for a turned layer
+  // The same texture, placed the same within a pixel (within rounding).
+  bool matches(const LayerShape& other) const;
+};
+
+class LayerCache {
+ public:
+  static constexpr std::size_t kDefaultBudgetBytes = std::size_t{48} << 20;
+  static constexpr std::size_t kDefaultMaxLayers = 64;
+
+  struct Stats {
+    std::size_t hits = 0;     // shown from a texture
+    std::size_t renders = 0;  // rendered into a texture
+    std::size_t painted = 0;  // painted directly: new, moving, or no room
+  };
+
+  // Texture pixels [x0, x1) x [y0, y1); empty when x1 <= x0.
+  struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+  };
+  struct Layer {
+    SDL_Texture* texture = nullptr;
+    LayerShape shape;
+    Affine2 unitsToTexture;  // picture units to texture pixels, as rendered
+    // Where the layer came out fully opaque: shown there without blending,
+    // which a software rasteriser does much faster.
+    PixelBox opaque;
+  };
+
+  enum class Verdict {
+    Show,    // the texture holds the layer: draw it
+    Render,  // the texture is new or was placed otherwise: render the layer into it, then draw it
+    Paint,   // no texture this time: paint the layer directly
+  };
+  struct Lookup {
+    Verdict verdict = Verdict::Paint;
+    Layer* layer = nullptr;  // set for Show and Render
+  };
+
+  // Textures are made for `renderer` and must be dropped before it is destroyed.
+  explicit LayerCache(SDL_Renderer* renderer, std::size_t budgetBytes = kDefaultBudgetBytes,
+                      std::size_t maxLayers = kDefaultMaxLayers);
+  ~LayerCache();
+  LayerCache(const LayerCache&) = delete;
+  LayerCache& operator=(const LayerCache&) = delete;
+
+  // How a layer's texture is shown: blending its premultiplied texels, or
+  // (where it is opaque) replacing what is under it.
+  static void setBlending(SDL_Texture* texture, bool blend);
+
+  bool supported() const { return supported_; }
+  // Why there is no cache, or why the last texture could not be made.
+  const std::string& error() const { return error_; }
+
+  // The layer named `key` at `size` (picture units), wanted at `shape`.
+  Lookup lookup(std::string_view key, Vec2 size, const LayerShape& shape);
+  // Forgets a layer whose rendering failed half-way.
+  void discard(const Layer& layer);
+  // Drops every texture (the renderer lost its targets, or the art changed).
+  void clear();
+
+  std::size_t layers() const { return textures_; }
+  std::size_t bytes() const { return bytes_; }
+  const Stats& stats() const { return stats_; }
+  std::size_t budgetBytes() const { return budgetBytes_; }
+
+ private:
+  struct TextureDeleter {
+    void operator()(SDL_Texture* texture) const;
+  };
+  // What a layer is kept under: its name, its size in picture units and its
+  // scale (finely rounded). `name` views the owning Entry's string.
+  struct Key {
+    std::string_view name;
+    float width = 0;
+    float height = 0;
+    long long scaleX = 0;
+    long long scaleY = 0;
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+  struct Entry {
+    std::string name;
+    Key key;
+    std::unique_ptr<SDL_Texture, TextureDeleter> texture;
+    Layer layer;
+    std::optional<LayerShape> pending;  // asked for like this last time, not rendered so
+  };
+  using EntryList = std::list<Entry>;
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const;
+  };
+
+  static Key keyOf(std::string_view name, Vec2 size, const LayerShape& shape);
+  static int onEvent(void* self, SDL_Event* event);
+  bool makeTexture(Entry& entry, const LayerShape& shape);
+  void dropTexture(Entry& entry);
+  void evictFor(std::size_t bytes, const Entry& keep);
+
+  SDL_Renderer* renderer_;
+  std::size_t budgetBytes_;
+  std::size_t maxLayers_;
+  bool supported_ = false;
+  int maxTextureWidth_ = 0;  // 0: the renderer names no limit
+  int maxTextureHeight_ = 0;
+  std::string error_;
+  std::atomic<bool> targetsLost_{false};
+  bool watching_ = false;
+
+  EntryList entries_;  // most recently used first
+  std::unordered_map<Key, EntryList::iterator, KeyHash> index_;
+  std::size_t textures_ = 0;
+  std::size_t bytes_ = 0;
+  Stats stats_;
+};
+
+}  // namespace eng::sdl
