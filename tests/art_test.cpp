@@ -1,8 +1,15 @@
 // The drawn art: every catalogued picture exists and paints sanely at any
 // size, honours the Image's tint, is deterministic, the characters are
-// distinct and animate, and the gauge shows the game's own zone table.
+// distinct and animate, the gauge shows the game's own zone table, and what
+// the pictures keep as cached layers looks the same as painting them.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -17,6 +24,8 @@
 #include "content/art/catalogue.h"
 #include "content/art/meter_dial.h"
 #include "content/art/pictures.h"
+#include "engine/backend/sdl/font_cache.h"
+#include "engine/backend/sdl/sdl_canvas.h"
 #include "engine/render/affine2.h"
 #include "engine/render/canvas.h"
 #include "engine/render/picture.h"
@@ -324,6 +333,140 @@ TEST_F(ArtTest, GaugeBandsFollowTheZoneTable) {
       EXPECT_NE(zoneColour[zoneAt[s]], zoneColour[zoneAt[s + 1]]) << "between " << s << " and " << s + 1;
     }
   }
+}
+
+// --- cached layers -------------------------------------------------------------
+
+// A GL renderer drawing into a target texture without a display (SDL's
+// offscreen video driver): the software renderer keeps no layers.
+class GlTarget {
+ public:
+  GlTarget(int width, int height) : width_(width), height_(height) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The GL driver keeps allocations for the life of the process and is
+    // unloaded with them: not leaks of ours, and past telling apart.
+    __lsan_disable();
+#endif
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error_ = std::string("no offscreen video: ") + SDL_GetError();
+      return;
+    }
+    video_ = true;
+    window_.reset(SDL_CreateWindow("art", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL));
+    if (window_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+    SDL_RendererInfo info{};
+    if (!renderer_ || SDL_GetRendererInfo(renderer_.get(), &info) != 0 ||
+        std::string(info.name) == "software") {
+      error_ = std::string("no GL renderer: ") + SDL_GetError();
+      renderer_.reset();
+      return;
+    }
+    screen_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    width, height));
+    if (!screen_ || SDL_SetRenderTarget(renderer_.get(), screen_.get()) != 0) {
+      error_ = std::string("no target texture: ") + SDL_GetError();
+      renderer_.reset();
+    }
+  }
+  ~GlTarget() {
+    screen_.reset();
+    renderer_.reset();
+    window_.reset();
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+  }
+  GlTarget(const GlTarget&) = delete;
+  GlTarget& operator=(const GlTarget&) = delete;
+
+  bool ok() const { return renderer_ != nullptr; }
+  const std::string& error() const { return error_; }
+  SDL_Renderer* renderer() const { return renderer_.get(); }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  void clear(Color c) const {
+    SDL_SetRenderDrawColor(renderer_.get(), c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_.get());
+  }
+  std::vector<Color> pixels() const {
+    std::vector<Color> out(static_cast<std::size_t>(width_ * height_));
+    SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), width_ * 4);
+    return out;
+  }
+
+ private:
+  struct Destroy {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+  };
+  int width_, height_;
+  std::string error_;
+  bool video_ = false;
+  std::unique_ptr<SDL_Window, Destroy> window_;
+  std::unique_ptr<SDL_Renderer, Destroy> renderer_;
+  std::unique_ptr<SDL_Texture, Destroy> screen_;
+};
+
+// The worst channel difference between two frames, and how many pixels
+// differ by more than a blend's rounding.
+struct FrameDifference {
+  int largest = 0;
+  int off = 0;
+};
+
+FrameDifference compareFrames(const std::vector<Color>& a, const std::vector<Color>& b) {
+  FrameDifference d;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    const int worst = std::max({std::abs(a[i].r - b[i].r), std::abs(a[i].g - b[i].g), std::abs(a[i].b - b[i].b)});
+    d.largest = std::max(d.largest, worst);
+    d.off += worst > 3;
+  }
+  return d;
+}
+
+// Every picture painted the way the game paints it, over a backdrop that
+// shows any dark fringe: the frames that paint a layer, render it and then
+// show it (with whatever moves around it at a later moment) must all match
+// painting without the cache, at the window's scale and at the full one.
+TEST_F(ArtTest, CachedLayersLookLikePainting) {
+  constexpr int kSide = 480;
+  GlTarget gl(kSide, kSide);
+  if (!gl.ok()) GTEST_SKIP() << gl.error();
+  eng::sdl::FontCache fonts(gl.renderer(), std::string(SWING_CONTENT_DIR) + "/fonts/Comfortaa-Bold.ttf");
+  eng::sdl::SdlCanvas canvas(gl.renderer(), fonts);
+  ASSERT_TRUE(canvas.layerCache().supported()) << canvas.layerCache().error();
+  constexpr Color kBackdrop{120, 170, 90, 255};
+
+  for (const content::PictureInfo& p : catalogue_) {
+    const eng::Painter* painter = library_.find(p.name);
+    ASSERT_NE(painter, nullptr) << p.name;
+    // The window shows the frame at about half size; a small picture is also
+    // drawn large enough for its detail to count.
+    const float fit = static_cast<float>(kSide) / std::max(p.size.x, p.size.y);
+    for (const float scale : {std::min(0.48f, fit), std::min(1.0f, fit)}) {
+      const auto draw = [&](bool cached, double moment) {
+        gl.clear(kBackdrop);
+        canvas.setLayerCaching(cached);
+        // Picture units to pixels, y up, centred, on a fraction of a pixel as in a letterbox.
+        canvas.setBaseTransform(eng::Affine2{scale, 0, 0, -scale, kSide / 2.0f + 0.3f, kSide / 2.0f + 0.6f});
+        canvas.beginObject(eng::Affine2::identity());
+        (*painter)(canvas, contextAt(p.size, moment));
+        return gl.pixels();
+      };
+      for (const double moment : {0.4, 0.4, 0.4, 2.9}) {
+        SCOPED_TRACE(p.name + " at scale " + std::to_string(scale) + ", t=" + std::to_string(moment));
+        const std::vector<Color> painted = draw(false, moment);
+        const FrameDifference d = compareFrames(draw(true, moment), painted);
+        EXPECT_LE(d.largest, 6);
+        EXPECT_LE(d.off, 0);
+      }
+    }
+  }
+  EXPECT_GT(canvas.layerCache().stats().hits, 0u);
 }
 
 }  // namespace

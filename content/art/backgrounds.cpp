@@ -18,12 +18,10 @@ using Theme = void (*)(Canvas&, const Frame&, float);
 constexpr Color kCloud = hex(0xFFFFFF, 235);
 constexpr Color kCloudShade = hex(0xD6ECFA, 220);
 
-void sunnyMeadow(Canvas& c, const Frame& f, float t) {
+// The clouds drift high above the hills and trees: everything else is still.
+void meadowStill(Canvas& c, const Frame& f) {
   skyGradient(c, f, {{1.0f, hex(0x35B6F5)}, {0.55f, hex(0x8FDCFF)}, {0.3f, hex(0xD8F5FF)}});
   glowingDisc(c, f.at(0.8f, 0.9f), 80 * f.u, hex(0xFFF07A), hex(0xFFF6B0));
-  cloud(c, {drift(f, t, 8, 0.15f, 200), f.y(0.8f)}, 0.9f * f.u, kCloud, kCloudShade);
-  cloud(c, {drift(f, t, 5, 0.7f, 200), f.y(0.62f)}, 0.6f * f.u, kCloud, kCloudShade);
-  cloud(c, {drift(f, t, 11, 0.45f, 200), f.y(0.5f)}, 0.45f * f.u, fade(kCloud, 0.8f), kCloudShade);
   hill(c, f, 0.15f, 0.33f, 900, 200, hex(0xA6E07A));
   hill(c, f, 0.85f, 0.31f, 1000, 180, hex(0x96D86A));
   roundTree(c, f.at(0.72f, 0.3f), 110 * f.u, hex(0x5DBE3E), hex(0x45A02E), hex(0x8A5A2B));
@@ -35,11 +33,18 @@ void sunnyMeadow(Canvas& c, const Frame& f, float t) {
   speckles(c, f, 26, 11, 0.02f, 0.17f, 9, {hex(0xFFFFFF), hex(0xFF8AD8), hex(0xFFE45C)});
 }
 
-void sunsetGlow(Canvas& c, const Frame& f, float t) {
+void sunnyMeadow(Canvas& c, const Frame& f, float t) {
+  stillBand(c, f, "bg/Theme-0", 0, 1, [&f](Canvas& still) { meadowStill(still, f); });
+  cloud(c, {drift(f, t, 8, 0.15f, 200), f.y(0.8f)}, 0.9f * f.u, kCloud, kCloudShade);
+  cloud(c, {drift(f, t, 5, 0.7f, 200), f.y(0.62f)}, 0.6f * f.u, kCloud, kCloudShade);
+  cloud(c, {drift(f, t, 11, 0.45f, 200), f.y(0.5f)}, 0.45f * f.u, fade(kCloud, 0.8f), kCloudShade);
+}
+
+// Stars and birds keep to the sky above the sun and the mountains.
+void sunsetStill(Canvas& c, const Frame& f) {
   skyGradient(c, f,
               {{1.0f, hex(0x2E1A66)}, {0.72f, hex(0x8C3B8F)}, {0.48f, hex(0xF0607A)},
                {0.3f, hex(0xFF9F5A)}, {0.2f, hex(0xFFD27A)}});
-  starField(c, f, 22, 200, t, 0.78f, hex(0xFFE9F6));
   const Vec2 sun = f.at(0.5f, 0.24f);
   const float r = 210 * f.u;
   glowingDisc(c, sun, r, hex(0xFFE07A), hex(0xFFB070));
@@ -48,13 +53,6 @@ void sunsetGlow(Canvas& c, const Frame& f, float t) {
     const float y = sun.y - r * (0.15f + 0.22f * static_cast<float>(i));
     c.fillRect({sun.x, y}, {2.2f * r, r * (0.04f + 0.025f * static_cast<float>(i))},
                fade(hex(0xFF8A5A), 0.9f));
-  }
-  for (int i = 0; i < 3; ++i) {
-    const float fx = 0.2f + 0.25f * static_cast<float>(i);
-    const Vec2 bird{drift(f, t, 14, fx, 60), f.y(0.66f + 0.04f * static_cast<float>(i % 2))};
-    const float flap = 8 * std::sin(t * 5 + i) * f.u;
-    fillCapsule(c, bird + Vec2{-22 * f.u, 6 * f.u + flap}, bird, 5 * f.u, hex(0x3A1D58));
-    fillCapsule(c, bird, bird + Vec2{22 * f.u, 6 * f.u + flap}, 5 * f.u, hex(0x3A1D58));
   }
   const std::array<Vec2, 5> peaks{Vec2{0.05f, 0.29f}, Vec2{0.3f, 0.33f}, Vec2{0.55f, 0.27f},
                                   Vec2{0.78f, 0.34f}, Vec2{1.0f, 0.28f}};
@@ -67,20 +65,26 @@ void sunsetGlow(Canvas& c, const Frame& f, float t) {
   hill(c, f, 0.5f, 0.12f, 1600, 70, hex(0x2E1442));
 }
 
-void tropicalBeach(Canvas& c, const Frame& f, float t) {
+void sunsetGlow(Canvas& c, const Frame& f, float t) {
+  stillBand(c, f, "bg/Theme-1", 0, 1, [&f](Canvas& still) { sunsetStill(still, f); });
+  starField(c, f, 22, 200, t, 0.78f, hex(0xFFE9F6));
+  for (int i = 0; i < 3; ++i) {
+    const float fx = 0.2f + 0.25f * static_cast<float>(i);
+    const Vec2 bird{drift(f, t, 14, fx, 60), f.y(0.66f + 0.04f * static_cast<float>(i % 2))};
+    const float flap = 8 * std::sin(t * 5 + i) * f.u;
+    fillCapsule(c, bird + Vec2{-22 * f.u, 6 * f.u + flap}, bird, 5 * f.u, hex(0x3A1D58));
+    fillCapsule(c, bird, bird + Vec2{22 * f.u, 6 * f.u + flap}, 5 * f.u, hex(0x3A1D58));
+  }
+}
+
+// The waves roll under the sand's edge and the palm sways in front of them:
+// the sky and the sea lie under them, the sand over them.
+void beachBack(Canvas& c, const Frame& f) {
   skyGradient(c, f, {{1.0f, hex(0x1FA8F0)}, {0.6f, hex(0x7AD8FF)}, {0.36f, hex(0xCFF4FF)}});
   glowingDisc(c, f.at(0.2f, 0.86f), 75 * f.u, hex(0xFFF07A), hex(0xFFFBD0));
-  cloud(c, {drift(f, t, 6, 0.65f, 200), f.y(0.78f)}, 0.8f * f.u, kCloud, kCloudShade);
-  cloud(c, {drift(f, t, 9, 0.25f, 200), f.y(0.6f)}, 0.5f * f.u, kCloud, kCloudShade);
-  // Sea to the horizon, with a sail on it.
+  // Sea to the horizon, with a sail on it (the waves stay below the boat).
   c.fillGradientRect({0, (f.y(0.36f) + f.y(0.18f)) / 2}, {f.w, f.y(0.36f) - f.y(0.18f)}, 0,
                      hex(0x2EC4E8), hex(0x0E86C4));
-  for (int i = 0; i < 7; ++i) {
-    const float fx = fract(0.14f * static_cast<float>(i) + t * 0.01f * (i % 2 == 0 ? 1 : -1));
-    const float fy = 0.2f + 0.022f * static_cast<float>(i);
-    c.fillRoundedRect(f.at(fx, fy), {(60 + 30 * (i % 3)) * f.u, 6 * f.u}, 3 * f.u,
-                      fade(kWhite, 0.55f));
-  }
   const Vec2 boat = f.at(0.62f, 0.35f);
   c.fillTriangle(boat + Vec2{-30 * f.u, 0}, boat + Vec2{30 * f.u, 0},
                  boat + Vec2{20 * f.u, -12 * f.u}, hex(0x8A4B2A));
@@ -90,12 +94,28 @@ void tropicalBeach(Canvas& c, const Frame& f, float t) {
                  boat + Vec2{34 * f.u, 8 * f.u}, kWhite);
   c.fillTriangle(boat + Vec2{-2 * f.u, 4 * f.u}, boat + Vec2{-2 * f.u, 56 * f.u},
                  boat + Vec2{-26 * f.u, 8 * f.u}, hex(0xFF6F6F));
-  // Sand with a lick of surf.
+}
+
+// Sand with a lick of surf.
+void beachSand(Canvas& c, const Frame& f) {
   hill(c, f, 0.5f, 0.2f, 2200, 90, hex(0xFFF1C9));
   hill(c, f, 0.5f, 0.185f, 2200, 90, hex(0xFFE0A0));
   groundBand(c, f, 0.1f, hex(0xF6C878));
   hill(c, f, 0.3f, 0.13f, 1600, 60, hex(0xF6C878));
   speckles(c, f, 10, 300, 0.03f, 0.12f, 7, {hex(0xFFFFFF), hex(0xFF9F80)});
+}
+
+void tropicalBeach(Canvas& c, const Frame& f, float t) {
+  stillBand(c, f, "bg/Theme-2", 0, 1, [&f](Canvas& still) { beachBack(still, f); });
+  cloud(c, {drift(f, t, 6, 0.65f, 200), f.y(0.78f)}, 0.8f * f.u, kCloud, kCloudShade);
+  cloud(c, {drift(f, t, 9, 0.25f, 200), f.y(0.6f)}, 0.5f * f.u, kCloud, kCloudShade);
+  for (int i = 0; i < 7; ++i) {
+    const float fx = fract(0.14f * static_cast<float>(i) + t * 0.01f * (i % 2 == 0 ? 1 : -1));
+    const float fy = 0.2f + 0.022f * static_cast<float>(i);
+    c.fillRoundedRect(f.at(fx, fy), {(60 + 30 * (i % 3)) * f.u, 6 * f.u}, 3 * f.u,
+                      fade(kWhite, 0.55f));
+  }
+  stillBand(c, f, "bg/Theme-2/sand", 0, 0.22f, [&f](Canvas& still) { beachSand(still, f); });
   // A palm leaning in from the right.
   const Vec2 root = f.at(0.9f, 0.08f);
   Vec2 prev = root;
@@ -116,16 +136,9 @@ void tropicalBeach(Canvas& c, const Frame& f, float t) {
   c.fillCircle(prev + Vec2{12 * f.u, -14 * f.u}, 16 * f.u, hex(0x6A3E1E));
 }
 
-void pineForest(Canvas& c, const Frame& f, float t) {
-  skyGradient(c, f, {{1.0f, hex(0x4CC7B0)}, {0.6f, hex(0xA8EBD8)}, {0.35f, hex(0xEAFFF6)}});
-  for (int i = 0; i < 5; ++i) {
-    const float x = f.x(0.2f + 0.16f * static_cast<float>(i));
-    const float sway = 30 * std::sin(t * 0.3f + i) * f.u;
-    c.fillTriangle({x - 30 * f.u, f.y(1)}, {x + 30 * f.u, f.y(1)},
-                   {x + sway - 160 * f.u, f.y(0.35f)}, fade(kWhite, 0.12f));
-  }
-  glowingDisc(c, f.at(0.3f, 0.88f), 60 * f.u, hex(0xFFFBD6), hex(0xFFFFFF));
-  cloud(c, {drift(f, t, 6, 0.7f, 200), f.y(0.72f)}, 0.6f * f.u, fade(kCloud, 0.9f), kCloudShade);
+// Light rays sway over the hills and the far pines, which are still; the
+// sun and a cloud are painted over the rays.
+void forestHills(Canvas& c, const Frame& f) {
   hill(c, f, 0.25f, 0.42f, 1200, 200, hex(0x9ED8C0));
   hill(c, f, 0.8f, 0.4f, 1100, 180, hex(0x8CCFB4));
   for (int i = 0; i < 9; ++i) {
@@ -144,43 +157,60 @@ void pineForest(Canvas& c, const Frame& f, float t) {
   speckles(c, f, 14, 90, 0.02f, 0.1f, 7, {hex(0xFFFFFF), hex(0xFFE45C)});
 }
 
-void cityNight(Canvas& c, const Frame& f, float t) {
-  skyGradient(c, f, {{1.0f, hex(0x0B1240)}, {0.6f, hex(0x2A2470)}, {0.3f, hex(0x5A3A8F)}});
-  starField(c, f, 60, 400, t, 0.45f, hex(0xFFF6D8));
-  const Vec2 moon = f.at(0.78f, 0.87f);
-  glowingDisc(c, moon, 70 * f.u, hex(0xFFF3C4), hex(0xBFC8FF));
-  c.fillCircle(moon + Vec2{-18 * f.u, 12 * f.u}, 12 * f.u, fade(hex(0xE6D9A8), 0.8f));
-  c.fillCircle(moon + Vec2{22 * f.u, -16 * f.u}, 8 * f.u, fade(hex(0xE6D9A8), 0.8f));
-  // Far skyline.
-  for (int i = 0; i < 12; ++i) {
-    const float fx = static_cast<float>(i) / 11;
-    const float hgt = (260 + 260 * hash01(i + 500)) * f.u;
-    const float wid = (90 + 50 * hash01(i + 520)) * f.u;
-    c.fillRect({f.x(fx), f.y(0.2f) + hgt / 2}, {wid, hgt}, hex(0x2C2766));
+void pineForest(Canvas& c, const Frame& f, float t) {
+  stillBand(c, f, "bg/Theme-3/sky", 0, 1, [&f](Canvas& still) {
+    skyGradient(still, f, {{1.0f, hex(0x4CC7B0)}, {0.6f, hex(0xA8EBD8)}, {0.35f, hex(0xEAFFF6)}});
+  });
+  for (int i = 0; i < 5; ++i) {
+    const float x = f.x(0.2f + 0.16f * static_cast<float>(i));
+    const float sway = 30 * std::sin(t * 0.3f + i) * f.u;
+    c.fillTriangle({x - 30 * f.u, f.y(1)}, {x + 30 * f.u, f.y(1)},
+                   {x + sway - 160 * f.u, f.y(0.35f)}, fade(kWhite, 0.12f));
   }
-  // Near buildings with lit windows.
+  glowingDisc(c, f.at(0.3f, 0.88f), 60 * f.u, hex(0xFFFBD6), hex(0xFFFFFF));
+  stillBand(c, f, "bg/Theme-3", 0, 0.45f, [&f](Canvas& still) { forestHills(still, f); });
+  // The cloud floats between the sun and the hills, over neither.
+  cloud(c, {drift(f, t, 6, 0.7f, 200), f.y(0.72f)}, 0.6f * f.u, fade(kCloud, 0.9f), kCloudShade);
+}
+
+// Stars twinkle behind the moon and the far skyline; a few windows flicker.
+void cityStreets(Canvas& c, const Frame& f, float t, bool flickering) {
+  // Far skyline.
+  if (!flickering) {
+    for (int i = 0; i < 12; ++i) {
+      const float fx = static_cast<float>(i) / 11;
+      const float hgt = (260 + 260 * hash01(i + 500)) * f.u;
+      const float wid = (90 + 50 * hash01(i + 520)) * f.u;
+      c.fillRect({f.x(fx), f.y(0.2f) + hgt / 2}, {wid, hgt}, hex(0x2C2766));
+    }
+  }
+  // Near buildings with lit windows: the still ones, or only the flickering ones.
   for (int i = 0; i < 7; ++i) {
     const float fx = 0.07f + 0.145f * static_cast<float>(i);
     const float hgt = (300 + 240 * hash01(i + 600)) * f.u;
     const float wid = (130 + 40 * hash01(i + 610)) * f.u;
     const Vec2 base{f.x(fx), f.y(0.1f)};
-    c.fillRect(base + Vec2{0, hgt / 2}, {wid, hgt}, hex(0x1B1748));
-    c.fillRect(base + Vec2{-wid * 0.35f, hgt / 2}, {wid * 0.3f, hgt}, hex(0x221D55));
-    if (i % 3 == 1) c.fillTriangle(base + Vec2{-wid / 2, hgt}, base + Vec2{wid / 2, hgt},
-                                   base + Vec2{0, hgt + 60 * f.u}, hex(0x1B1748));
+    if (!flickering) {
+      c.fillRect(base + Vec2{0, hgt / 2}, {wid, hgt}, hex(0x1B1748));
+      c.fillRect(base + Vec2{-wid * 0.35f, hgt / 2}, {wid * 0.3f, hgt}, hex(0x221D55));
+      if (i % 3 == 1) c.fillTriangle(base + Vec2{-wid / 2, hgt}, base + Vec2{wid / 2, hgt},
+                                     base + Vec2{0, hgt + 60 * f.u}, hex(0x1B1748));
+    }
     for (int row = 0; row < 9; ++row) {
       for (int col = 0; col < 3; ++col) {
         const auto k = static_cast<std::uint32_t>(i * 100 + row * 10 + col);
         if (hash01(k) < 0.45f) continue;
         const float y = hgt - (40 + 46 * static_cast<float>(row)) * f.u;
         if (y < 20 * f.u) continue;
+        if ((hash01(k + 7) < 0.1f) != flickering) continue;
         const float x = (static_cast<float>(col) - 1) * wid * 0.28f;
-        const float flicker = hash01(k + 7) < 0.1f ? 0.6f + 0.4f * std::sin(t * 3 + k) : 1;
+        const float flicker = flickering ? 0.6f + 0.4f * std::sin(t * 3 + k) : 1;
         c.fillRect(base + Vec2{x, y}, {wid * 0.16f, 22 * f.u},
                    fade(hash01(k + 3) < 0.8f ? hex(0xFFD66B) : hex(0x8FE3FF), 0.9f * flicker));
       }
     }
   }
+  if (flickering) return;
   c.fillGradientRect({0, (f.y(0.1f) + f.y(0.0f)) / 2}, {f.w, f.y(0.1f) - f.y(0)}, 0, hex(0x3A2F7A),
                      hex(0x15123A));
   for (int i = 0; i < 6; ++i) {
@@ -188,6 +218,20 @@ void cityNight(Canvas& c, const Frame& f, float t) {
     c.fillCircle(lamp, 26 * f.u, fade(hex(0xFFD66B), 0.25f));
     c.fillCircle(lamp, 8 * f.u, hex(0xFFE9A8));
   }
+}
+
+void cityNight(Canvas& c, const Frame& f, float t) {
+  stillBand(c, f, "bg/Theme-4/sky", 0, 1, [&f](Canvas& still) {
+    skyGradient(still, f, {{1.0f, hex(0x0B1240)}, {0.6f, hex(0x2A2470)}, {0.3f, hex(0x5A3A8F)}});
+  });
+  starField(c, f, 60, 400, t, 0.45f, hex(0xFFF6D8));
+  const Vec2 moon = f.at(0.78f, 0.87f);
+  glowingDisc(c, moon, 70 * f.u, hex(0xFFF3C4), hex(0xBFC8FF));
+  c.fillCircle(moon + Vec2{-18 * f.u, 12 * f.u}, 12 * f.u, fade(hex(0xE6D9A8), 0.8f));
+  c.fillCircle(moon + Vec2{22 * f.u, -16 * f.u}, 8 * f.u, fade(hex(0xE6D9A8), 0.8f));
+  stillBand(c, f, "bg/Theme-4", 0, 0.5f, [&f, t](Canvas& still) { cityStreets(still, f, t, false); });
+  // The flickering windows sit on their walls, clear of everything drawn after them.
+  cityStreets(c, f, t, true);
 }
 
 void lollipop(Canvas& c, Vec2 base, float size, Color a, Color b) {
@@ -202,11 +246,9 @@ void lollipop(Canvas& c, Vec2 base, float size, Color a, Color b) {
   c.fillCircle(top + Vec2{-size * 0.12f, size * 0.12f}, size * 0.08f, fade(kWhite, 0.7f));
 }
 
-void candyLand(Canvas& c, const Frame& f, float t) {
+// Clouds and stars stay above the hills and lollipops.
+void candyStill(Canvas& c, const Frame& f) {
   skyGradient(c, f, {{1.0f, hex(0xFF9ED6)}, {0.6f, hex(0xFFC8E8)}, {0.32f, hex(0xFFF0F8)}});
-  cloud(c, {drift(f, t, 7, 0.2f, 200), f.y(0.82f)}, 0.8f * f.u, hex(0xFFFFFF, 240), hex(0xFFD0EA));
-  cloud(c, {drift(f, t, 5, 0.75f, 200), f.y(0.66f)}, 0.6f * f.u, hex(0xFFE4F4, 240), hex(0xF8B8DC));
-  starField(c, f, 16, 700, t, 0.5f, hex(0xFFFFFF));
   hill(c, f, 0.2f, 0.34f, 900, 220, hex(0xB8F2DA));
   hill(c, f, 0.8f, 0.32f, 1000, 200, hex(0xFFB3D9));
   lollipop(c, f.at(0.1f, 0.2f), 240 * f.u, hex(0xFF5AAE), hex(0xFFFFFF));
@@ -230,6 +272,13 @@ void candyLand(Canvas& c, const Frame& f, float t) {
     fillCapsule(c, at - polar(a, 8 * f.u), at + polar(a, 8 * f.u), 5 * f.u,
                 drops[static_cast<std::size_t>(i) % drops.size()]);
   }
+}
+
+void candyLand(Canvas& c, const Frame& f, float t) {
+  stillBand(c, f, "bg/Theme-5", 0, 1, [&f](Canvas& still) { candyStill(still, f); });
+  cloud(c, {drift(f, t, 7, 0.2f, 200), f.y(0.82f)}, 0.8f * f.u, hex(0xFFFFFF, 240), hex(0xFFD0EA));
+  cloud(c, {drift(f, t, 5, 0.75f, 200), f.y(0.66f)}, 0.6f * f.u, hex(0xFFE4F4, 240), hex(0xF8B8DC));
+  starField(c, f, 16, 700, t, 0.5f, hex(0xFFFFFF));
 }
 
 void ringedPlanet(Canvas& c, Vec2 centre, float r, float tilt) {
@@ -257,23 +306,9 @@ void nebula(Canvas& c, Vec2 centre, float radius, Color color) {
   }
 }
 
-void outerSpace(Canvas& c, const Frame& f, float t) {
-  skyGradient(c, f, {{1.0f, hex(0x07061F)}, {0.5f, hex(0x1E0E4A)}, {0.15f, hex(0x3A1466)}});
-  nebula(c, f.at(0.2f, 0.7f), 360 * f.u, hex(0x7A3FE0));
-  nebula(c, f.at(0.28f, 0.64f), 220 * f.u, hex(0xFF5AAE));
-  nebula(c, f.at(0.86f, 0.42f), 300 * f.u, hex(0x2DA8FF));
-  starField(c, f, 90, 1000, t, 0.12f, hex(0xFFFFFF));
-  ringedPlanet(c, f.at(0.74f, 0.82f), 110 * f.u, -14);
-  c.fillCircle(f.at(0.16f, 0.9f), 38 * f.u, hex(0x9FB2D8));
-  c.fillCircle(f.at(0.16f, 0.9f) + Vec2{-8 * f.u, 8 * f.u}, 10 * f.u, hex(0x7D8FB8));
-  // A comet crossing now and then.
-  const float k = fract(t / 9);
-  if (k < 0.2f) {
-    const Vec2 head = f.at(1.1f - k * 6, 0.95f - k * 2);
-    c.strokeLine(head, head + Vec2{160 * f.u, 70 * f.u}, 8 * f.u, fade(hex(0xBFF0FF), 0.5f));
-    c.fillCircle(head, 9 * f.u, kWhite);
-  }
-  // A little moon to stand on.
+// The stars twinkle all the way down to the moon's surface, behind the
+// planets: the sky and the nebulae lie under them, the rest over them.
+void spaceSurface(Canvas& c, const Frame& f) {
   hill(c, f, 0.5f, 0.17f, 2000, 150, hex(0x6E6A9E));
   groundBand(c, f, 0.08f, hex(0x58548A));
   for (int i = 0; i < 6; ++i) {
@@ -283,6 +318,31 @@ void outerSpace(Canvas& c, const Frame& f, float t) {
     c.fillEllipse(at, {r, r * 0.4f}, hex(0x454170));
     c.fillEllipse(at + Vec2{0, r * 0.08f}, {r * 0.8f, r * 0.26f}, hex(0x3A375F));
   }
+}
+
+void outerSpace(Canvas& c, const Frame& f, float t) {
+  stillBand(c, f, "bg/Theme-6/sky", 0, 1, [&f](Canvas& still) {
+    skyGradient(still, f, {{1.0f, hex(0x07061F)}, {0.5f, hex(0x1E0E4A)}, {0.15f, hex(0x3A1466)}});
+    nebula(still, f.at(0.2f, 0.7f), 360 * f.u, hex(0x7A3FE0));
+    nebula(still, f.at(0.28f, 0.64f), 220 * f.u, hex(0xFF5AAE));
+    nebula(still, f.at(0.86f, 0.42f), 300 * f.u, hex(0x2DA8FF));
+  });
+  starField(c, f, 90, 1000, t, 0.12f, hex(0xFFFFFF));
+  // The ring reaches 1.75 radii out, tilted and flattened.
+  const float planet = 110 * f.u;
+  stillLayer(c, "bg/Theme-6/planet", f.at(0.74f, 0.82f), Vec2{4.0f, 2.4f} * planet,
+             [&f, planet](Canvas& still) { ringedPlanet(still, f.at(0.74f, 0.82f), planet, -14); });
+  c.fillCircle(f.at(0.16f, 0.9f), 38 * f.u, hex(0x9FB2D8));
+  c.fillCircle(f.at(0.16f, 0.9f) + Vec2{-8 * f.u, 8 * f.u}, 10 * f.u, hex(0x7D8FB8));
+  // A comet crossing now and then, high above the ground.
+  const float k = fract(t / 9);
+  if (k < 0.2f) {
+    const Vec2 head = f.at(1.1f - k * 6, 0.95f - k * 2);
+    c.strokeLine(head, head + Vec2{160 * f.u, 70 * f.u}, 8 * f.u, fade(hex(0xBFF0FF), 0.5f));
+    c.fillCircle(head, 9 * f.u, kWhite);
+  }
+  // A little moon to stand on.
+  stillBand(c, f, "bg/Theme-6", 0, 0.2f, [&f](Canvas& still) { spaceSurface(still, f); });
 }
 
 void cactus(Canvas& c, Vec2 base, float size) {
@@ -300,12 +360,12 @@ void cactus(Canvas& c, Vec2 base, float size) {
               size * 0.06f, lit);
 }
 
-void desertDunes(Canvas& c, const Frame& f, float t) {
+// The cloud passes over the sun, far above the mesas and dunes.
+void desertStill(Canvas& c, const Frame& f) {
   skyGradient(c, f,
               {{1.0f, hex(0x46B3E8)}, {0.62f, hex(0x9ADFF0)}, {0.4f, hex(0xFFE2A8)},
                {0.28f, hex(0xFFC77A)}});
   glowingDisc(c, f.at(0.68f, 0.82f), 95 * f.u, hex(0xFFEE7A), hex(0xFFF3B0));
-  cloud(c, {drift(f, t, 4, 0.2f, 200), f.y(0.7f)}, 0.5f * f.u, fade(kCloud, 0.8f), kCloudShade);
   // Mesas on the horizon.
   c.fillRoundedRect(f.at(0.2f, 0.33f), {280 * f.u, 150 * f.u}, 16 * f.u, hex(0xD9804A));
   c.fillRoundedRect(f.at(0.2f, 0.39f), {200 * f.u, 40 * f.u}, 12 * f.u, hex(0xE89A5E));
@@ -321,6 +381,11 @@ void desertDunes(Canvas& c, const Frame& f, float t) {
     const Vec2 at = f.at(0.1f + 0.2f * static_cast<float>(i), 0.04f + 0.02f * (i % 2));
     c.fillRoundedRect(at, {140 * f.u, 8 * f.u}, 4 * f.u, fade(hex(0xF5B060), 0.8f));
   }
+}
+
+void desertDunes(Canvas& c, const Frame& f, float t) {
+  stillBand(c, f, "bg/Theme-7", 0, 1, [&f](Canvas& still) { desertStill(still, f); });
+  cloud(c, {drift(f, t, 4, 0.2f, 200), f.y(0.7f)}, 0.5f * f.u, fade(kCloud, 0.8f), kCloudShade);
 }
 
 void snowman(Canvas& c, Vec2 base, float u) {
@@ -346,10 +411,10 @@ void snowman(Canvas& c, Vec2 base, float u) {
   c.fillRoundedRect(base + Vec2{0, 330 * u}, {46 * u, 44 * u}, 6 * u, hex(0x2A2A38));
 }
 
-void snowyHills(Canvas& c, const Frame& f, float t) {
+// The cloud keeps to the sky and the snow falls over everything.
+void snowyStill(Canvas& c, const Frame& f) {
   skyGradient(c, f, {{1.0f, hex(0x6FB8F0)}, {0.6f, hex(0xB8E0FF)}, {0.3f, hex(0xEAF6FF)}});
   glowingDisc(c, f.at(0.22f, 0.85f), 60 * f.u, hex(0xFFF9E0), hex(0xFFFFFF));
-  cloud(c, {drift(f, t, 5, 0.7f, 200), f.y(0.78f)}, 0.7f * f.u, kCloud, kCloudShade);
   hill(c, f, 0.2f, 0.36f, 1100, 220, hex(0xDCEEFF));
   hill(c, f, 0.8f, 0.34f, 1100, 200, hex(0xCFE6FA));
   for (int i = 0; i < 6; ++i) {
@@ -364,6 +429,11 @@ void snowyHills(Canvas& c, const Frame& f, float t) {
   hill(c, f, 0.7f, 0.15f, 1500, 90, hex(0xFFFFFF));
   c.fillEllipse(f.at(0.7f, 0.11f), {300 * f.u, 18 * f.u}, fade(hex(0xCFE3F5), 0.7f));
   snowman(c, f.at(0.8f, 0.06f), f.u);
+}
+
+void snowyHills(Canvas& c, const Frame& f, float t) {
+  stillBand(c, f, "bg/Theme-8", 0, 1, [&f](Canvas& still) { snowyStill(still, f); });
+  cloud(c, {drift(f, t, 5, 0.7f, 200), f.y(0.78f)}, 0.7f * f.u, kCloud, kCloudShade);
   // Falling snow.
   for (int i = 0; i < 46; ++i) {
     const auto k = static_cast<std::uint32_t>(i * 3 + 1300);
@@ -374,9 +444,28 @@ void snowyHills(Canvas& c, const Frame& f, float t) {
   }
 }
 
+// Rays, fish and bubbles move over the water and behind the sand; the
+// seaweed sways clear of the coral.
+void seaFloor(Canvas& c, const Frame& f) {
+  hill(c, f, 0.3f, 0.14f, 1600, 80, hex(0xF0D08A));
+  groundBand(c, f, 0.07f, hex(0xE3BE72));
+  const std::array<Color, 3> coral{hex(0xFF6F91), hex(0xFF9F45), hex(0xB45CFF)};
+  for (int i = 0; i < 3; ++i) {
+    const Vec2 base = f.at(0.35f + 0.16f * static_cast<float>(i), 0.07f);
+    const Color col = coral[static_cast<std::size_t>(i)];
+    for (int b = -1; b <= 1; ++b) {
+      const Vec2 tip = base + polar(90 - 28.0f * static_cast<float>(b), 110 * f.u);
+      fillCapsule(c, base, tip, 22 * f.u, col);
+      c.fillCircle(tip, 16 * f.u, lighter(col, 0.2f));
+    }
+  }
+}
+
 void underSea(Canvas& c, const Frame& f, float t) {
-  skyGradient(c, f, {{1.0f, hex(0x4FD8F5)}, {0.7f, hex(0x1FA0DA)}, {0.3f, hex(0x0D5FA8)},
-                     {0.1f, hex(0x0A3F7A)}});
+  stillBand(c, f, "bg/Theme-9/water", 0, 1, [&f](Canvas& still) {
+    skyGradient(still, f, {{1.0f, hex(0x4FD8F5)}, {0.7f, hex(0x1FA0DA)}, {0.3f, hex(0x0D5FA8)},
+                           {0.1f, hex(0x0A3F7A)}});
+  });
   for (int i = 0; i < 5; ++i) {
     const float x = f.x(0.1f + 0.2f * static_cast<float>(i));
     const float sway = 40 * std::sin(t * 0.4f + i * 1.3f) * f.u;
@@ -403,9 +492,8 @@ void underSea(Canvas& c, const Frame& f, float t) {
     fillRing(c, f.at(fx, fy), r * 0.75f, r, fade(kWhite, 0.5f));
     c.fillCircle(f.at(fx, fy) + Vec2{-r * 0.3f, r * 0.3f}, r * 0.2f, fade(kWhite, 0.7f));
   }
-  hill(c, f, 0.3f, 0.14f, 1600, 80, hex(0xF0D08A));
-  groundBand(c, f, 0.07f, hex(0xE3BE72));
-  // Seaweed swaying and coral on the floor.
+  stillBand(c, f, "bg/Theme-9", 0, 0.16f, [&f](Canvas& still) { seaFloor(still, f); });
+  // Seaweed swaying on the floor.
   for (int s = 0; s < 4; ++s) {
     const float fx = s < 2 ? 0.05f + 0.08f * static_cast<float>(s) : 0.8f + 0.09f * static_cast<float>(s - 2);
     Vec2 prev = f.at(fx, 0.06f);
@@ -416,22 +504,12 @@ void underSea(Canvas& c, const Frame& f, float t) {
       prev = p;
     }
   }
-  const std::array<Color, 3> coral{hex(0xFF6F91), hex(0xFF9F45), hex(0xB45CFF)};
-  for (int i = 0; i < 3; ++i) {
-    const Vec2 base = f.at(0.35f + 0.16f * static_cast<float>(i), 0.07f);
-    const Color col = coral[static_cast<std::size_t>(i)];
-    for (int b = -1; b <= 1; ++b) {
-      const Vec2 tip = base + polar(90 - 28.0f * static_cast<float>(b), 110 * f.u);
-      fillCapsule(c, base, tip, 22 * f.u, col);
-      c.fillCircle(tip, 16 * f.u, lighter(col, 0.2f));
-    }
-  }
 }
 
-void autumnPark(Canvas& c, const Frame& f, float t) {
+// The cloud keeps to the sky and the leaves fall over everything.
+void autumnStill(Canvas& c, const Frame& f) {
   skyGradient(c, f, {{1.0f, hex(0x7EC8F0)}, {0.62f, hex(0xFFD9A0)}, {0.34f, hex(0xFFEFD6)}});
   glowingDisc(c, f.at(0.78f, 0.86f), 70 * f.u, hex(0xFFE07A), hex(0xFFF0C0));
-  cloud(c, {drift(f, t, 6, 0.3f, 200), f.y(0.76f)}, 0.7f * f.u, kCloud, hex(0xF8DCC0));
   hill(c, f, 0.2f, 0.32f, 1100, 180, hex(0xE8B860));
   hill(c, f, 0.85f, 0.3f, 1100, 170, hex(0xD9A24A));
   roundTree(c, f.at(0.62f, 0.28f), 150 * f.u, hex(0xFFB02E), hex(0xE88A1A), hex(0x7A4A2A));
@@ -441,6 +519,11 @@ void autumnPark(Canvas& c, const Frame& f, float t) {
   roundTree(c, f.at(0.9f, 0.1f), 280 * f.u, hex(0xFFB02E), hex(0xE0901A), hex(0x6A3E22));
   groundBand(c, f, 0.09f, hex(0xB5762E));
   hill(c, f, 0.5f, 0.12f, 1500, 60, hex(0xB5762E));
+}
+
+void autumnPark(Canvas& c, const Frame& f, float t) {
+  stillBand(c, f, "bg/Theme-10", 0, 1, [&f](Canvas& still) { autumnStill(still, f); });
+  cloud(c, {drift(f, t, 6, 0.3f, 200), f.y(0.76f)}, 0.7f * f.u, kCloud, hex(0xF8DCC0));
   // Leaves drifting down.
   const std::array<Color, 3> leaves{hex(0xFF7A3A), hex(0xFFB02E), hex(0xD94A2A)};
   for (int i = 0; i < 20; ++i) {
@@ -453,9 +536,9 @@ void autumnPark(Canvas& c, const Frame& f, float t) {
   }
 }
 
-void rainbowDreams(Canvas& c, const Frame& f, float t) {
+// The stars twinkle above the rainbow and the cloud drifts higher still.
+void rainbowStill(Canvas& c, const Frame& f) {
   skyGradient(c, f, {{1.0f, hex(0x5CC8FF)}, {0.55f, hex(0xAEE6FF)}, {0.3f, hex(0xF0FAFF)}});
-  starField(c, f, 14, 1600, t, 0.55f, hex(0xFFFFFF));
   const Vec2 foot = f.at(0.5f, 0.18f);
   const std::array<Color, 7> bands{hex(0xFF4B55), hex(0xFF9018), hex(0xFFD21F), hex(0x5CD63A),
                                    hex(0x2DA8FF), hex(0x5A5AE8), hex(0xB45CFF)};
@@ -467,12 +550,17 @@ void rainbowDreams(Canvas& c, const Frame& f, float t) {
   c.fillArc(foot, outer - width * 0.6f, outer, 20, 160, fade(kWhite, 0.2f));
   cloud(c, foot + Vec2{-outer + width * 3.5f, 10 * f.u}, 1.0f * f.u, kCloud, kCloudShade);
   cloud(c, foot + Vec2{outer - width * 3.5f, 10 * f.u}, 1.0f * f.u, kCloud, kCloudShade);
-  cloud(c, {drift(f, t, 7, 0.6f, 200), f.y(0.82f)}, 0.55f * f.u, kCloud, kCloudShade);
   hill(c, f, 0.2f, 0.2f, 1200, 140, hex(0x9BE87A));
   hill(c, f, 0.85f, 0.19f, 1200, 130, hex(0x86DC68));
   groundBand(c, f, 0.09f, hex(0x6CCB4E));
   hill(c, f, 0.5f, 0.12f, 1700, 70, hex(0x6CCB4E));
   speckles(c, f, 22, 1700, 0.02f, 0.12f, 8, {hex(0xFFFFFF), hex(0xFF8AD8), hex(0xB45CFF)});
+}
+
+void rainbowDreams(Canvas& c, const Frame& f, float t) {
+  stillBand(c, f, "bg/Theme-11", 0, 1, [&f](Canvas& still) { rainbowStill(still, f); });
+  starField(c, f, 14, 1600, t, 0.55f, hex(0xFFFFFF));
+  cloud(c, {drift(f, t, 7, 0.6f, 200), f.y(0.82f)}, 0.55f * f.u, kCloud, kCloudShade);
 }
 
 constexpr std::array<Theme, 12> kThemes{sunnyMeadow, sunsetGlow,  tropicalBeach, pineForest,

@@ -76,10 +76,18 @@ void bandLabel(Canvas& c, const Band& band) {
   c.text(band.label, {0, 0}, style);
 }
 
-void gauge(Canvas& c, const eng::PictureContext& ctx) {
-  const DesignBox box(c, ctx.size, kDesign);
-  if (!box.visible()) return;
+// Angles of the perfect zone's edges: the zone glows, and its separators lie
+// over the glow.
+constexpr float kPerfectFrom = -6.5f;
+constexpr float kPerfectTo = 5.5f;
 
+void separator(Canvas& c, float signedDegrees) {
+  const float a = canvasAngle(signedDegrees);
+  c.strokeLine(polar(a, kBandInner - 4), polar(a, kBandOuter + 2), 6, kInk);
+}
+
+// Everything of the dial but the glow and the two separators over it.
+void gaugeStill(Canvas& c) {
   // Body: shadow, ink rim, gold bezel, cream number track, dark face.
   {
     SavedState shadow(c);
@@ -113,22 +121,18 @@ void gauge(Canvas& c, const eng::PictureContext& ctx) {
     c.fillArc({0, 0}, kBandOuter - 46, kBandOuter, a0, a1, fade(lighter(band.color, 0.5f), 0.5f));
     c.fillArc({0, 0}, kBandInner, kBandInner + 34, a0, a1, fade(darker(band.color, 0.4f), 0.45f));
   }
-  // The perfect zone glows gently.
-  const float glow = 0.5f + 0.5f * std::sin(static_cast<float>(ctx.time) * 2 * kPi * 0.8f);
-  c.fillArc({0, 0}, kBandInner + 34, kBandOuter - 46, canvasAngle(-6.5f), canvasAngle(5.5f),
-            fade(hex(0xC8FFB0), 0.15f + 0.2f * glow));
-  c.fillArc({0, 0}, kBandOuter - 8, kBandOuter, canvasAngle(-6.5f), canvasAngle(5.5f), kGold);
-  c.fillArc({0, 0}, kBandInner, kBandInner + 8, canvasAngle(-6.5f), canvasAngle(5.5f), kGold);
+  // The perfect zone's gold edges (its glow, between them, is painted live).
+  c.fillArc({0, 0}, kBandOuter - 8, kBandOuter, canvasAngle(kPerfectFrom), canvasAngle(kPerfectTo), kGold);
+  c.fillArc({0, 0}, kBandInner, kBandInner + 8, canvasAngle(kPerfectFrom), canvasAngle(kPerfectTo), kGold);
 
   // Ink edges of the band ring and separators between zones.
   const float first = canvasAngle(-58.5f), last = canvasAngle(57.5f);
   c.fillArc({0, 0}, kBandInner - 6, kBandInner, first, last, kInk);
   c.fillArc({0, 0}, kBandOuter, kTrackInner, first, last, kInk);
   for (const Band& band : kBands) {
-    c.strokeLine(polar(canvasAngle(band.from), kBandInner - 4),
-                 polar(canvasAngle(band.from), kBandOuter + 2), 6, kInk);
+    if (band.from != kPerfectFrom && band.from != kPerfectTo) separator(c, band.from);
   }
-  c.strokeLine(polar(first, kBandInner - 4), polar(first, kBandOuter + 2), 6, kInk);
+  separator(c, -58.5f);
 
   // Ticks on the track: every 2 degrees of the swing, longer every 10.
   for (int s = -58; s <= 57; s += 2) {
@@ -150,6 +154,23 @@ void gauge(Canvas& c, const eng::PictureContext& ctx) {
     c.fillCircle(rivet, 14, kGoldDark);
     c.fillCircle(rivet + Vec2{-2, 3}, 9, kGoldLight);
   }
+}
+
+// The dial reaches from its shadow, 164 below the centre, to the rim, 498 above.
+constexpr Vec2 kDialCentre{0, 167};
+constexpr Vec2 kDialSize{1004, 672};
+
+void gauge(Canvas& c, const eng::PictureContext& ctx) {
+  const DesignBox box(c, ctx.size, kDesign);
+  if (!box.visible()) return;
+  stillLayer(c, "meter/gauge", kDialCentre, kDialSize, gaugeStill);
+  // The perfect zone glows gently. Nothing of the dial but the zone's own
+  // separators lies over it.
+  const float glow = 0.5f + 0.5f * std::sin(static_cast<float>(ctx.time) * 2 * kPi * 0.8f);
+  c.fillArc({0, 0}, kBandInner + 34, kBandOuter - 46, canvasAngle(kPerfectFrom), canvasAngle(kPerfectTo),
+            fade(hex(0xC8FFB0), 0.15f + 0.2f * glow));
+  separator(c, kPerfectFrom);
+  separator(c, kPerfectTo);
 }
 
 void arrow(Canvas& c, const eng::PictureContext& ctx) {

@@ -89,6 +89,17 @@ DesignBox::DesignBox(Canvas& canvas, Vec2 objectSize, Vec2 designSize, bool alig
 
 DesignBox::~DesignBox() { canvas_.pop(); }
 
+void stillLayer(Canvas& c, std::string_view key, Vec2 centre, Vec2 size,
+                const std::function<void(Canvas&)>& paint) {
+  SavedState saved(c);
+  c.translate(centre);
+  c.cachedLayer(key, size, [&](Canvas& layer) {
+    SavedState inside(layer);
+    layer.translate(Vec2{} - centre);
+    paint(layer);
+  });
+}
+
 void fillStar(Canvas& c, Vec2 centre, float outerRadius, float innerRadius, int points,
               float rotationDegrees, Color color) {
   constexpr int kMaxPoints = 12;

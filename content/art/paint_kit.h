@@ -3,7 +3,9 @@
 // a deterministic hash for scattered details, and composite shapes (stars,
 // hollow rounded frames, round-capped strokes) that the Canvas lacks.
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <string_view>
 
 #include "engine/render/canvas.h"
 
@@ -78,6 +80,13 @@ class DesignBox {
   bool visible_ = false;
   float scale_ = 1;
 };
+
+// A part of a picture that does not move, as one cached layer (see
+// Canvas::cachedLayer): `paint` draws in the picture's own coordinates and
+// anything it draws outside the box of `size` around `centre` is cut. `key`
+// must tell apart every drawing the same box can hold.
+void stillLayer(Canvas& c, std::string_view key, Vec2 centre, Vec2 size,
+                const std::function<void(Canvas&)>& paint);
 
 void fillStar(Canvas& c, Vec2 centre, float outerRadius, float innerRadius, int points,
               float rotationDegrees, Color color);

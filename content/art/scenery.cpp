@@ -18,6 +18,12 @@ Frame frameOf(Vec2 size) {
   return f;
 }
 
+void stillBand(Canvas& c, const Frame& f, std::string_view key, float fyLow, float fyHigh,
+               const std::function<void(Canvas&)>& paint) {
+  const float bottom = f.y(fyLow), top = f.y(fyHigh);
+  stillLayer(c, key, {0, (top + bottom) / 2}, {f.w, top - bottom}, paint);
+}
+
 void skyGradient(Canvas& c, const Frame& f, std::initializer_list<SkyStop> stops) {
   if (stops.size() == 0) return;
   // Shapes are feathered at their edges: each band reaches well under the

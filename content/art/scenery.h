@@ -3,7 +3,9 @@
 // rectangle: positions are given as fractions of it (fx 0 = left edge,
 // fy 0 = bottom edge) and sizes in u, one full-screen logical pixel scaled to
 // the picture, so a small store thumbnail is the same scene in miniature.
+#include <functional>
 #include <initializer_list>
+#include <string_view>
 
 #include "content/art/paint_kit.h"
 
@@ -24,6 +26,13 @@ struct SkyStop {
   float fy;
   Color color;
 };
+// The still part of a scene between two heights (fractions of the frame),
+// as one cached layer: `paint` draws in the frame's coordinates; what it
+// draws above fyHigh or below fyLow is cut. Whatever moves is painted
+// around it, each in its turn: under it before, over it after.
+void stillBand(Canvas& c, const Frame& f, std::string_view key, float fyLow, float fyHigh,
+               const std::function<void(Canvas&)>& paint);
+
 // Vertical multi-stop gradient over the whole frame, stops from top to bottom.
 void skyGradient(Canvas& c, const Frame& f, std::initializer_list<SkyStop> stops);
 // Solid ground from the bottom edge up to fyTop.

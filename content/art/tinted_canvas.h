@@ -2,6 +2,10 @@
 // A Canvas that multiplies every colour by one tint (alpha included) before
 // handing the call on. Painters draw in their own colours and the Image's
 // colour still applies, without each painter having to remember it.
+#include <functional>
+#include <string>
+#include <string_view>
+
 #include "engine/render/canvas.h"
 
 namespace content::art {
@@ -37,11 +41,17 @@ class TintedCanvas final : public eng::Canvas {
   void pushClip(eng::Vec2 center, eng::Vec2 size) override { target_.pushClip(center, size); }
   void popClip() override { target_.popClip(); }
 
+  // The layer is kept per tint, and painted tinted, so it looks exactly as
+  // it would painted shape by shape.
+  void cachedLayer(std::string_view key, eng::Vec2 size,
+                   const std::function<void(eng::Canvas&)>& paint) override;
+
  private:
   eng::Color tinted(eng::Color c) const;
 
   eng::Canvas& target_;
   eng::Color tint_;
+  std::string key_;  // reused: a layer is looked up every frame
 };
 
 }  // namespace content::art
