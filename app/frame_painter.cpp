@@ -45,16 +45,28 @@ FramePainter::~FramePainter() = default;
 
 bool FramePainter::ok() const { return error_.empty(); }
 
+void FramePainter::setLayerCaching(bool on) { canvas_->setLayerCaching(on); }
+
 void FramePainter::draw(eng::World& world, int targetWidth, int targetHeight) {
   const Viewport v = fitPortrait(targetWidth, targetHeight);
-  // Letterbox bars, then the frame's own backdrop.
-  SDL_SetRenderDrawColor(renderer_, 12, 10, 24, 255);
+  // The frame's own backdrop, then the letterbox bars around it. Clearing
+  // to the backdrop costs far less than filling the frame over a clear.
   SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 30, 24, 60, 255);
   SDL_RenderClear(renderer_);
   const SDL_Rect frame{static_cast<int>(v.x), static_cast<int>(v.y), static_cast<int>(v.width + 0.5f),
                        static_cast<int>(v.height + 0.5f)};
-  SDL_SetRenderDrawColor(renderer_, 30, 24, 60, 255);
-  SDL_RenderFillRect(renderer_, &frame);
+  const SDL_Rect bars[] = {
+      {0, 0, frame.x, targetHeight},                                                        // left
+      {frame.x + frame.w, 0, targetWidth - frame.x - frame.w, targetHeight},                // right
+      {frame.x, 0, frame.w, frame.y},                                                       // top
+      {frame.x, frame.y + frame.h, frame.w, targetHeight - frame.y - frame.h},              // bottom
+  };
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 12, 10, 24, 255);
+  for (const SDL_Rect& bar : bars) {
+    if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+  }
 
   const float k = v.height / kScreenUnitsTall;
   // World units (centre origin, y up) to target pixels (top-left origin, y down).

@@ -37,6 +37,11 @@ class FramePainter {
 
   void draw(eng::World& world, int targetWidth, int targetHeight);
 
+  // Off: pictures paint their still layers every frame instead of keeping
+  // them as textures (to compare looks or cost).
+  void setLayerCaching(bool on);
+  const eng::sdl::SdlCanvas& canvas() const { return *canvas_; }
+
   // Renders the current frame offscreen at 1080x1920 and writes a PNG.
   static bool saveOffscreen(eng::World& world, const eng::PictureLibrary& pictures, eng::Log& log,
                             const std::string& contentDir, const std::string& path, std::string& error);

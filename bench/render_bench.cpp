@@ -1,0 +1,234 @@
+// What drawing the game scene costs, offscreen through GL (SDL's offscreen
+// video driver; llvmpipe where there is no GPU), the way the window draws
+// it: the autoplayed game scene at the window's size, each frame drawn and
+// finished. Counters give process CPU per frame (the rasteriser's threads
+// included) with the still layers cached and painted, and per root canvas.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/frame_painter.h"
+#include "app/game_app.h"
+#include "engine/backend/sdl/font_cache.h"
+#include "engine/backend/sdl/sdl_canvas.h"
+#include "content/art/pictures.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/picture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The window's frame on a 1280 x 1024 screen: 90 % of the height, 9:16.
+constexpr int kWidth = 518;
+constexpr int kHeight = 921;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "render_bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// A hidden GL window whose renderer draws into a target texture of the
+// window's frame size.
+class GlFrame {
+ public:
+  GlFrame() {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error_ = std::string("no offscreen video: ") + SDL_GetError();
+      return;
+    }
+    video_ = true;
+    window_.reset(SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL));
+    if (window_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+    if (renderer_) {
+      screen_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                      kWidth, kHeight));
+    }
+    if (!screen_ || SDL_SetRenderTarget(renderer_.get(), screen_.get()) != 0) {
+      error_ = std::string("no GL target: ") + SDL_GetError();
+      renderer_.reset();
+    }
+  }
+  ~GlFrame() {
+    screen_.reset();
+    renderer_.reset();
+    window_.reset();
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  GlFrame(const GlFrame&) = delete;
+  GlFrame& operator=(const GlFrame&) = delete;
+
+  bool ok() const { return renderer_ != nullptr; }
+  const std::string& error() const { return error_; }
+  SDL_Renderer* renderer() const { return renderer_.get(); }
+  // Waits until the frame's pixels are all there: reading one back does.
+  void finish() const {
+    Uint32 pixel = 0;
+    const SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(renderer_.get(), &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+  }
+
+ private:
+  struct Destroy {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+  };
+  std::string error_;
+  bool video_ = false;
+  std::unique_ptr<SDL_Window, Destroy> window_;
+  std::unique_ptr<SDL_Renderer, Destroy> renderer_;
+  std::unique_ptr<SDL_Texture, Destroy> screen_;
+};
+
+struct Scene {
+  TempDir dir;
+  std::unique_ptr<app::GameApp> game;
+  eng::PictureLibrary pictures;
+  eng::Log log;
+  std::string error;
+
+  Scene() {
+    app::AppOptions options;
+    options.headless = true;
+    options.quiet = true;
+    options.seed = 7;
+    options.saveDir = dir.path().string();
+    options.scene = 1;
+    options.autoplay = 0.7f;
+    game = std::make_unique<app::GameApp>(options);
+    if (!game->start(error)) return;
+    content::registerPictures(pictures);
+    game->stepSeconds(2);  // past the first frames' start-up
+  }
+};
+
+// `only`: the root canvas to draw alone, or empty for the whole scene.
+void drawFrames(benchmark::State& state, bool cached, const std::string& only = {}) {
+  Scene scene;
+  if (!scene.error.empty()) {
+    state.SkipWithError(scene.error.c_str());
+    return;
+  }
+  GlFrame frame;
+  if (!frame.ok()) {
+    state.SkipWithError(frame.error().c_str());
+    return;
+  }
+  app::FramePainter painter(frame.renderer(), scene.pictures, scene.log, SWING_CONTENT_DIR);
+  painter.setLayerCaching(cached);
+  eng::World& world = scene.game->world();
+  std::vector<eng::GameObject*> roots;
+  std::vector<eng::GameObject*> hidden;
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene.game->step();
+    hidden.clear();
+    if (!only.empty()) {
+      world.rootsInDrawOrder(roots);
+      for (eng::GameObject* root : roots) {
+        if (root->name() != only && root->activeSelf()) {
+          root->setActive(false);
+          hidden.push_back(root);
+        }
+      }
+    }
+    state.ResumeTiming();
+    painter.draw(world, kWidth, kHeight);
+    frame.finish();
+    state.PauseTiming();
+    for (eng::GameObject* root : hidden) root->setActive(true);
+    state.ResumeTiming();
+  }
+  const eng::sdl::LayerCache& layers = painter.canvas().layerCache();
+  state.counters["layer_hits"] = benchmark::Counter(static_cast<double>(layers.stats().hits), benchmark::Counter::kAvgIterations);
+  state.counters["layer_renders"] = benchmark::Counter(static_cast<double>(layers.stats().renders), benchmark::Counter::kAvgIterations);
+  const eng::sdl::SdlCanvas::DrawStats& drawn = painter.canvas().drawStats();
+  state.counters["draw_calls"] = benchmark::Counter(static_cast<double>(drawn.calls), benchmark::Counter::kAvgIterations);
+  state.counters["triangles"] = benchmark::Counter(static_cast<double>(drawn.triangles), benchmark::Counter::kAvgIterations);
+  state.counters["fps_one_core"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_GameFrame(benchmark::State& state) { drawFrames(state, state.range(0) != 0); }
+BENCHMARK(BM_GameFrame)->ArgName("cached")->Arg(0)->Arg(1)->MeasureProcessCPUTime()->UseRealTime()
+    ->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_GameRoot(benchmark::State& state, const char* root) { drawFrames(state, true, root); }
+BENCHMARK_CAPTURE(BM_GameRoot, background, "BackgroundCanvas")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameRoot, meter, "MeterCanvas")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameRoot, character, "CharacterCanvas")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameRoot, ui, "UiCanvas")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameRoot, win, "LevelComplateCanvas")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameRoot, lose, "LevelFailedCanvas")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameRoot, celebration, "CelebrationCanvas")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameRoot, level_screen, "LevelScreen")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameRoot, nothing, "-")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// One picture at its size in the game scene, on the window's scale, at the
+// centre of the frame: what each costs cached and painted.
+struct PictureCase {
+  const char* name;
+  eng::Vec2 size;
+};
+constexpr PictureCase kPictures[] = {
+    {"bg/Theme-0", {1080, 1920}}, {"meter/gauge", {660, 660}}, {"meter/arrow", {660, 660}},
+    {"ui/panel", {900, 1100}},    {"ui/dim", {1080, 1920}},     {"character/1", {500, 700}},
+    {"ui/button_green", {600, 150}},
+};
+
+void BM_Picture(benchmark::State& state) {
+  const PictureCase& picture = kPictures[state.range(0)];
+  const bool cached = state.range(1) != 0;
+  state.SetLabel(std::string(picture.name) + (cached ? " cached" : " painted"));
+  GlFrame frame;
+  if (!frame.ok()) {
+    state.SkipWithError(frame.error().c_str());
+    return;
+  }
+  eng::PictureLibrary pictures;
+  content::registerPictures(pictures);
+  const eng::Painter* painter = pictures.find(picture.name);
+  eng::sdl::FontCache fonts(frame.renderer(), std::string(SWING_CONTENT_DIR) + "/fonts/Comfortaa-Bold.ttf");
+  eng::sdl::SdlCanvas canvas(frame.renderer(), fonts);
+  canvas.setLayerCaching(cached);
+  const float k = static_cast<float>(kHeight) / 1920;
+  canvas.setBaseTransform(eng::Affine2{k, 0, 0, -k, kWidth / 2.0f, kHeight / 2.0f});
+  eng::PictureContext ctx;
+  ctx.size = picture.size;
+  for (auto _ : state) {
+    SDL_SetRenderDrawColor(frame.renderer(), 30, 24, 60, 255);
+    SDL_RenderClear(frame.renderer());
+    canvas.beginObject(eng::Affine2::identity());
+    ctx.time += 1.0 / 60;
+    ctx.age += 1.0 / 60;
+    if (painter) (*painter)(canvas, ctx);
+    frame.finish();
+  }
+}
+BENCHMARK(BM_Picture)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1}})->MeasureProcessCPUTime()->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
