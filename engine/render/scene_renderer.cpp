@@ -4,10 +4,20 @@
 #include "engine/core/world.h"
 #include "engine/render/canvas.h"
 #include "engine/render/picture.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
 namespace eng {
+
+namespace {
+// A button that cannot be pressed shows its picture greyed and half see-through.
+Color disabledTint(Color c) {
+  constexpr Color kDisabled{200, 200, 200, 128};
+  auto mul = [](std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>((a * b + 127) / 255); };
+  return {mul(c.r, kDisabled.r), mul(c.g, kDisabled.g), mul(c.b, kDisabled.b), mul(c.a, kDisabled.a)};
+}
+}  // namespace
 
 void SceneRenderer::draw(World& world, Canvas& canvas) {
   const double now = world.time();
@@ -37,6 +47,8 @@ void SceneRenderer::drawObject(const GameObject& o, Canvas& canvas, double now) 
       PictureContext ctx;
       ctx.size = size;
       ctx.tint = image->color;
+      if (const auto* button = o.getComponent<Button>(); button != nullptr && !button->interactable)
+        ctx.tint = disabledTint(ctx.tint);
       ctx.age = now - o.createdAt();
       ctx.time = now;
       if (const auto* animator = o.getComponent<Animator>(); animator && animator->playing()) {
