@@ -29,8 +29,8 @@ std::string mixError(std::string_view where) {
 
 void SdlAudio::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
 
-SdlAudio::SdlAudio(Log& log, AudioDeviceSpec spec) : log_(log), spec_(spec) {
-  bytesPerFrame_ = std::max(1, static_cast<int>(SDL_AUDIO_BITSIZE(spec_.format) / 8) * spec_.channels);
+SdlAudio::SdlAudio(Log& log, AudioDeviceFormat device) : log_(log), device_(device) {
+  bytesPerFrame_ = std::max(1, static_cast<int>(SDL_AUDIO_BITSIZE(device_.format) / 8) * device_.channels);
   Mix_AllocateChannels(kInitialChannels);
   Mix_SetPostMix(&SdlAudio::countMixedFrames, this);
 }
@@ -82,8 +82,8 @@ Mix_Chunk* SdlAudio::chunkFor(const AudioClipPtr& clip) {
 
   const int channels = clip->channels > 0 ? clip->channels : 1;
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(channels), clip->sampleRate, spec_.format,
-                        static_cast<Uint8>(spec_.channels), spec_.frequency) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(channels), clip->sampleRate, device_.format,
+                        static_cast<Uint8>(device_.channels), device_.frequency) < 0) {
     log_.errorOnce("sdl-audio-convert-" + clip->name,
                    sdlError("SdlAudio: converting clip \"" + clip->name + "\" (SDL_BuildAudioCVT)"));
     return nullptr;
@@ -142,7 +142,7 @@ double SdlAudio::position(Voice voice) const {
   if (!isPlaying(voice)) return 0.0;
   const VoiceState& state = voices_[voice];
   const double elapsed =
-      static_cast<double>(framesMixed() - state.startFrame) / static_cast<double>(spec_.frequency);
+      static_cast<double>(framesMixed() - state.startFrame) / static_cast<double>(device_.frequency);
   const double length = state.clip ? state.clip->seconds() : 0.0;
   if (length <= 0) return 0.0;
   return state.loop ? std::fmod(elapsed, length) : std::min(elapsed, length);
@@ -160,7 +160,7 @@ std::unique_ptr<AudioOutput> openSdlAudio(Log& log) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  AudioDeviceSpec spec;
+  AudioDeviceFormat device;
   int frequency = 0, channels = 0;
   Uint16 format = 0;
   if (Mix_QuerySpec(&frequency, &format, &channels) == 0) {
@@ -169,12 +169,12 @@ std::unique_ptr<AudioOutput> openSdlAudio(Log& log) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  spec.frequency = frequency;
-  spec.format = format;
-  spec.channels = channels;
+  device.frequency = frequency;
+  device.format = format;
+  device.channels = channels;
   log.info("Audio: " + std::string(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") + " driver, " +
            std::to_string(frequency) + " Hz, " + std::to_string(channels) + " channels");
-  return std::make_unique<SdlAudio>(log, spec);
+  return std::make_unique<SdlAudio>(log, device);
 }
 
 }  // namespace eng::sdl

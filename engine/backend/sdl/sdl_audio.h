@@ -23,7 +23,7 @@ class Log;
 
 namespace eng::sdl {
 
-struct AudioDeviceSpec {
+struct AudioDeviceFormat {
   int frequency = 0;
   std::uint16_t format = 0;
   int channels = 0;
@@ -32,7 +32,7 @@ struct AudioDeviceSpec {
 class SdlAudio final : public AudioOutput {
  public:
   // Use openSdlAudio(); the constructor expects the mixer to be open.
-  SdlAudio(Log& log, AudioDeviceSpec spec);
+  SdlAudio(Log& log, AudioDeviceFormat device);
   ~SdlAudio() override;  // halts every channel, frees the chunks, closes the device
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
@@ -45,10 +45,10 @@ class SdlAudio final : public AudioOutput {
   bool isPlaying(Voice voice) const override;
   double position(Voice voice) const override;
   double deviceSeconds() const override {
-    return spec_.frequency > 0 ? static_cast<double>(framesMixed()) / spec_.frequency : -1;
+    return device_.frequency > 0 ? static_cast<double>(framesMixed()) / device_.frequency : -1;
   }
 
-  const AudioDeviceSpec& spec() const { return spec_; }
+  const AudioDeviceFormat& device() const { return device_; }
   // Frames the mixer has produced so far (the device's clock).
   std::uint64_t framesMixed() const { return framesMixed_.load(std::memory_order_relaxed); }
 
@@ -74,7 +74,7 @@ class SdlAudio final : public AudioOutput {
   static void countMixedFrames(void* self, std::uint8_t* stream, int len);
 
   Log& log_;
-  AudioDeviceSpec spec_;
+  AudioDeviceFormat device_;
   int bytesPerFrame_ = 4;
   std::atomic<std::uint64_t> framesMixed_{0};
   std::vector<VoiceState> voices_;
