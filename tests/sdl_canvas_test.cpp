@@ -549,7 +549,8 @@ TEST_F(LayerCacheTest, RendersOnTheSecondFrameThenShowsTheTexture) {
 }
 
 // Moved by part of a pixel, the texture would have to be resampled: the
-// layer is painted instead, and rendered anew once it stays put.
+// layer is painted instead, and rendered for its new place once it stays
+// there. A copy still at the old place keeps its texture.
 TEST_F(LayerCacheTest, ALayerMovedWithinAPixelIsPaintedUntilItStops) {
   for (int i = 0; i < 3; ++i) frame({}, true);
   const Affine2 nudged = Affine2::translation({0.5f, 0.25f});
@@ -560,7 +561,9 @@ TEST_F(LayerCacheTest, ALayerMovedWithinAPixelIsPaintedUntilItStops) {
     EXPECT_LE(d.largest, 4) << "frame " << i;
   }
   EXPECT_EQ(paints, 2);
-  EXPECT_EQ(canvas_->layerCache().layers(), 1u);  // the texture was reused
+  EXPECT_EQ(canvas_->layerCache().layers(), 2u);
+  frame({}, true, &paints);
+  EXPECT_EQ(paints, 2);
 }
 
 // Another scale is another layer. A picture scaling in, new size every
@@ -620,8 +623,12 @@ TEST_F(LayerCacheTest, KeysSizesAndTheBudgetKeepLayersApart) {
   EXPECT_LE(cache.bytes(), cache.budgetBytes());
   EXPECT_EQ(cache.lookup("d", {100, 100}, shape).verdict, LayerCache::Verdict::Show);
   EXPECT_EQ(cache.lookup("b", {100, 100}, shape).verdict, LayerCache::Verdict::Show);
-  // "a" was the least recently used, so its texture went to make room for "d".
-  EXPECT_EQ(twice("a", {100, 100}, shape), LayerCache::Verdict::Render);
+  // "a" was the least recently used, so its texture went to make room for
+  // "d"; known already, it is rendered again as soon as it is asked for.
+  EXPECT_EQ(cache.lookup("a", {100, 100}, shape).verdict, LayerCache::Verdict::Render);
+  // Another place within a pixel is another texture.
+  EXPECT_EQ(cache.lookup("a", {100, 100}, LayerShape{100, 100, 1, -1, 32, 0}).verdict,
+            LayerCache::Verdict::Paint);
   // The same key at another picture size is another layer.
   EXPECT_EQ(cache.lookup("b", {50, 50}, shape).verdict, LayerCache::Verdict::Paint);
   // Too big for the whole budget: painted, and nothing else is dropped for it.

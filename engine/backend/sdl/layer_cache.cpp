@@ -32,18 +32,11 @@ std::size_t bytesOf(const LayerShape& shape) {
          kBytesPerPixel;
 }
 
-bool nearlyEqual(float a, float b) { return std::abs(a - b) <= 1e-5f * std::max(std::abs(a), std::abs(b)); }
 // Scales this close draw the same to a thousandth of a pixel across a layer
 // of a thousand.
 long long roundedScale(float scale) { return std::llround(static_cast<double>(scale) * (1 << 20)); }
 
 }  // namespace
-
-bool LayerShape::matches(const LayerShape& other) const {
-  return width == other.width && height == other.height && nearlyEqual(scaleX, other.scaleX) &&
-         nearlyEqual(scaleY, other.scaleY) && std::abs(phase.x - other.phase.x) < 1e-3f &&
-         std::abs(phase.y - other.phase.y) < 1e-3f;
-}
 
 void LayerCache::setBlending(SDL_Texture* texture, bool blend) {
   SDL_SetTextureBlendMode(texture, blend ? premultipliedBlend() : SDL_BLENDMODE_NONE);
@@ -59,13 +52,15 @@ std::size_t LayerCache::KeyHash::operator()(const Key& key) const {
   std::memcpy(&h, &key.height, sizeof h);
   std::size_t hash = std::hash<std::string_view>{}(key.name);
   for (const auto part : {static_cast<std::size_t>(w), static_cast<std::size_t>(h),
-                          static_cast<std::size_t>(key.scaleX), static_cast<std::size_t>(key.scaleY)})
+                          static_cast<std::size_t>(key.scaleX), static_cast<std::size_t>(key.scaleY),
+                          static_cast<std::size_t>(key.phaseX * LayerShape::kPhaseSteps + key.phaseY)})
     hash ^= part * 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
   return hash;
 }
 
 LayerCache::Key LayerCache::keyOf(std::string_view name, Vec2 size, const LayerShape& shape) {
-  return Key{name, size.x, size.y, roundedScale(shape.scaleX), roundedScale(shape.scaleY)};
+  return Key{name,         size.x,       size.y, roundedScale(shape.scaleX), roundedScale(shape.scaleY),
+             shape.phaseX, shape.phaseY};
 }
 
 LayerCache::LayerCache(SDL_Renderer* renderer, std::size_t budgetBytes, std::size_t maxLayers)
@@ -132,6 +127,7 @@ LayerCache::Lookup LayerCache::lookup(std::string_view key, Vec2 size, const Lay
 
   auto found = index_.find(keyOf(key, size, shape));
   if (found == index_.end()) {
+    // Seen once: it may be moving or scaling, so paint it and remember it.
     if (index_.size() >= maxLayers_ * kEntriesPerLayer) {
       Entry& oldest = entries_.back();
       dropTexture(oldest);
@@ -141,25 +137,16 @@ LayerCache::Lookup LayerCache::lookup(std::string_view key, Vec2 size, const Lay
     Entry& entry = entries_.emplace_front();
     entry.name.assign(key);
     entry.key = keyOf(entry.name, size, shape);
-    entry.pending = shape;
     index_.emplace(entry.key, entries_.begin());
     ++stats_.painted;
     return {};
   }
   entries_.splice(entries_.begin(), entries_, found->second);
   Entry& entry = *found->second;
-  if (entry.texture && entry.layer.shape.matches(shape)) {
+  if (entry.texture) {
     ++stats_.hits;
-    entry.pending.reset();
     return {Verdict::Show, &entry.layer};
   }
-  if (!entry.pending || !entry.pending->matches(shape)) {
-    // New here, or moved within a pixel: it may well move on next frame.
-    entry.pending = shape;
-    ++stats_.painted;
-    return {};
-  }
-  entry.pending.reset();
   if (!makeTexture(entry, shape)) {
     ++stats_.painted;
     return {};
@@ -178,12 +165,6 @@ void LayerCache::discard(const Layer& layer) {
 }
 
 bool LayerCache::makeTexture(Entry& entry, const LayerShape& shape) {
-  if (entry.texture && entry.layer.shape.width == shape.width &&
-      entry.layer.shape.height == shape.height) {
-    entry.layer.shape = shape;
-    return true;
-  }
-  dropTexture(entry);
   evictFor(bytesOf(shape), entry);
   std::unique_ptr<SDL_Texture, TextureDeleter> texture(SDL_CreateTexture(
       renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, shape.width, shape.height));

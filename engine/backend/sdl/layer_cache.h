@@ -11,17 +11,17 @@
 // renderer) gets no cache: supported() is false and layers are painted
 // directly.
 //
-// A layer is rendered once it is asked for twice in a row at the same scale
-// and the same place within a pixel; until then it is painted directly. So a
-// picture that scales or slides in is painted as before while it moves, and
-// is never shown stretched or shifted from a stale texture. The least
-// recently used textures go first once the byte budget or the count is
-// exceeded.
+// A layer is kept by its name, its size, its scale and where it falls
+// within a pixel (to a 64th), and rendered the second time it is asked for
+// just so; the first time it is painted directly. So a picture that scales
+// or slides in is painted as before while it moves, a still one is shown
+// texel for pixel from its texture, and several copies of a picture each get
+// theirs. The least recently used textures go first once the byte budget or
+// the count is exceeded.
 #include <atomic>
 #include <cstddef>
 #include <list>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,16 +36,20 @@ union SDL_Event;
 namespace eng::sdl {
 
 // How a layer lands on the target: the pixels its texture takes, the scale
-// it is rendered at (signed: a y-down target flips y) and where its origin
-// falls within a pixel.
+// it is rendered at (signed: a y-down target flips y) and where its
+// texture's corner falls within a pixel.
 struct LayerShape {
+  static constexpr int kPhaseSteps = 64;
   int width = 0;
   int height = 0;
   float scaleX = 1;
   float scaleY = 1;
-  Vec2 phase{};  // fractional pixel offset of the origin; 0 for a turned layer
-  // The same texture, placed the same within a pixel (within rounding).
-  bool matches(const LayerShape& other) const;
+  // In 64ths of a pixel, 0 to 63; 0 for a turned layer.
+  int phaseX = 0;
+  int phaseY = 0;
+  // The phase as asked for the time the texture was rendered, exactly: a
+  // still layer then matches painting to the last bit of the rasteriser.
+  Vec2 exactPhase{};
 };
 
 class LayerCache {
@@ -56,7 +60,7 @@ class LayerCache {
   struct Stats {
     std::size_t hits = 0;     // shown from a texture
     std::size_t renders = 0;  // rendered into a texture
-    std::size_t painted = 0;  // painted directly: new, moving, or no room
+    std::size_t painted = 0;  // painted directly: first seen, or no room
   };
 
   // Texture pixels [x0, x1) x [y0, y1); empty when x1 <= x0.
@@ -75,7 +79,7 @@ class LayerCache {
 
   enum class Verdict {
     Show,    // the texture holds the layer: draw it
-    Render,  // the texture is new or was placed otherwise: render the layer into it, then draw it
+    Render,  // the texture is new: render the layer into it, then draw it
     Paint,   // no texture this time: paint the layer directly
   };
   struct Lookup {
@@ -114,22 +118,24 @@ class LayerCache {
   struct TextureDeleter {
     void operator()(SDL_Texture* texture) const;
   };
-  // What a layer is kept under: its name, its size in picture units and its
-  // scale (finely rounded). `name` views the owning Entry's string.
+  // What a layer is kept under: its name, its size in picture units, its
+  // scale (finely rounded) and its phase. `name` views the owning Entry's string.
   struct Key {
     std::string_view name;
     float width = 0;
     float height = 0;
     long long scaleX = 0;
     long long scaleY = 0;
+    int phaseX = 0;
+    int phaseY = 0;
     friend bool operator==(const Key&, const Key&) = default;
   };
+  // Without a texture, an entry remembers that its layer was asked for once.
   struct Entry {
     std::string name;
     Key key;
     std::unique_ptr<SDL_Texture, TextureDeleter> texture;
     Layer layer;
-    std::optional<LayerShape> pending;  // asked for like this last time, not rendered so
   };
   using EntryList = std::list<Entry>;
   struct KeyHash {

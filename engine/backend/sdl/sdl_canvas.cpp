@@ -588,7 +588,13 @@ void SdlCanvas::cachedLayer(std::string_view key, Vec2 size,
     // place, the texture is shown texel for pixel, as sharp as painting.
     const Vec2 corner = m.apply({0, 0}) - Vec2{static_cast<float>(shape.width) / 2,
                                               static_cast<float>(shape.height) / 2};
-    shape.phase = {corner.x - std::floor(corner.x), corner.y - std::floor(corner.y)};
+    const auto steps = [](float v) {
+      const float fraction = v - std::floor(v);
+      return static_cast<int>(std::lround(fraction * LayerShape::kPhaseSteps)) % LayerShape::kPhaseSteps;
+    };
+    shape.phaseX = steps(corner.x);
+    shape.phaseY = steps(corner.y);
+    shape.exactPhase = {corner.x - std::floor(corner.x), corner.y - std::floor(corner.y)};
   }
   const LayerCache::Lookup found = layers_.lookup(key, size, shape);
   if (found.verdict == LayerCache::Verdict::Paint) {
@@ -608,7 +614,7 @@ bool SdlCanvas::renderLayer(LayerCache::Layer& layer, Vec2 size, const Affine2& 
   const bool upright = state_.transform.b == 0 && state_.transform.c == 0;
   const Vec2 centre = Vec2{static_cast<float>(layer.shape.width) / 2,
                            static_cast<float>(layer.shape.height) / 2} +
-                      layer.shape.phase;
+                      layer.shape.exactPhase;
   layer.unitsToTexture = Affine2::translation(centre) * linear;
 
   flush();
@@ -668,7 +674,9 @@ void SdlCanvas::drawLayer(const LayerCache::Layer& layer) {
   const float h = static_cast<float>(layer.shape.height);
   Vec2 corners[] = {toScreen.apply({0, 0}), toScreen.apply({w, 0}), toScreen.apply({w, h}),
                     toScreen.apply({0, h})};
-  const auto whole = [](float v) { return std::abs(v - std::round(v)) < 1e-3f; };
+  // Layers are kept by their phase to a 64th of a pixel: closer than that
+  // to the grid they were rendered on is on it.
+  const auto whole = [](float v) { return std::abs(v - std::round(v)) < 0.02f; };
   const auto unit = [](float v) { return std::abs(v - 1) < 1e-4f; };
   const bool texelForPixel = unit(toScreen.a) && unit(toScreen.d) && std::abs(toScreen.b) < 1e-4f &&
                              std::abs(toScreen.c) < 1e-4f && whole(corners[0].x) &&
