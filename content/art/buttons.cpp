@@ -131,8 +131,8 @@ void registerButtons(eng::PictureLibrary& library) {
                                          {"ui/button_grey", &kGrey}}};
   for (const NamedHue& b : buttons) {
     const Hue* hue = b.hue;
-    addPicture(library, std::string(b.name),
-               [hue](Canvas& c, const eng::PictureContext& ctx) { wideButton(c, ctx, *hue); });
+    addStillPicture(library, std::string(b.name),
+                    [hue](Canvas& c, const eng::PictureContext& ctx) { wideButton(c, ctx, *hue); });
   }
 
   const std::array<IconSpec, 16> icons{{
@@ -156,16 +156,16 @@ void registerButtons(eng::PictureLibrary& library) {
   for (const IconSpec& icon : icons) {
     const Hue* hue = icon.hue;
     const Glyph glyph = icon.glyph;
-    addPicture(library, std::string(icon.name),
-               [hue, glyph](Canvas& c, const eng::PictureContext& ctx) {
-                 iconButton(c, ctx, *hue, glyph);
-               });
+    addStillPicture(library, std::string(icon.name),
+                    [hue, glyph](Canvas& c, const eng::PictureContext& ctx) {
+                      iconButton(c, ctx, *hue, glyph);
+                    });
   }
 
-  addPicture(library, "ui/switch_on",
-             [](Canvas& c, const eng::PictureContext& ctx) { switchFace(c, ctx, true); });
-  addPicture(library, "ui/switch_off",
-             [](Canvas& c, const eng::PictureContext& ctx) { switchFace(c, ctx, false); });
+  addStillPicture(library, "ui/switch_on",
+                  [](Canvas& c, const eng::PictureContext& ctx) { switchFace(c, ctx, true); });
+  addStillPicture(library, "ui/switch_off",
+                  [](Canvas& c, const eng::PictureContext& ctx) { switchFace(c, ctx, false); });
   addPicture(library, "ui/double_offer", doubleOffer);
   addPicture(library, "ui/double_running", doubleRunning);
 }

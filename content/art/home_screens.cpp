@@ -108,19 +108,19 @@ void registerHomeScreens(eng::PictureLibrary& library) {
   addPicture(library, "ui/level_selected", [](Canvas& c, const eng::PictureContext& ctx) {
     levelTile(c, ctx, TileState::Selected);
   });
-  addPicture(library, "ui/level_unselected", [](Canvas& c, const eng::PictureContext& ctx) {
+  addStillPicture(library, "ui/level_unselected", [](Canvas& c, const eng::PictureContext& ctx) {
     levelTile(c, ctx, TileState::Open);
   });
-  addPicture(library, "ui/level_locked", [](Canvas& c, const eng::PictureContext& ctx) {
+  addStillPicture(library, "ui/level_locked", [](Canvas& c, const eng::PictureContext& ctx) {
     levelTile(c, ctx, TileState::Locked);
   });
-  addPicture(library, "ui/lock", padlock);
-  addPicture(library, "ui/store_item_frame", storeFrame);
-  addPicture(library, "ui/store_for_sale",
-             [](Canvas& c, const eng::PictureContext& ctx) { priceTag(c, ctx, false); });
-  addPicture(library, "ui/store_watch_ad",
-             [](Canvas& c, const eng::PictureContext& ctx) { priceTag(c, ctx, true); });
-  addPicture(library, "ui/store_owned_check", ownedCheck);
+  addStillPicture(library, "ui/lock", padlock);
+  addStillPicture(library, "ui/store_item_frame", storeFrame);
+  addStillPicture(library, "ui/store_for_sale",
+                  [](Canvas& c, const eng::PictureContext& ctx) { priceTag(c, ctx, false); });
+  addStillPicture(library, "ui/store_watch_ad",
+                  [](Canvas& c, const eng::PictureContext& ctx) { priceTag(c, ctx, true); });
+  addStillPicture(library, "ui/store_owned_check", ownedCheck);
   addPicture(library, "ui/store_selected", selectedMark);
 }
 

@@ -184,19 +184,19 @@ void hand(Canvas& c, const eng::PictureContext& ctx) {
 }  // namespace
 
 void registerHud(eng::PictureLibrary& library) {
-  addPicture(library, "ui/bar_back", barBack);
+  addStillPicture(library, "ui/bar_back", barBack);
   addPicture(library, "ui/bar_fill",
              [](Canvas& c, const eng::PictureContext& ctx) { barFill(c, ctx, kGreen); });
-  addPicture(library, "ui/percent_bar_back", barBack);
+  addStillPicture(library, "ui/percent_bar_back", barBack);
   addPicture(library, "ui/percent_bar_fill",
              [](Canvas& c, const eng::PictureContext& ctx) { barFill(c, ctx, kOrange); });
-  addPicture(library, "ui/level_banner", levelBanner);
-  addPicture(library, "ui/coin", coin);
-  addPicture(library, "ui/coin_counter_bg", coinCounterBack);
-  addPicture(library, "ui/notice",
-             [](Canvas& c, const eng::PictureContext& ctx) { notice(c, ctx, false); });
-  addPicture(library, "ui/notice_coins",
-             [](Canvas& c, const eng::PictureContext& ctx) { notice(c, ctx, true); });
+  addStillPicture(library, "ui/level_banner", levelBanner);
+  addStillPicture(library, "ui/coin", coin);
+  addStillPicture(library, "ui/coin_counter_bg", coinCounterBack);
+  addStillPicture(library, "ui/notice",
+                  [](Canvas& c, const eng::PictureContext& ctx) { notice(c, ctx, false); });
+  addStillPicture(library, "ui/notice_coins",
+                  [](Canvas& c, const eng::PictureContext& ctx) { notice(c, ctx, true); });
   addPicture(library, "ui/hand", hand);
 }
 

@@ -216,7 +216,7 @@ void scorePlate(Canvas& c, const eng::PictureContext& ctx) {
 void registerMeter(eng::PictureLibrary& library) {
   addPicture(library, "meter/gauge", gauge);
   addPicture(library, "meter/arrow", arrow);
-  addPicture(library, "meter/score_plate", scorePlate);
+  addStillPicture(library, "meter/score_plate", scorePlate);
 }
 
 }  // namespace content::art

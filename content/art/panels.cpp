@@ -58,9 +58,11 @@ void header(Canvas& c, const eng::PictureContext& ctx, bool win) {
       const float beat = 0.5f + 0.5f * std::sin(t * (2.0f + hash01(i * 7 + 4) * 2) + i);
       fillSparkle(c, {px, py}, h * (0.05f + 0.05f * beat), 0, fade(kGoldLight, 0.4f + 0.6f * beat));
     }
-    ribbon(c, {0, 0}, {w, h * 0.7f}, kGreen);
+    stillLayer(c, "ui/panel_win_header", {0, 0}, {w, h * 0.7f},
+               [w, h](Canvas& still) { ribbon(still, {0, 0}, {w, h * 0.7f}, kGreen); });
   } else {
-    ribbon(c, {0, 0}, {w, h * 0.7f}, kRed);
+    stillLayer(c, "ui/panel_lose_header", {0, 0}, {w, h * 0.7f},
+               [w, h](Canvas& still) { ribbon(still, {0, 0}, {w, h * 0.7f}, kRed); });
     for (int side = -1; side <= 1; side += 2) {
       const float s = static_cast<float>(side);
       // A drop of sweat falling from each end, looping.
@@ -113,15 +115,18 @@ void logo(Canvas& c, const eng::PictureContext& ctx) {
   if (!box.visible()) return;
   // A little gauge rising behind the first word, its needle swinging.
   const Vec2 pivot{0, 20};
-  const std::array<Color, 5> arcs{hex(0xE8343F), hex(0xFF8A1A), hex(0xFFD21F), hex(0x9BE22D),
-                                  hex(0x1ED36A)};
-  c.fillArc(pivot, 122, 203, 18, 162, kInk);
-  for (std::size_t i = 0; i < arcs.size() * 2 - 1; ++i) {
-    const std::size_t k = i < arcs.size() ? i : arcs.size() * 2 - 2 - i;
-    const float a0 = 24.0f + 14.7f * static_cast<float>(i);
-    c.fillArc(pivot, 130, 195, a0, a0 + 14.9f, arcs[k]);
-  }
-  c.fillArc(pivot, 172, 195, 24, 156, fade(kWhite, 0.3f));
+  // The dial (its band reaches 203 out from the pivot, above it).
+  stillLayer(c, "ui/logo/dial", {0, 120}, {420, 210}, [pivot](Canvas& still) {
+    const std::array<Color, 5> arcs{hex(0xE8343F), hex(0xFF8A1A), hex(0xFFD21F), hex(0x9BE22D),
+                                    hex(0x1ED36A)};
+    still.fillArc(pivot, 122, 203, 18, 162, kInk);
+    for (std::size_t i = 0; i < arcs.size() * 2 - 1; ++i) {
+      const std::size_t k = i < arcs.size() ? i : arcs.size() * 2 - 2 - i;
+      const float a0 = 24.0f + 14.7f * static_cast<float>(i);
+      still.fillArc(pivot, 130, 195, a0, a0 + 14.9f, arcs[k]);
+    }
+    still.fillArc(pivot, 172, 195, 24, 156, fade(kWhite, 0.3f));
+  });
   const float swing = 30.0f * std::sin(static_cast<float>(ctx.time) * 1.6f);
   {
     SavedState needle(c);
@@ -131,20 +136,23 @@ void logo(Canvas& c, const eng::PictureContext& ctx) {
     outlinedFan(c, {0, 110}, shape, 6, hex(0xFF4B55));
   }
 
-  eng::TextStyle style;
-  style.outline = kInk;
-  style.outlineWidth = 16;
-  style.size = 150;
-  eng::TextStyle shadow = style;
-  shadow.color = kInk;
-  c.text("SWING", {0, 56}, shadow);
-  style.color = kGold;
-  c.text("SWING", {0, 70}, style);
-  style.size = 135;
-  shadow.size = 135;
-  c.text("METER", {0, -104}, shadow);
-  style.color = kWhite;
-  c.text("METER", {0, -90}, style);
+  // The title over the needle, all of it inside the design box.
+  stillLayer(c, "ui/logo/title", {0, 0}, {900, 460}, [](Canvas& still) {
+    eng::TextStyle style;
+    style.outline = kInk;
+    style.outlineWidth = 16;
+    style.size = 150;
+    eng::TextStyle shadow = style;
+    shadow.color = kInk;
+    still.text("SWING", {0, 56}, shadow);
+    style.color = kGold;
+    still.text("SWING", {0, 70}, style);
+    style.size = 135;
+    shadow.size = 135;
+    still.text("METER", {0, -104}, shadow);
+    style.color = kWhite;
+    still.text("METER", {0, -90}, style);
+  });
   const float twinkle = 0.5f + 0.5f * std::sin(static_cast<float>(ctx.time) * 3);
   fillSparkle(c, {345, 150}, 26 + 10 * twinkle, 0, kWhite);
   fillSparkle(c, {-360, -150}, 18 + 8 * (1 - twinkle), 0, fade(kGoldLight, 0.9f));
@@ -153,20 +161,20 @@ void logo(Canvas& c, const eng::PictureContext& ctx) {
 }  // namespace
 
 void registerPanels(eng::PictureLibrary& library) {
-  addPicture(library, "ui/panel",
-             [](Canvas& c, const eng::PictureContext& ctx) { panel(c, ctx, true); });
-  addPicture(library, "ui/panel_plain",
-             [](Canvas& c, const eng::PictureContext& ctx) { panel(c, ctx, false); });
+  addStillPicture(library, "ui/panel",
+                  [](Canvas& c, const eng::PictureContext& ctx) { panel(c, ctx, true); });
+  addStillPicture(library, "ui/panel_plain",
+                  [](Canvas& c, const eng::PictureContext& ctx) { panel(c, ctx, false); });
   addPicture(library, "ui/panel_win_header",
              [](Canvas& c, const eng::PictureContext& ctx) { header(c, ctx, true); });
   addPicture(library, "ui/panel_lose_header",
              [](Canvas& c, const eng::PictureContext& ctx) { header(c, ctx, false); });
-  addPicture(library, "ui/panel_row", row);
+  addStillPicture(library, "ui/panel_row", row);
   addPicture(library, "ui/dim", dim);
-  addPicture(library, "ui/star",
-             [](Canvas& c, const eng::PictureContext& ctx) { star(c, ctx, true); });
-  addPicture(library, "ui/star_empty",
-             [](Canvas& c, const eng::PictureContext& ctx) { star(c, ctx, false); });
+  addStillPicture(library, "ui/star",
+                  [](Canvas& c, const eng::PictureContext& ctx) { star(c, ctx, true); });
+  addStillPicture(library, "ui/star_empty",
+                  [](Canvas& c, const eng::PictureContext& ctx) { star(c, ctx, false); });
   addPicture(library, "ui/logo", logo);
 }
 

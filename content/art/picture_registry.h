@@ -18,6 +18,19 @@ void addPicture(eng::PictureLibrary& library, std::string name, Paint paint) {
   });
 }
 
+// A picture that never changes and stays inside its rectangle (buttons,
+// plates, cards, icons): it is painted once into a cached layer of the
+// object's size, under its own name, and shown from it after.
+template <class Paint>
+void addStillPicture(eng::PictureLibrary& library, std::string name, Paint paint) {
+  std::string key = name;
+  addPicture(library, std::move(name), [paint = std::move(paint), key = std::move(key)](
+                                           eng::Canvas& canvas, const eng::PictureContext& ctx) {
+    if (ctx.size.x <= 0 || ctx.size.y <= 0) return;
+    canvas.cachedLayer(key, ctx.size, [&](eng::Canvas& layer) { paint(layer, ctx); });
+  });
+}
+
 void registerBackgrounds(eng::PictureLibrary& library);
 void registerMeter(eng::PictureLibrary& library);
 void registerButtons(eng::PictureLibrary& library);
