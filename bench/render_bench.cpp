@@ -171,19 +171,25 @@ void drawFrames(benchmark::State& state, bool cached, const std::string& only = 
 }
 
 void BM_GameFrame(benchmark::State& state) { drawFrames(state, state.range(0) != 0); }
+// Ten seconds of the game's frames, the same ones on every run.
 BENCHMARK(BM_GameFrame)->ArgName("cached")->Arg(0)->Arg(1)->MeasureProcessCPUTime()->UseRealTime()
-    ->Unit(benchmark::kMillisecond)->MinTime(2);
+    ->Unit(benchmark::kMillisecond)->Iterations(600);
 
 void BM_GameRoot(benchmark::State& state, const char* root) { drawFrames(state, true, root); }
-BENCHMARK_CAPTURE(BM_GameRoot, background, "BackgroundCanvas")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GameRoot, meter, "MeterCanvas")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GameRoot, character, "CharacterCanvas")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GameRoot, ui, "UiCanvas")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GameRoot, win, "LevelComplateCanvas")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GameRoot, lose, "LevelFailedCanvas")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GameRoot, celebration, "CelebrationCanvas")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GameRoot, level_screen, "LevelScreen")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GameRoot, nothing, "-")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+#define SWING_ROOT(label, root)                                                                   \
+  BENCHMARK_CAPTURE(BM_GameRoot, label, root)->MeasureProcessCPUTime()->UseRealTime()->Unit(        \
+      benchmark::kMillisecond)->Iterations(600)
+SWING_ROOT(background, "BackgroundCanvas");
+SWING_ROOT(meter, "MeterCanvas");
+SWING_ROOT(character, "CharacterCanvas");
+SWING_ROOT(ui, "UiCanvas");
+SWING_ROOT(win, "LevelComplateCanvas");
+SWING_ROOT(lose, "LevelFailedCanvas");
+SWING_ROOT(celebration, "CelebrationCanvas");
+SWING_ROOT(level_screen, "LevelScreen");
+SWING_ROOT(charge_glow, "MagicChargeBlue(Clone)");
+SWING_ROOT(stardust, "StarDust(Clone)");
+SWING_ROOT(nothing, "-");  // the clear and the frame's own cost
 
 // One picture at its size in the game scene, on the window's scale, at the
 // centre of the frame: what each costs cached and painted.
