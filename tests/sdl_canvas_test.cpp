@@ -589,6 +589,36 @@ TEST_F(LayerCacheTest, EachScaleIsALayerOfItsOwnAndAScalingOneIsPainted) {
   EXPECT_EQ(canvas_->layerCache().stats().renders, 2u);
 }
 
+// A sprite is kept wherever it falls within a pixel and shown resampled: a
+// drifting one is painted once, rendered once, then only shown, and stays
+// close to painting (its edges a shade softer, never dark).
+TEST_F(LayerCacheTest, ADriftingSpriteIsRenderedOnceAndShownResampled) {
+  const auto sprite = [this](float x, bool cached, int* paints) {
+    gl_.clear(kSky);
+    canvas_->setLayerCaching(cached);
+    canvas_->beginObject(Affine2::translation({x, 0}));
+    canvas_->cachedSprite("sample", kSampleSize, [paints](Canvas& c) {
+      if (paints) ++*paints;
+      paintSample(c);
+    });
+    return gl_.pixels();
+  };
+  int paints = 0;
+  for (int i = 0; i < 8; ++i) {
+    const float x = 0.3f * static_cast<float>(i);
+    const std::vector<Color> painted = sprite(x, false, nullptr);
+    const Difference d = compare(sprite(x, true, &paints), painted);
+    EXPECT_LE(d.mean, 2.0) << "frame " << i;
+    EXPECT_LE(d.far, 0.03) << "frame " << i;
+  }
+  EXPECT_EQ(paints, 2);
+  EXPECT_EQ(canvas_->layerCache().layers(), 1u);
+  // A still layer of the same name is not the sprite's texture.
+  int layerPaints = 0;
+  frame({}, true, &layerPaints);
+  EXPECT_EQ(layerPaints, 1);
+}
+
 TEST_F(LayerCacheTest, OuterClipAndLaterShapesApplyToTheLayer) {
   const auto draw = [this](bool cached) {
     gl_.clear(kSky);

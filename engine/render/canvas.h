@@ -69,6 +69,14 @@ class Canvas {
                            const std::function<void(Canvas&)>& paint) {
     paint(*this);
   }
+  // The same for a drawing that never changes but drifts as a whole (a
+  // cloud): the backend may show the kept image at any place within a
+  // pixel, resampled, so while it drifts its edges may be a shade softer
+  // than painted ones. Not for text or anything that must stay crisp.
+  virtual void cachedSprite(std::string_view /*key*/, Vec2 /*size*/,
+                            const std::function<void(Canvas&)>& paint) {
+    paint(*this);
+  }
 };
 
 }  // namespace eng

@@ -44,7 +44,8 @@ struct LayerShape {
   int height = 0;
   float scaleX = 1;
   float scaleY = 1;
-  // In 64ths of a pixel, 0 to 63; 0 for a turned layer.
+  // In 64ths of a pixel, 0 to 63; 0 for a turned layer, -1 for a sprite
+  // (shown resampled wherever it falls).
   int phaseX = 0;
   int phaseY = 0;
   // The phase as asked for the time the texture was rendered, exactly: a

@@ -560,6 +560,16 @@ float SdlCanvas::textWidth(std::string_view utf8, float size) {
 
 void SdlCanvas::cachedLayer(std::string_view key, Vec2 size,
                             const std::function<void(Canvas&)>& paint) {
+  keptLayer(key, size, paint, false);
+}
+
+void SdlCanvas::cachedSprite(std::string_view key, Vec2 size,
+                             const std::function<void(Canvas&)>& paint) {
+  keptLayer(key, size, paint, true);
+}
+
+void SdlCanvas::keptLayer(std::string_view key, Vec2 size, const std::function<void(Canvas&)>& paint,
+                          bool sprite) {
   if (!paint || clippedAway()) return;
   // A layer under partial opacity would fade as one sheet, not shape by
   // shape as painting does; layers inside layers are simply part of the outer one.
@@ -592,8 +602,8 @@ void SdlCanvas::cachedLayer(std::string_view key, Vec2 size,
       const float fraction = v - std::floor(v);
       return static_cast<int>(std::lround(fraction * LayerShape::kPhaseSteps)) % LayerShape::kPhaseSteps;
     };
-    shape.phaseX = steps(corner.x);
-    shape.phaseY = steps(corner.y);
+    shape.phaseX = sprite ? -1 : steps(corner.x);
+    shape.phaseY = sprite ? -1 : steps(corner.y);
     shape.exactPhase = {corner.x - std::floor(corner.x), corner.y - std::floor(corner.y)};
   }
   const LayerCache::Lookup found = layers_.lookup(key, size, shape);

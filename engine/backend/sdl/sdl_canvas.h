@@ -91,6 +91,8 @@ class SdlCanvas final : public Canvas {
 
   void cachedLayer(std::string_view key, Vec2 size,
                    const std::function<void(Canvas&)>& paint) override;
+  void cachedSprite(std::string_view key, Vec2 size,
+                    const std::function<void(Canvas&)>& paint) override;
   // Off: every layer is painted directly (to compare, or to measure).
   void setLayerCaching(bool on) { layerCaching_ = on; }
   bool layerCaching() const { return layerCaching_; }
@@ -145,6 +147,8 @@ class SdlCanvas final : public Canvas {
   void submit(SDL_Texture* texture);
   void draw(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
             const std::optional<PixelRect>& clip);
+  void keptLayer(std::string_view key, Vec2 size, const std::function<void(Canvas&)>& paint,
+                 bool sprite);
   bool renderLayer(LayerCache::Layer& layer, Vec2 size, const Affine2& linear,
                    const std::function<void(Canvas&)>& paint);
   void drawLayer(const LayerCache::Layer& layer);
