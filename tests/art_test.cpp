@@ -411,19 +411,40 @@ class GlTarget {
   std::unique_ptr<SDL_Texture, Destroy> screen_;
 };
 
-// The worst channel difference between two frames, and how many pixels
-// differ by more than a blend's rounding.
+// How a cached frame strays from the painted one. A sprite (a drifting
+// cloud) is resampled where it lands, so its edge pixels may take any value
+// between their painted neighbours' - but no value outside them: a stale or
+// missing part, or a dark fringe, falls outside.
 struct FrameDifference {
-  int largest = 0;
-  int off = 0;
+  int largest = 0;  // the worst channel difference, pixel for pixel
+  int strays = 0;   // pixels outside the range of their painted 3 x 3 neighbourhood
 };
 
-FrameDifference compareFrames(const std::vector<Color>& a, const std::vector<Color>& b) {
+FrameDifference compareFrames(const std::vector<Color>& cached, const std::vector<Color>& painted, int side) {
+  constexpr int kSlack = 3;  // a blend's rounding
   FrameDifference d;
-  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    const int worst = std::max({std::abs(a[i].r - b[i].r), std::abs(a[i].g - b[i].g), std::abs(a[i].b - b[i].b)});
-    d.largest = std::max(d.largest, worst);
-    d.off += worst > 3;
+  const auto at = [&](const std::vector<Color>& image, int x, int y) {
+    return image[static_cast<std::size_t>(std::clamp(y, 0, side - 1) * side + std::clamp(x, 0, side - 1))];
+  };
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      const Color c = at(cached, x, y), p = at(painted, x, y);
+      d.largest = std::max({d.largest, std::abs(c.r - p.r), std::abs(c.g - p.g), std::abs(c.b - p.b)});
+      bool inside = true;
+      for (const auto channel : {&Color::r, &Color::g, &Color::b}) {
+        int low = 255, high = 0;
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int v = at(painted, x + dx, y + dy).*channel;
+            low = std::min(low, v);
+            high = std::max(high, v);
+          }
+        }
+        const int v = c.*channel;
+        inside = inside && v >= low - kSlack && v <= high + kSlack;
+      }
+      d.strays += !inside;
+    }
   }
   return d;
 }
@@ -432,6 +453,8 @@ FrameDifference compareFrames(const std::vector<Color>& a, const std::vector<Col
 // shows any dark fringe: the frames that paint a layer, render it and then
 // show it (with whatever moves around it at a later moment) must all match
 // painting without the cache, at the window's scale and at the full one.
+// Still layers match pixel for pixel (to a blend's rounding); a sprite that
+// has drifted since it was rendered, as closely as resampling allows.
 TEST_F(ArtTest, CachedLayersLookLikePainting) {
   constexpr int kSide = 480;
   GlTarget gl(kSide, kSide);
@@ -460,9 +483,12 @@ TEST_F(ArtTest, CachedLayersLookLikePainting) {
       for (const double moment : {0.4, 0.4, 0.4, 2.9}) {
         SCOPED_TRACE(p.name + " at scale " + std::to_string(scale) + ", t=" + std::to_string(moment));
         const std::vector<Color> painted = draw(false, moment);
-        const FrameDifference d = compareFrames(draw(true, moment), painted);
-        EXPECT_LE(d.largest, 6);
-        EXPECT_LE(d.off, 0);
+        const FrameDifference d = compareFrames(draw(true, moment), painted, kSide);
+        EXPECT_EQ(d.strays, 0) << "worst channel difference " << d.largest;
+        // Until something moves, sprites included, every pixel matches.
+        if (moment < 1) {
+          EXPECT_LE(d.largest, 6);
+        }
       }
     }
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 #include "content/art/palette.h"
 
@@ -83,8 +84,9 @@ void glowingDisc(Canvas& c, Vec2 centre, float radius, Color disc, Color halo) {
                fade(lighter(disc, 0.35f), 0.6f));
 }
 
-void cloud(Canvas& c, Vec2 centre, float scale, Color body, Color shade) {
-  const float s = scale;
+namespace {
+
+void cloudShapes(Canvas& c, Vec2 centre, float s, Color body, Color shade) {
   c.fillEllipse(centre + Vec2{0, -14 * s}, {150 * s, 40 * s}, shade);
   c.fillCircle(centre + Vec2{-80 * s, -6 * s}, 46 * s, body);
   c.fillCircle(centre + Vec2{-20 * s, 22 * s}, 66 * s, body);
@@ -92,6 +94,24 @@ void cloud(Canvas& c, Vec2 centre, float scale, Color body, Color shade) {
   c.fillCircle(centre + Vec2{105 * s, -10 * s}, 36 * s, body);
   c.fillEllipse(centre + Vec2{10 * s, -16 * s}, {135 * s, 32 * s}, body);
   c.fillEllipse(centre + Vec2{-30 * s, 42 * s}, {34 * s, 18 * s}, fade(kWhite, 0.55f));
+}
+
+}  // namespace
+
+void cloud(Canvas& c, Vec2 centre, float scale, Color body, Color shade) {
+  // A cloud drifts but never changes: one kept image, shown wherever it is
+  // (its puffs are overlapping translucent discs, costly to fill again and
+  // again). They reach 152 across either way, 56 below and 90 above the centre.
+  const float s = scale;
+  char key[48];
+  std::snprintf(key, sizeof key, "cloud/%02x%02x%02x%02x/%02x%02x%02x%02x", body.r, body.g, body.b,
+                body.a, shade.r, shade.g, shade.b, shade.a);
+  const Vec2 middle{0, 17 * s};
+  SavedState saved(c);
+  c.translate(centre + middle);
+  c.cachedSprite(key, Vec2{310, 150} * s, [&](Canvas& sprite) {
+    cloudShapes(sprite, Vec2{} - middle, s, body, shade);
+  });
 }
 
 float drift(const Frame& f, float time, float speedU, float startFx, float marginU) {

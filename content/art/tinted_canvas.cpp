@@ -56,21 +56,30 @@ void TintedCanvas::text(std::string_view utf8, eng::Vec2 at, const eng::TextStyl
   target_.text(utf8, at, own);
 }
 
+std::string_view TintedCanvas::keyWithTint(std::string_view key) {
+  constexpr eng::Color kNoTint{255, 255, 255, 255};
+  if (tint_ == kNoTint) return key;
+  static constexpr char kDigits[] = "0123456789abcdef";
+  key_.assign(key);
+  key_ += '#';
+  for (const std::uint8_t channel : {tint_.r, tint_.g, tint_.b, tint_.a}) {
+    key_ += kDigits[channel >> 4];
+    key_ += kDigits[channel & 0xF];
+  }
+  return key_;
+}
+
 void TintedCanvas::cachedLayer(std::string_view key, eng::Vec2 size,
                                const std::function<void(eng::Canvas&)>& paint) {
-  constexpr eng::Color kNoTint{255, 255, 255, 255};
-  std::string_view tintedKey = key;
-  if (tint_ != kNoTint) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    key_.assign(key);
-    key_ += '#';
-    for (const std::uint8_t channel : {tint_.r, tint_.g, tint_.b, tint_.a}) {
-      key_ += kDigits[channel >> 4];
-      key_ += kDigits[channel & 0xF];
-    }
-    tintedKey = key_;
-  }
-  target_.cachedLayer(tintedKey, size, [&](eng::Canvas& layer) {
+  target_.cachedLayer(keyWithTint(key), size, [&](eng::Canvas& layer) {
+    TintedCanvas tinted(layer, tint_);
+    paint(tinted);
+  });
+}
+
+void TintedCanvas::cachedSprite(std::string_view key, eng::Vec2 size,
+                                const std::function<void(eng::Canvas&)>& paint) {
+  target_.cachedSprite(keyWithTint(key), size, [&](eng::Canvas& layer) {
     TintedCanvas tinted(layer, tint_);
     paint(tinted);
   });

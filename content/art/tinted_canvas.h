@@ -45,9 +45,12 @@ class TintedCanvas final : public eng::Canvas {
   // it would painted shape by shape.
   void cachedLayer(std::string_view key, eng::Vec2 size,
                    const std::function<void(eng::Canvas&)>& paint) override;
+  void cachedSprite(std::string_view key, eng::Vec2 size,
+                    const std::function<void(eng::Canvas&)>& paint) override;
 
  private:
   eng::Color tinted(eng::Color c) const;
+  std::string_view keyWithTint(std::string_view key);
 
   eng::Canvas& target_;
   eng::Color tint_;
