@@ -163,6 +163,7 @@ void drawFrames(benchmark::State& state, bool cached, const std::string& only = 
   const eng::sdl::LayerCache& layers = painter.canvas().layerCache();
   state.counters["layer_hits"] = benchmark::Counter(static_cast<double>(layers.stats().hits), benchmark::Counter::kAvgIterations);
   state.counters["layer_renders"] = benchmark::Counter(static_cast<double>(layers.stats().renders), benchmark::Counter::kAvgIterations);
+  state.counters["layer_kb"] = static_cast<double>(layers.bytes()) / 1024;
   const eng::sdl::SdlCanvas::DrawStats& drawn = painter.canvas().drawStats();
   state.counters["draw_calls"] = benchmark::Counter(static_cast<double>(drawn.calls), benchmark::Counter::kAvgIterations);
   state.counters["triangles"] = benchmark::Counter(static_cast<double>(drawn.triangles), benchmark::Counter::kAvgIterations);
@@ -198,9 +199,10 @@ struct PictureCase {
   eng::Vec2 size;
 };
 constexpr PictureCase kPictures[] = {
-    {"bg/Theme-0", {1080, 1920}}, {"meter/gauge", {660, 660}}, {"meter/arrow", {660, 660}},
-    {"ui/panel", {900, 1100}},    {"ui/dim", {1080, 1920}},     {"character/1", {500, 700}},
-    {"ui/button_green", {600, 150}},
+    {"bg/Theme-0", {1080, 1920}},    {"meter/gauge", {660, 660}},      {"meter/arrow", {660, 660}},
+    {"ui/panel", {900, 1100}},       {"ui/dim", {1080, 1920}},         {"character/1", {500, 700}},
+    {"ui/button_green", {600, 150}}, {"ui/double_offer", {200, 200}},  {"ui/hand", {220, 220}},
+    {"ui/bar_fill", {800, 64}},      {"fx/magic_charge", {1037, 1037}}, {"fx/stardust", {653, 653}},
 };
 
 void BM_Picture(benchmark::State& state) {
@@ -231,8 +233,10 @@ void BM_Picture(benchmark::State& state) {
     if (painter) (*painter)(canvas, ctx);
     frame.finish();
   }
+  state.counters["triangles"] = benchmark::Counter(static_cast<double>(canvas.drawStats().triangles),
+                                                   benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_Picture)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1}})->MeasureProcessCPUTime()->UseRealTime()
+BENCHMARK(BM_Picture)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {0, 1}})->MeasureProcessCPUTime()->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
