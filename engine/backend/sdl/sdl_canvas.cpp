@@ -26,7 +26,8 @@ constexpr int kLayerMarginPixels = 2;
 
 float dot(Vec2 p, Vec2 q) { return p.x * q.x + p.y * q.y; }
 float cross(Vec2 p, Vec2 q) { return p.x * q.y - p.y * q.x; }
-float length(Vec2 v) { return std::hypot(v.x, v.y); }
+// Pixel-sized vectors: no overflow to guard against, and this runs for every vertex.
+float length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 Vec2 perpendicular(Vec2 v) { return {-v.y, v.x}; }
 Vec2 normalized(Vec2 v) {
   const float len = length(v);
