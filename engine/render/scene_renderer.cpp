@@ -21,7 +21,8 @@ Color disabledTint(Color c) {
 
 void SceneRenderer::draw(World& world, Canvas& canvas) {
   const double now = world.time();
-  for (const GameObject* root : world.rootsInDrawOrder()) drawObject(*root, canvas, now);
+  world.rootsInDrawOrder(roots_);
+  for (const GameObject* root : roots_) drawObject(*root, canvas, now);
 }
 
 void SceneRenderer::drawObject(const GameObject& o, Canvas& canvas, double now) {

@@ -4,6 +4,7 @@
 // object's world transform. The canvas maps world units to its target.
 #include <set>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -23,6 +24,7 @@ class SceneRenderer {
   const PictureLibrary& pictures_;
   Log& log_;
   std::set<std::string, std::less<>> missing_;
+  std::vector<GameObject*> roots_;  // reused: the roots are listed every frame
 };
 
 }  // namespace eng
