@@ -176,6 +176,10 @@ void BM_GameFrame(benchmark::State& state) { drawFrames(state, state.range(0) !=
 BENCHMARK(BM_GameFrame)->ArgName("cached")->Arg(0)->Arg(1)->MeasureProcessCPUTime()->UseRealTime()
     ->Unit(benchmark::kMillisecond)->Iterations(600);
 
+// One root canvas drawn alone. Hiding the others also pauses the game logic
+// they hold (the level screen's), so effects that logic spawns come and go
+// differently: take these as the cost of what each root shows, not as parts
+// that add up to a frame.
 void BM_GameRoot(benchmark::State& state, const char* root) { drawFrames(state, true, root); }
 #define SWING_ROOT(label, root)                                                                   \
   BENCHMARK_CAPTURE(BM_GameRoot, label, root)->MeasureProcessCPUTime()->UseRealTime()->Unit(        \
