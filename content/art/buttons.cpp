@@ -71,7 +71,9 @@ void doubleOffer(Canvas& c, const eng::PictureContext& ctx) {
   style.outlineWidth = 9;
   c.text("x2", {-2, 8}, style);
   c.pop();
-  videoBadge(c, {68, -64}, 36);
+  // The badge sits still over the pulsing disc; its shadow reaches 40 below it.
+  stillLayer(c, "ui/double_offer/badge", {68, -66}, {80, 84},
+             [](Canvas& still) { videoBadge(still, {68, -64}, 36); });
 }
 
 void doubleRunning(Canvas& c, const eng::PictureContext& ctx) {
