@@ -260,25 +260,34 @@ STORE_COLUMNS = 4
 
 
 def store_item(number, price):
-    """A background item in its for-sale look; children in the store's fixed order."""
+    """A background item in its for-sale look; children in the store's fixed order.
+
+    Its StoreBtnScript carries the handlers; each control calls it on the item itself."""
+    path = item_path(number)
+    control = lambda handler: button(path, handler)  # noqa: E731
     tag_text = lambda name, value: label(name, value, 38, (22, 3), (130, 52))  # noqa: E731
     # The thumbnail fills the window of the card frame (centre 10% up, 86% x 62%).
     window_y = CARD[1] * 0.1
-    return obj(f"Theme-{number}", (0, window_y), (CARD[0] * 0.83, CARD[1] * 0.6), [image(f"bg/Theme-{number}")], [
-        obj("BuyBtn", (0, -150), (190, 52), [image("ui/store_for_sale"), {"type": "Button"}],
+    return obj(f"Theme-{number}", (0, window_y), (CARD[0] * 0.83, CARD[1] * 0.6),
+               [image(f"bg/Theme-{number}"), {"type": "StoreBtnScript"}], [
+        obj("BuyBtn", (0, -150), (190, 52), [image("ui/store_for_sale"), control("OnSelectBackground")],
             [tag_text("Price", str(price))]),
         obj("SelectedMark", (0, -window_y), (CARD[0] + 14, CARD[1] + 14), [image("ui/store_selected")],
             active=False),
         obj("SelectedCheck", (0, -180), (84, 84), [image("ui/store_owned_check")], active=False),
-        obj("UseBtn", (0, -180), (180, 70), [image("ui/button_blue"), {"type": "Button"}],
+        obj("UseBtn", (0, -180), (180, 70), [image("ui/button_blue"), control("OnClickSelected")],
             [label("Label", "USE", 40, (0, 4))], active=False),
-        obj("WatchAdBtn", (0, -205), (190, 52), [image("ui/store_watch_ad"), {"type": "Button"}],
+        obj("WatchAdBtn", (0, -205), (190, 52), [image("ui/store_watch_ad"), control("OnSelectBackgroundWatchAd")],
             [tag_text("Label", "FREE")]),
     ])
 
 
+def item_path(number):
+    return f"{STORE_GRID}/Card{number}/Theme-{number}"
+
+
 def item_paths():
-    return [f"{STORE_GRID}/Card{n}/Theme-{n}" for n in range(BACKGROUND_COUNT)]
+    return [item_path(n) for n in range(BACKGROUND_COUNT)]
 
 
 def store_canvas():
@@ -370,16 +379,28 @@ def home_manager():
     }])
 
 
+def store_manager():
+    """The store's pictures, by background number, and the backdrops that show the chosen one."""
+    return obj("StoreManager", components=[{
+        "type": "StoreManager",
+        "Background": [f"bg/Theme-{n}" for n in range(BACKGROUND_COUNT)],
+        "BackGroundHome": "HomeCanvas/BackGroundHome",
+        "BackGroundSetting": "SettingCanvas/BackGroundSetting",
+        # The other panels lie over the same backdrop, so they wear the choice too.
+        "BackGroundPanels": [f"{panel}/Background" for panel in
+                             ("LevelCanvas", "StoreCanvas", "SatisfiedCharacterCanvas")],
+    }])
+
+
 def scene():
     return {
         "scene": "home",
         "index": 0,
         "objects": [
-            # The store's behaviour goes on this object. It comes before the
-            # HomeManager so that its start (the default background) runs before
-            # the home screen's item-look pass.
-            obj("StoreManager"),
             home_manager(),
+            # The store writes its default background when it is created, so
+            # the home screen's item-look pass sees it whatever this order.
+            store_manager(),
             home_canvas(),
             setting_canvas(),
             level_canvas(),

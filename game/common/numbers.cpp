@@ -44,3 +44,16 @@ std::string NumberText(double value) { return shortest(value); }
 std::string NumberText(int value) { return std::to_string(value); }
 
 }  // namespace game
+
+namespace game {
+
+bool ParseWholeNumber(std::string_view text, int& value) {
+  if (text.empty()) return false;
+  int parsed = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  if (ec != std::errc() || end != text.data() + text.size()) return false;
+  value = parsed;
+  return true;
+}
+
+}  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 // The two number helpers every screen uses.
 #include <string>
+#include <string_view>
 
 namespace game {
 
@@ -14,5 +15,10 @@ float RoundHalfEven(float value);
 std::string NumberText(float value);
 std::string NumberText(double value);
 std::string NumberText(int value);
+
+// Reads `text` as a whole number in decimal digits, with an optional leading
+// minus sign and nothing else around it. False (and `value` untouched) for
+// anything else, or for a number beyond the 32-bit range.
+bool ParseWholeNumber(std::string_view text, int& value);
 
 }  // namespace game

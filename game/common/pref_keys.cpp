@@ -1,6 +1,6 @@
 #include "game/common/pref_keys.h"
 
-#include <charconv>
+#include "game/common/numbers.h"
 
 namespace game::keys {
 
@@ -10,12 +10,7 @@ std::string backgroundName(int number) { return std::string(BackgroundPrefix) + 
 
 bool backgroundNumber(std::string_view name, int& number) {
   if (name.size() <= BackgroundPrefix.size()) return false;
-  const std::string_view digits = name.substr(BackgroundPrefix.size());
-  int value = 0;
-  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (ec != std::errc() || end != digits.data() + digits.size()) return false;
-  number = value;
-  return true;
+  return ParseWholeNumber(name.substr(BackgroundPrefix.size()), number);
 }
 
 }  // namespace game::keys

@@ -110,7 +110,7 @@ void HomeManager::CallStoreManager() {
   for (const eng::Ref<eng::GameObject>& ref : BgObj) {
     eng::GameObject* item = ref.get();
     if (item == nullptr) continue;
-    if (prefs().getString(item->name()) != keys::Owned) continue;  // keeps its scene layout
+    if (!store_looks::IsOwned(*item, prefs())) continue;  // keeps its scene layout
     store_looks::Owned(*item);
     if (item->name() == prefs().getString(keys::BackgroundNo)) {
       store_looks::SetChild(*item, 1, true);

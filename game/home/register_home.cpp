@@ -5,6 +5,8 @@
 #include "game/home/level_btn_script.h"
 #include "game/home/level_list.h"
 #include "game/home/level_pages.h"
+#include "game/home/store_btn_script.h"
+#include "game/home/store_manager.h"
 
 namespace game {
 void registerHomeComponents(eng::ComponentRegistry& registry) {
@@ -13,5 +15,7 @@ void registerHomeComponents(eng::ComponentRegistry& registry) {
   registry.add<Levels>("Levels");
   registry.add<LevelBtnScript>("LevelBtnScript");
   registry.add<LevelPages>("LevelPages");
+  registry.add<StoreManager>("StoreManager");
+  registry.add<StoreBtnScript>("StoreBtnScript");
 }
 }  // namespace game

@@ -6,6 +6,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/prefs/pref_store.h"
+#include "game/common/pref_keys.h"
 
 namespace game::store_looks {
 
@@ -23,6 +25,21 @@ void SetChild(eng::GameObject& item, int index, bool shown) {
   item.world().log().errorOnce("store-item-child-" + item.path() + "-" + std::to_string(index),
                                "Store item \"" + item.path() + "\" has no child " + std::to_string(index) +
                                    ": its look cannot be set");
+}
+
+bool IsOwned(const eng::GameObject& item, const eng::PrefStore& prefs) {
+  return prefs.getString(item.name()) == keys::Owned;
+}
+
+void Refresh(const std::vector<eng::Ref<eng::GameObject>>& items, const eng::PrefStore& prefs) {
+  for (const eng::Ref<eng::GameObject>& ref : items) {
+    eng::GameObject* item = ref.get();
+    if (item == nullptr) continue;
+    if (IsOwned(*item, prefs))
+      Owned(*item);
+    else
+      ForSale(*item);
+  }
 }
 
 void ForSale(eng::GameObject& item) { apply(item, {true, false, false, false, true}); }

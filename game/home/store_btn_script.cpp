@@ -1,0 +1,131 @@
+#include "game/home/store_btn_script.h"
+
+#include <string>
+
+#include "engine/content/resources.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/platform/device.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/ui/text.h"
+#include "game/common/numbers.h"
+#include "game/common/pref_keys.h"
+#include "game/home/home_ads.h"
+#include "game/home/home_manager.h"
+#include "game/home/store_item_looks.h"
+#include "game/home/store_manager.h"
+#include "game/level/cues.h"
+
+namespace game {
+
+bool StoreBtnScript::isBgVideo = false;
+
+namespace {
+constexpr const char* kNoticeParent = "StoreCanvas/SafeArea";
+constexpr const char* kNotEnoughCoins = "NoenoughCoin";
+constexpr const char* kNoInternet = "NoInternet Store";
+constexpr double kNoticeLife = 1.0;
+}  // namespace
+
+void StoreBtnScript::declareFields(eng::Fields& f) {
+  f.handler("OnSelectBackground", [this] { OnSelectBackground(); });
+  f.handler("OnSelectBackgroundWatchAd", [this] { OnSelectBackgroundWatchAd(); });
+  f.handler("AfterVideoBg", [this] { AfterVideoBg(); });
+  f.handler("OnClickSelected", [this] { OnClickSelected(); });
+}
+
+void StoreBtnScript::OnSelectBackground() {
+  eng::GameObject& item = gameObject();
+  const eng::GameObject* buy = item.child(0);
+  const eng::GameObject* price = buy != nullptr ? buy->child(0) : nullptr;
+  const eng::Text* label = price != nullptr ? price->getComponent<eng::Text>() : nullptr;
+  int cost = 0;
+  if (label == nullptr || !ParseWholeNumber(label->text, cost)) {
+    // A fault of the scene, not of the player: nothing is bought or written.
+    log().errorOnce("store-price-" + item.path(), "StoreBtnScript: item \"" + item.path() +
+                                                      "\" has no whole-number price on its buy control");
+    return;
+  }
+  prefs().setInt(keys::BuyValue, cost);
+
+  if (prefs().getFloat(keys::Coin) >= static_cast<float>(prefs().getInt(keys::BuyValue))) {
+    prefs().setString(keys::BackgroundNo, item.name());
+    prefs().setString(keys::OnFirstBg, keys::BackgroundSet);
+    applyChosenBackground();
+    prefs().setString(prefs().getString(keys::BackgroundNo), keys::Owned);
+    refreshStore();
+    store_looks::Selected(item);
+    playCue(*this, &SoundManager::OnBuyItem);
+    prefs().setFloat(keys::Coin,
+                     prefs().getFloat(keys::Coin) - static_cast<float>(prefs().getInt(keys::BuyValue)));
+    return;
+  }
+  showNotice(kNotEnoughCoins);
+}
+
+void StoreBtnScript::OnSelectBackgroundWatchAd() {
+  if (!device().internetReachable()) {
+    showNotice(kNoInternet);
+    return;
+  }
+  isBgVideo = true;
+  playCue(*this, &SoundManager::Onbuttonclick);
+  prefs().setString(keys::TempBg, gameObject().name());
+  home_ads::ShowStoreRewardVideo(*this);
+}
+
+void StoreBtnScript::AfterVideoBg() {
+  isBgVideo = false;
+  const std::string unlocked = prefs().getString(keys::TempBg);
+  prefs().setString(keys::BackgroundNo, unlocked);
+  prefs().setString(keys::OnFirstBg, keys::BackgroundSet);
+  applyChosenBackground();
+  prefs().setString(prefs().getString(keys::BackgroundNo), keys::Owned);
+  refreshStore();
+  // The unlocked item, wherever it is in the list: this one only ran the callback.
+  if (const HomeManager* home = findLive<HomeManager>()) {
+    for (const eng::Ref<eng::GameObject>& ref : home->BgObj) {
+      eng::GameObject* item = ref.get();
+      if (item != nullptr && item->activeInHierarchy() && item->name() == unlocked) {
+        store_looks::Selected(*item);
+        break;
+      }
+    }
+  }
+  playCue(*this, &SoundManager::OnBuyItem);
+}
+
+void StoreBtnScript::OnClickSelected() {
+  playCue(*this, &SoundManager::Onbuttonclick);
+  prefs().setString(keys::BackgroundNo, gameObject().name());
+  applyChosenBackground();
+  refreshStore();
+  store_looks::Selected(gameObject());
+}
+
+// --- helpers -----------------------------------------------------------------
+
+void StoreBtnScript::applyChosenBackground() const {
+  withLive<StoreManager>(*this, "StoreManager", [](StoreManager& store) { store.ApplyChosenBackground(); });
+}
+
+void StoreBtnScript::refreshStore() const {
+  withLive<HomeManager>(*this, "HomeManager", [this](const HomeManager& home) {
+    store_looks::Refresh(home.BgObj, prefs());
+  });
+}
+
+void StoreBtnScript::showNotice(std::string_view resource) const {
+  if (eng::GameObject* notice = resources().spawn(resource)) {
+    if (eng::GameObject* parent = world().find(kNoticeParent))
+      notice->setParent(parent, true);
+    else
+      log().errorOnce("store-notice-parent", std::string("StoreBtnScript: the scene has no \"") + kNoticeParent +
+                                                 "\"; the notice stays at the roots");
+    world().destroy(notice, kNoticeLife);
+  }
+  playCue(*this, &SoundManager::OnAlert);
+}
+
+}  // namespace game
