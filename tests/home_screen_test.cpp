@@ -379,6 +379,7 @@ TEST_F(HomeScreen, TheStartGivesOwnedItemsTheirLookAndLeavesTheOthersAsLaidOut) 
     p.setString("Theme-3", "isa");
     p.setString("Theme-7", "no");  // anything but "isa" is not owned
     p.setString(keys::BackgroundNo, "Theme-3");
+    p.setString(keys::OnFirstBg, "setBg");  // a background was bought: the store keeps the choice
   });
   // Shown children 0..4 of an item: buy, two selected marks, choose, watch ad.
   auto look = [&](int n) {
