@@ -393,7 +393,7 @@ TEST_F(HomeScreen, TheStartGivesOwnedItemsTheirLookAndLeavesTheOthersAsLaidOut) 
   EXPECT_EQ(look(3), ".##..") << "owned and chosen";
   for (int n : {1, 2, 4, 7, 11}) EXPECT_EQ(look(n), "#...#") << "for sale, as the scene lays it out: " << n;
   EXPECT_EQ(game.live<game::HomeManager>()->BgObj.size(), 12u);
-  EXPECT_EQ(textAt("StoreCanvas/SafeArea/Panel/Grid/Card5/Theme-5/BuyBtn/Price"), "500");
+  EXPECT_EQ(textAt("StoreCanvas/SafeArea/Panel/Grid/Card5/Theme-5/BuyBtn/Price"), "750");
 }
 
 // --- the other buttons ---------------------------------------------------------------------------

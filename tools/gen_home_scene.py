@@ -24,7 +24,10 @@ LEVELS_PER_PAGE = 20
 LEVEL_COLUMNS = 4
 BACKGROUND_COUNT = 12
 # Price of each background in coins; background 0 is owned from the start.
-BACKGROUND_PRICES = [0, 100, 200, 300, 400, 500, 750, 1000, 1250, 1500, 2000, 2500]
+# Each costs about 1.5 times the one before: an average player pays the
+# first after about 3 minutes of play and the dearest alone after about 3
+# hours (tools/balance, docs/balance.md).
+BACKGROUND_PRICES = [0, 150, 250, 350, 500, 750, 1100, 1600, 2400, 3600, 5400, 8000]
 PRIVACY_POLICY_URL = "https://swingmeter.example/privacy"
 
 HOME_MANAGER = "HomeManager"

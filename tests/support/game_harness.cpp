@@ -97,6 +97,11 @@ std::string slurp(const std::string& path) {
 }  // namespace
 
 ProcessResult runGame(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  return runProgram(SWING_APP_BIN, args, env);
+}
+
+ProcessResult runProgram(const std::string& binary, const std::vector<std::string>& args,
+                         const std::vector<std::string>& env) {
   TempDir dir;
   const std::string outPath = (dir.path() / "out").string(), errPath = (dir.path() / "err").string();
   posix_spawn_file_actions_t actions;
@@ -105,7 +110,7 @@ ProcessResult runGame(const std::vector<std::string>& args, const std::vector<st
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
 
-  std::vector<std::string> argStore{SWING_APP_BIN};
+  std::vector<std::string> argStore{binary};
   argStore.insert(argStore.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argStore) argv.push_back(a.data());
@@ -120,9 +125,9 @@ ProcessResult runGame(const std::vector<std::string>& args, const std::vector<st
 
   ProcessResult r;
   pid_t pid = 0;
-  if (posix_spawn(&pid, SWING_APP_BIN, &actions, nullptr, argv.data(), envp.data()) != 0) {
+  if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
     posix_spawn_file_actions_destroy(&actions);
-    r.err = "could not start " + std::string(SWING_APP_BIN);
+    r.err = "could not start " + binary;
     return r;
   }
   posix_spawn_file_actions_destroy(&actions);

@@ -83,5 +83,8 @@ struct ProcessResult {
 
 // Runs the swingmeter binary with `args` (no shell), capturing its output.
 ProcessResult runGame(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+// Runs any program of the build the same way.
+ProcessResult runProgram(const std::string& binary, const std::vector<std::string>& args,
+                         const std::vector<std::string>& env = {});
 
 }  // namespace testing_support

@@ -1,0 +1,167 @@
+// The store's price check: many simulated players of several skills play the
+// real game headless, each in its own save, spread over worker processes (the
+// game's services keep class-wide singletons, so one game per process at a
+// time). Writes balance.json (the figures and curves the plots are drawn
+// from) and prints a table. Every player's run follows from its seed alone:
+// player k of skill s has seed `--seed` + 1000 * s + k, and `--replay SKILL SEED`
+// plays that one again.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "tools/balance/balance_report.h"
+#include "tools/balance/player_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using balance::PlayerResult;
+using balance::PlayerSpec;
+
+// The player model's skill for each kind of player, weakest first.
+const std::vector<std::string> kSkillNames{"novice", "casual", "average", "skilled", "expert"};
+const std::vector<float> kSkills{0.1f, 0.3f, 0.5f, 0.7f, 0.9f};
+
+struct Settings {
+  int playersPerSkill = 24;
+  double hours = 11;  // long enough for the average player to buy every item in turn
+  std::uint64_t seed = 1;
+  int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  std::string outDir = "balance-out";
+  std::vector<int> replay;  // skill index, seed
+};
+
+std::vector<PlayerSpec> AllPlayers(const Settings& s) {
+  std::vector<PlayerSpec> specs;
+  const int minutes = static_cast<int>(s.hours * 60 + 0.5);
+  for (std::size_t skill = 0; skill < kSkills.size(); ++skill)
+    for (int k = 0; k < s.playersPerSkill; ++k)
+      specs.push_back({static_cast<int>(skill), kSkills[skill], s.seed + 1000 * skill + static_cast<std::uint64_t>(k),
+                       minutes});
+  return specs;
+}
+
+fs::path WorkerFile(const Settings& s, int worker) {
+  return fs::path(s.outDir) / (".worker-" + std::to_string(worker) + ".jsonl");
+}
+
+// Plays every `workers`-th player from `worker` on, one JSON line per player.
+int RunWorker(const Settings& s, const std::vector<PlayerSpec>& specs, int worker) {
+  std::ofstream out(WorkerFile(s, worker));
+  for (std::size_t i = static_cast<std::size_t>(worker); i < specs.size(); i += static_cast<std::size_t>(s.workers)) {
+    PlayerResult result;
+    std::string error;
+    if (!balance::RunPlayer(specs[i], result, error)) {
+      std::cerr << "balance: player " << i << " (seed " << specs[i].seed << "): " << error << "\n";
+      return 1;
+    }
+    out << balance::PlayerJson(result).dump() << "\n";
+  }
+  out.flush();
+  return out ? 0 : 1;
+}
+
+// Forks the workers, waits for all of them, and reads back their players.
+bool RunAll(const Settings& s, const std::vector<PlayerSpec>& specs, std::vector<PlayerResult>& results) {
+  std::vector<pid_t> children;
+  for (int w = 0; w < s.workers; ++w) {
+    const pid_t pid = fork();
+    if (pid < 0) {
+      std::perror("balance: fork");
+      break;
+    }
+    if (pid == 0) _exit(RunWorker(s, specs, w));
+    children.push_back(pid);
+  }
+  bool ok = static_cast<int>(children.size()) == s.workers;
+  for (const pid_t pid : children) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
+  }
+  for (int w = 0; w < s.workers; ++w) {
+    std::ifstream in(WorkerFile(s, w));
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) results.push_back(balance::PlayerFromJson(nlohmann::json::parse(line)));
+    std::error_code ec;
+    fs::remove(WorkerFile(s, w), ec);
+  }
+  if (results.size() != specs.size()) {
+    std::cerr << "balance: " << results.size() << " of " << specs.size() << " players came back\n";
+    ok = false;
+  }
+  return ok;
+}
+
+int Replay(const Settings& s) {
+  const int skill = s.replay[0];
+  if (skill < 0 || skill >= static_cast<int>(kSkills.size())) {
+    std::cerr << "balance: --replay skill index must be 0 to " << kSkills.size() - 1 << "\n";
+    return 2;
+  }
+  const PlayerSpec spec{skill, kSkills[static_cast<std::size_t>(skill)], static_cast<std::uint64_t>(s.replay[1]),
+                        static_cast<int>(s.hours * 60 + 0.5)};
+  PlayerResult result;
+  std::string error;
+  if (!balance::RunPlayer(spec, result, error)) {
+    std::cerr << error << "\n";
+    return 1;
+  }
+  std::cout << balance::PlayerJson(result).dump() << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Settings s;
+  CLI::App cli{"Plays many simulated players through the real game and sums up what the store's prices cost them."};
+  cli.add_option("--players", s.playersPerSkill, "players of each skill")->check(CLI::PositiveNumber);
+  cli.add_option("--hours", s.hours, "hours of play per player")->check(CLI::PositiveNumber);
+  cli.add_option("--seed", s.seed, "first seed");
+  cli.add_option("--workers", s.workers, "worker processes (default: one per core)")->check(CLI::PositiveNumber);
+  cli.add_option("--out", s.outDir, "folder for balance.json");
+  cli.add_option("--replay", s.replay, "play one player again: SKILL_INDEX SEED (prints its JSON line)")
+      ->expected(2);
+  CLI11_PARSE(cli, argc, argv);
+  if (!s.replay.empty()) return Replay(s);
+
+  std::error_code ec;
+  fs::create_directories(s.outDir, ec);
+  if (ec) {
+    std::cerr << "balance: cannot make " << s.outDir << ": " << ec.message() << "\n";
+    return 1;
+  }
+  std::vector<balance::StoreItem> items;
+  std::string error;
+  if (!balance::ReadStorePrices(items, error)) {  // in this process, before any fork
+    std::cerr << error << "\n";
+    return 1;
+  }
+
+  const std::vector<PlayerSpec> specs = AllPlayers(s);
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<PlayerResult> results;
+  const bool ok = RunAll(s, specs, results);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!ok) return 1;
+
+  const auto summary = balance::Summarise(kSkillNames, kSkills, results, items);
+  const nlohmann::json report = balance::ReportJson(summary, items, wall, s.workers);
+  const fs::path file = fs::path(s.outDir) / "balance.json";
+  std::ofstream(file) << report.dump(1) << "\n";
+  balance::PrintTable(std::cout, summary, items);
+  std::cout << "\n" << report["playerHours"].get<double>() << " player-hours in " << wall << " s on " << s.workers
+            << " workers; figures in " << file.string() << "\n";
+  return 0;
+}

@@ -1,0 +1,127 @@
+#include "tools/balance/player_run.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/app_options.h"
+#include "app/autoplay.h"
+#include "app/game_app.h"
+#include "engine/core/game_object.h"
+#include "engine/core/input.h"
+#include "engine/core/world.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/ui/text.h"
+#include "game/common/numbers.h"
+#include "game/common/pref_keys.h"
+#include "game/home/home_manager.h"
+
+namespace balance {
+
+namespace {
+
+namespace keys = game::keys;
+
+constexpr long long kFramesPerMinute = static_cast<long long>(60 / app::GameApp::kHeadlessStep + 0.5);
+
+// A save folder of the player's own, removed with the run.
+class ScratchSave {
+ public:
+  ScratchSave() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "swingmeter-balance-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~ScratchSave() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  ScratchSave(const ScratchSave&) = delete;
+  ScratchSave& operator=(const ScratchSave&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+app::AppOptions HeadlessOptions(std::uint64_t seed, const std::string& saveDir) {
+  app::AppOptions options;
+  options.headless = true;
+  options.quiet = true;
+  options.seed = seed;
+  options.saveDir = saveDir;
+  options.scene = 0;  // the home scene writes the first-start values, as on a fresh install
+  return options;
+}
+
+// A tap on no UI element: the meter's stop (the model's button presses name their button).
+long long MeterTaps(const eng::FrameInput& input) {
+  long long taps = 0;
+  for (const eng::PointerEvent& e : input.pointer)
+    if (e.kind == eng::PointerEvent::Kind::Press && !e.logical && e.targetPath.empty()) ++taps;
+  return taps;
+}
+
+}  // namespace
+
+bool RunPlayer(const PlayerSpec& spec, PlayerResult& result, std::string& error) {
+  result = PlayerResult{};
+  result.spec = spec;
+  ScratchSave save;
+  if (save.path().empty()) {
+    error = "balance: cannot make a scratch save folder under " + std::filesystem::temp_directory_path().string();
+    return false;
+  }
+  app::GameApp game(HeadlessOptions(spec.seed, save.path()));
+  if (!game.start(error)) return false;
+  game.step();
+  game.world().loadSceneNow(1);
+  app::Autoplay player(spec.skill, spec.seed);
+
+  eng::PrefStore& prefs = game.prefs();
+  const int firstLevel = prefs.getInt(keys::Level);
+  const int firstRetries = prefs.getInt(keys::AdsRty);
+  result.coinsByMinute.reserve(static_cast<std::size_t>(spec.minutes) + 1);
+  result.coinsByMinute.push_back(prefs.getFloat(keys::Coin));
+  for (int minute = 0; minute < spec.minutes; ++minute) {
+    for (long long f = 0; f < kFramesPerMinute; ++f) {
+      eng::FrameInput input;
+      player.produce(game.world(), input);
+      result.meterTaps += MeterTaps(input);
+      game.step(std::move(input));
+    }
+    result.coinsByMinute.push_back(prefs.getFloat(keys::Coin));
+  }
+  result.levelsWon = prefs.getInt(keys::Level) - firstLevel;
+  result.levelsLost = prefs.getInt(keys::AdsRty) - firstRetries;
+  return true;
+}
+
+bool ReadStorePrices(std::vector<StoreItem>& items, std::string& error) {
+  ScratchSave save;
+  app::GameApp game(HeadlessOptions(1, save.path()));
+  if (!game.start(error)) return false;
+  game.step();
+  const game::HomeManager* home = game.world().findLive<game::HomeManager>();
+  if (home == nullptr) {
+    error = "balance: the home scene has no HomeManager";
+    return false;
+  }
+  items.clear();
+  for (const eng::Ref<eng::GameObject>& ref : home->BgObj) {
+    const eng::GameObject* item = ref.get();
+    const eng::GameObject* buy = item != nullptr ? item->child(0) : nullptr;
+    const eng::GameObject* label = buy != nullptr ? buy->child(0) : nullptr;
+    const eng::Text* text = label != nullptr ? label->getComponent<eng::Text>() : nullptr;
+    int price = 0;
+    if (text == nullptr || !game::ParseWholeNumber(text->text, price)) {
+      error = "balance: store item " + (item != nullptr ? item->path() : std::string("(missing)")) +
+              " has no whole-number price";
+      return false;
+    }
+    items.push_back({item->name(), price});
+  }
+  return true;
+}
+
+}  // namespace balance
