@@ -8,9 +8,9 @@
 // the engine sends to every behaviour of a freshly built scene before any
 // start(). So every start step of the scene (the level lists, the store, the
 // services, this one) reads the first-start values on the very first start,
-// whatever the order of the objects. HomeManager's own start() then runs in
-// creation order; the scene puts the store object before it, so the store's
-// default background is written before the item-look pass reads it.
+// whatever the order of the objects. The store's default background is
+// written in StoreManager::awake() for the same reason, so the item-look pass
+// of this start() sees "Theme-0" owned and chosen on a fresh install.
 #include <string>
 #include <string_view>
 #include <vector>
