@@ -1,13 +1,11 @@
 #include "tools/balance/player_run.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
-#include <system_error>
 
 #include "app/app_options.h"
 #include "app/autoplay.h"
 #include "app/game_app.h"
+#include "bench/temp_dir.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/world.h"
@@ -25,24 +23,7 @@ namespace keys = game::keys;
 
 constexpr long long kFramesPerMinute = static_cast<long long>(60 / app::GameApp::kHeadlessStep + 0.5);
 
-// A save folder of the player's own, removed with the run.
-class ScratchSave {
- public:
-  ScratchSave() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "swingmeter-balance-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchSave() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  ScratchSave(const ScratchSave&) = delete;
-  ScratchSave& operator=(const ScratchSave&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+constexpr const char* kSavePrefix = "swingmeter-balance";  // each player's own save folder, removed after
 
 app::AppOptions HeadlessOptions(std::uint64_t seed, const std::string& saveDir) {
   app::AppOptions options;
@@ -67,12 +48,12 @@ long long MeterTaps(const eng::FrameInput& input) {
 bool RunPlayer(const PlayerSpec& spec, PlayerResult& result, std::string& error) {
   result = PlayerResult{};
   result.spec = spec;
-  ScratchSave save;
+  const bench::TempDir save(kSavePrefix);
   if (save.path().empty()) {
     error = "balance: cannot make a scratch save folder under " + std::filesystem::temp_directory_path().string();
     return false;
   }
-  app::GameApp game(HeadlessOptions(spec.seed, save.path()));
+  app::GameApp game(HeadlessOptions(spec.seed, save.path().string()));
   if (!game.start(error)) return false;
   game.step();
   game.world().loadSceneNow(1);
@@ -98,8 +79,8 @@ bool RunPlayer(const PlayerSpec& spec, PlayerResult& result, std::string& error)
 }
 
 bool ReadStorePrices(std::vector<StoreItem>& items, std::string& error) {
-  ScratchSave save;
-  app::GameApp game(HeadlessOptions(1, save.path()));
+  const bench::TempDir save(kSavePrefix);
+  app::GameApp game(HeadlessOptions(1, save.path().string()));
   if (!game.start(error)) return false;
   game.step();
   const game::HomeManager* home = game.world().findLive<game::HomeManager>();
