@@ -55,7 +55,14 @@ std::optional<LoadFailure> parseFailure(std::string_view text) {
   return std::nullopt;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string quoted(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '\'';
+  out += text;
+  out += '\'';
+  return out;
+}
 
 // Sets `key` in `knobs`; the why of the failure otherwise.
 std::optional<std::string> setKnob(Knobs& knobs, std::string_view key, std::string_view value) {

@@ -32,7 +32,7 @@ struct Stats {
   BannerStats bannerView;
   bool initialized = false;
   bool presenting = false;
-  long long delivered = 0;  // reports handed to the app so far
+  long long delivered = 0;  // reports that fell due (a destroyed ad's are dropped, not handed over)
   long long pending = 0;    // reports scheduled and not yet due or delivered
 };
 
