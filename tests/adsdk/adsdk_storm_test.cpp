@@ -107,30 +107,22 @@ TEST(AdStorm, RandomOperationsLoseNoReportAndRewardEachEarnedShowOnce) {
       ASSERT_TRUE(sdk.closePresentation());
     };
 
+    // A load's completion: tallied by the consumer, its ad handed to the driver.
+    auto handOver = [&](auto& into, bool isRewarded) {
+      const int tag = loadsAsked++;
+      return [&, tag, isRewarded](auto ad, std::optional<adsdk::AdError> error) {
+        tally.post(LoadDone{tag, isRewarded, !error});
+        if (!error) {
+          const std::lock_guard guard(handed);
+          into.push_back(ad);
+        }
+      };
+    };
+
     for (int op = 0; op < kOperations; ++op) {
       switch (pick(12)) {
-        case 0: {
-          const int tag = loadsAsked++;
-          sdk.loadInterstitial("unit/i", {}, [&, tag](adsdk::InterstitialAd ad, std::optional<adsdk::AdError> error) {
-            tally.post(LoadDone{tag, false, !error});
-            if (!error) {
-              const std::lock_guard guard(handed);
-              newInterstitials.push_back(ad);
-            }
-          });
-          break;
-        }
-        case 1: {
-          const int tag = loadsAsked++;
-          sdk.loadRewarded("unit/r", {}, [&, tag](adsdk::RewardedAd ad, std::optional<adsdk::AdError> error) {
-            tally.post(LoadDone{tag, true, !error});
-            if (!error) {
-              const std::lock_guard guard(handed);
-              newRewarded.push_back(ad);
-            }
-          });
-          break;
-        }
+        case 0: sdk.loadInterstitial("unit/i", {}, handOver(newInterstitials, false)); break;
+        case 1: sdk.loadRewarded("unit/r", {}, handOver(newRewarded, true)); break;
         case 2:
           if (!interstitials.empty()) interstitials[pick(static_cast<int>(interstitials.size()))].show();
           break;
