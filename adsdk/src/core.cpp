@@ -1,3 +1,5 @@
+// The SDK thread, loads, banners and ad handles' calls; presentations and
+// delivery live beside it.
 #include "core.h"
 
 #include <algorithm>
@@ -7,19 +9,11 @@ namespace adsdk::detail {
 
 namespace {
 
-const Reward kSampleReward{"Reward", 10.0};
-
 BannerState stateOf(const AdRecord& record) {
   if (record.loading) return BannerState::Loading;
   if (record.loaded) return record.visible ? BannerState::Shown : BannerState::Hidden;
   if (record.failed) return BannerState::Failed;
   return BannerState::Idle;
-}
-
-bool fullScreen(Format format) { return format != Format::Banner; }
-
-std::string subtitleOf(Format format) {
-  return format == Format::Rewarded ? "Watch the video to earn a reward" : "Test interstitial";
 }
 
 }  // namespace
@@ -275,201 +269,6 @@ bool Core::canShow(std::uint64_t ad) const {
   const std::lock_guard guard(mutex_);
   const auto found = ads_.find(ad);
   return found != ads_.end() && found->second.loaded && !found->second.showRequested;
-}
-
-// ---- presentations ----------------------------------------------------------
-
-void Core::show(std::uint64_t ad, RewardHandler onReward) {
-  const std::lock_guard guard(mutex_);
-  const auto found = ads_.find(ad);
-  if (found == ads_.end() || !fullScreen(found->second.format)) return;
-  AdRecord& record = found->second;
-  const FormatKnobs& knobs = profile_.knobs().of(record.format);
-  const double now = nowLocked();
-  const bool opens = !random_.chance(knobs.showFail);
-  ++statsOf(record.format).shows;
-
-  std::optional<AdError> error;
-  if (record.showRequested) {
-    error = AdError{ErrorCode::AdAlreadyUsed, "The ad has already been shown.", "adsdk"};
-  } else if (!record.loaded) {
-    error = AdError{ErrorCode::AdNotReady, "The ad is not loaded.", "adsdk"};
-  } else if (showing_) {
-    error = AdError{ErrorCode::AnotherAdShowing, "Another ad is showing.", "adsdk"};
-  } else if (!opens) {
-    error = AdError{ErrorCode::FailedToOpen, "The ad failed to present full screen content.", "adsdk"};
-  }
-  record.showRequested = true;
-  if (error) {
-    ++statsOf(record.format).failedToOpen;
-    Report report;
-    report.kind = ReportKind::FailedToOpen;
-    report.ad = ad;
-    report.error = std::move(error);
-    schedule(now, std::move(report));
-    return;
-  }
-
-  ++statsOf(record.format).opened;
-  Showing showing;
-  showing.ad = ad;
-  showing.format = record.format;
-  showing.unit = record.unit;
-  showing.video = std::max(0.0, knobs.video);
-  showing.endsAt = now + showing.video;
-  showing.rewardAfterClose = knobs.rewardAfterClose;
-  showing.onReward = std::move(onReward);
-  Report opened;
-  opened.kind = ReportKind::Opened;
-  opened.ad = ad;
-  schedule(now, std::move(opened));
-  scheduleImpression(ad, record, now);
-  if (record.format == Format::Rewarded && !showing.rewardAfterClose) {
-    Report reward;
-    reward.kind = ReportKind::Rewarded;
-    reward.ad = ad;
-    reward.reward = kSampleReward;
-    reward.onReward = showing.onReward;
-    showing.rewardReport = schedule(showing.endsAt, std::move(reward));
-  }
-  showing_ = std::move(showing);
-}
-
-std::optional<Presentation> Core::presentation() const {
-  const std::lock_guard guard(mutex_);
-  if (!showing_) return std::nullopt;
-  Presentation view;
-  view.format = showing_->format;
-  view.unit = showing_->unit;
-  view.subtitle = subtitleOf(showing_->format);
-  view.videoSeconds = showing_->video;
-  const double now = nowLocked();
-  const bool videoRan = now >= showing_->endsAt;
-  view.secondsLeft = videoRan ? 0.0 : showing_->endsAt - now;
-  view.rewardEarned = showing_->format == Format::Rewarded && videoRan;
-  view.closeAllowed = showing_->format == Format::Interstitial || videoRan;
-  return view;
-}
-
-bool Core::closePresentation() {
-  const std::lock_guard guard(mutex_);
-  if (!showing_) return false;
-  Showing showing = std::move(*showing_);
-  showing_.reset();
-  const double now = nowLocked();
-  const bool videoRan = now >= showing.endsAt;
-  Report closed;
-  closed.kind = ReportKind::Closed;
-  closed.ad = showing.ad;
-  schedule(now, std::move(closed));
-  if (showing.format != Format::Rewarded) return true;
-  if (!videoRan && showing.rewardReport) {
-    timeline_.erase(*showing.rewardReport);  // closed early: the reward is forfeit
-  } else if (videoRan && showing.rewardAfterClose) {
-    Report reward;
-    reward.kind = ReportKind::Rewarded;
-    reward.ad = showing.ad;
-    reward.reward = kSampleReward;
-    reward.onReward = std::move(showing.onReward);
-    schedule(now, std::move(reward));
-  }
-  return true;
-}
-
-bool Core::clickPresentation() {
-  const std::lock_guard guard(mutex_);
-  if (!showing_) return false;
-  Report clicked;
-  clicked.kind = ReportKind::Clicked;
-  clicked.ad = showing_->ad;
-  schedule(nowLocked(), std::move(clicked));
-  return true;
-}
-
-// ---- delivery ---------------------------------------------------------------
-
-std::function<void()> Core::take(Report report, double due) {
-  if (report.kind == ReportKind::Initialized) {
-    initialized_ = true;
-    if (!report.init) return {};
-    return [done = std::move(report.init)] { done(InitStatus{true, "adsdk sample network ready"}); };
-  }
-  if (report.kind == ReportKind::Rewarded) {
-    ++statsOf(Format::Rewarded).rewards;
-    if (showing_ && showing_->ad == report.ad) showing_->rewardReport.reset();
-    if (!report.onReward) return {};
-    return [handler = std::move(report.onReward), reward = std::move(report.reward)] { handler(reward); };
-  }
-
-  const auto found = ads_.find(report.ad);
-  if (found == ads_.end()) return {};
-  AdRecord& record = found->second;
-  const BannerEvents& banner = record.bannerEvents;
-  const FullScreenEvents& events = record.events;
-  const bool isBanner = record.format == Format::Banner;
-
-  auto plain = [](const std::function<void()>& handler) -> std::function<void()> {
-    if (!handler) return {};
-    return handler;
-  };
-
-  switch (report.kind) {
-    case ReportKind::LoadCompleted: {
-      if (report.error) {
-        ++statsOf(record.format).failed;
-        LoadDone done = std::move(record.loadDone);
-        ads_.erase(found);
-        if (!done) return {};
-        return [done = std::move(done), error = std::move(report.error)] { done(0, error); };
-      }
-      ++statsOf(record.format).filled;
-      record.loaded = true;
-      record.response = report.response;
-      LoadDone done = std::move(record.loadDone);
-      if (!done) return {};
-      return [done = std::move(done), ad = report.ad] { done(ad, std::nullopt); };
-    }
-    case ReportKind::BannerLoaded:
-    case ReportKind::BannerFailed: {
-      if (report.generation != record.loadGeneration) return {};  // superseded by a newer load
-      record.loading = false;
-      if (report.kind == ReportKind::BannerFailed) {
-        ++statsOf(Format::Banner).failed;
-        record.failed = true;
-        record.loaded = false;
-        if (!banner.failedToLoad) return {};
-        return [handler = banner.failedToLoad, error = std::move(*report.error)] { handler(error); };
-      }
-      ++statsOf(Format::Banner).filled;
-      record.loaded = true;
-      record.impressed = false;
-      record.response = report.response;
-      if (record.visible) {
-        record.impressed = true;
-        ++statsOf(Format::Banner).opened;
-        scheduleImpression(report.ad, record, due);
-      }
-      return plain(banner.loaded);
-    }
-    case ReportKind::Paid: {
-      const auto& handler = isBanner ? banner.paid : events.paid;
-      if (!handler) return {};
-      return [handler, value = report.value] { handler(value); };
-    }
-    case ReportKind::Impression:
-      ++statsOf(record.format).impressions;
-      return plain(isBanner ? banner.impression : events.impression);
-    case ReportKind::Clicked: return plain(isBanner ? banner.clicked : events.clicked);
-    case ReportKind::Opened: return plain(isBanner ? banner.opened : events.opened);
-    case ReportKind::Closed: return plain(isBanner ? banner.closed : events.closed);
-    case ReportKind::FailedToOpen: {
-      if (!events.failedToOpen) return {};
-      return [handler = events.failedToOpen, error = std::move(*report.error)] { handler(error); };
-    }
-    case ReportKind::Initialized:
-    case ReportKind::Rewarded: break;
-  }
-  return {};
 }
 
 // ---- knobs and counters -------------------------------------------------------
