@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/color_ops.h"
 #include "engine/render/tessellator.h"
 
 namespace eng {
@@ -77,9 +78,21 @@ TEST(CoverageTest, ThinShapesFadeInsteadOfThickening) {
   EXPECT_FLOAT_EQ(coverageForThickness(0), 0);
   EXPECT_NEAR(coverageForThickness(0.5f), 2.0f / 3, 1e-6);
   EXPECT_LT(coverageForThickness(0.25f), coverageForThickness(0.5f));
-  EXPECT_EQ(scaledAlpha(Color{10, 20, 30, 200}, 0.5f), (Color{10, 20, 30, 100}));
-  EXPECT_EQ(scaledAlpha(kRed, 2).a, 255);
-  EXPECT_EQ(scaledAlpha(kRed, -1).a, 0);
+}
+
+// The art and the tessellator shade with the same rounding.
+TEST(ColorOpsTest, BlendsRoundToTheNearestStepAndHoldTheirRange) {
+  EXPECT_EQ(fade(Color{10, 20, 30, 200}, 0.5f), (Color{10, 20, 30, 100}));
+  EXPECT_EQ(fade(Color{10, 20, 30, 101}, 0.5f).a, 51);  // 50.5 rounds up
+  EXPECT_EQ(fade(kRed, 2).a, 255);
+  EXPECT_EQ(fade(kRed, -1).a, 0);
+  EXPECT_EQ(mix(kRed, kBlue, 0.5f), (Color{128, 0, 128, 255}));
+  EXPECT_EQ(mix(kRed, kBlue, -3), kRed);
+  EXPECT_EQ(mix(kRed, kBlue, 7), kBlue);
+  EXPECT_EQ(darker(Color{200, 100, 50, 90}, 0.5f), (Color{100, 50, 25, 90}));  // alpha kept
+  EXPECT_EQ(lighter(Color{0, 100, 255, 90}, 0.5f), (Color{128, 178, 255, 90}));
+  EXPECT_EQ(multiply(Color{255, 128, 0, 255}, Color{128, 255, 255, 128}), (Color{128, 128, 0, 128}));
+  EXPECT_EQ(hex(0x12AB34, 7), (Color{0x12, 0xAB, 0x34, 7}));
 }
 
 // A 20 x 10 pixel rectangle under maps of either handedness: the scene's

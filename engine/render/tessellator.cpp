@@ -1,5 +1,7 @@
 #include "engine/render/tessellator.h"
 
+#include "engine/render/color_ops.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -23,13 +25,6 @@ float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 Color transparent(Color c) { return {c.r, c.g, c.b, 0}; }
 
-Color mix(Color from, Color to, float t) {
-  const auto lerp = [t](std::uint8_t p, std::uint8_t q) {
-    return static_cast<std::uint8_t>(std::lround(p + (q - p) * t));
-  };
-  return {lerp(from.r, to.r), lerp(from.g, to.g), lerp(from.b, to.b), lerp(from.a, to.a)};
-}
-
 MeshVertex vertex(Vec2 p, Color color) { return MeshVertex{p, color, {}}; }
 
 // Chords for a curve of `radius` picture units drawn through `m`.
@@ -52,11 +47,6 @@ int curveSegments(float radiusPixels, float sweepDegrees) {
 
 float coverageForThickness(float pixels) {
   return pixels >= 1 ? 1.0f : 2 * pixels / (pixels + 1);
-}
-
-Color scaledAlpha(Color c, float alphaScale) {
-  const float a = std::round(static_cast<float>(c.a) * clamp01(alphaScale));
-  return {c.r, c.g, c.b, static_cast<std::uint8_t>(a)};
 }
 
 // --- outlines --------------------------------------------------------------
@@ -217,8 +207,8 @@ void Tessellator::convex(float opacity) {
       miter = miter * (kMaxMiterLength / len);
     }
     const Color c = perPoint ? colors_[i] : colors_.front();
-    vertices[i] = vertex(p - miter * inset, scaledAlpha(c, alphaScale));
-    vertices[n + i] = vertex(p + miter * 0.5f, scaledAlpha(c, 0));
+    vertices[i] = vertex(p - miter * inset, fade(c, alphaScale));
+    vertices[n + i] = vertex(p + miter * 0.5f, fade(c, 0));
   }
   std::vector<int>& indices = mesh_.indices;
   const int count = static_cast<int>(n);
@@ -283,7 +273,7 @@ void Tessellator::band(float opacity, Color color, bool closed, bool featherInne
       outerCore = outer - u * std::min(0.5f, thickness);
       outerFade = outer + u * 0.5f;
     }
-    const Color core = scaledAlpha(color, opacity * coverage);
+    const Color core = fade(color, opacity * coverage);
     const Color clear = transparent(core);
     const auto addShiftedRow = [&](Vec2 shift, Color rowColor) {
       addRow(innerFade + shift, innerCore + shift, outerCore + shift, outerFade + shift,

@@ -51,8 +51,6 @@ int curveSegments(float radiusPixels, float sweepDegrees);
 // Share of a shape's area a pixel row actually covers when the shape is
 // thinner than the one-pixel feather: keeps hairlines from looking bold.
 float coverageForThickness(float pixels);
-// The colour with its alpha scaled by `alphaScale` (held to 0..1), rounded.
-Color scaledAlpha(Color c, float alphaScale);
 
 // Builds one shape at a time; each builder replaces mesh() with that shape
 // (empty when there is nothing to see). Keeps its buffers between shapes so

@@ -7,6 +7,7 @@
 
 #include "engine/backend/sdl/font_cache.h"
 #include "engine/backend/sdl/sdl_canvas.h"
+#include "engine/render/color_ops.h"
 
 namespace eng::sdl {
 
@@ -57,7 +58,7 @@ void SdlCanvas::drawTextImage(const TextImage& image, Vec2 topLeft, float unitsP
                     std::round(corners[0].y) - corners[0].y};
     for (Vec2& p : corners) p = p + snap;
   }
-  const Color tint = scaledAlpha(color, state_.opacity);
+  const Color tint = fade(color, state_.opacity);
   quads_.vertices.assign({{corners[0], tint, {0, 0}}, {corners[1], tint, {1, 0}},
                           {corners[2], tint, {1, 1}}, {corners[3], tint, {0, 1}}});
   quads_.indices.assign({0, 1, 2, 0, 2, 3});
