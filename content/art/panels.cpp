@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 
 #include "content/art/picture_registry.h"
 #include "content/art/ui_kit.h"
@@ -110,6 +111,18 @@ void row(Canvas& c, const eng::PictureContext& ctx) {
   c.fillRoundedRect({0, h * 0.4f}, {w - h * 0.3f, h * 0.08f}, h * 0.04f, fade(hex(0xE9CFA8), 0.6f));
 }
 
+// The font's wide outline leaves slivers open inside itself where the
+// strokes of neighbouring letters, or of one letter's own curves, meet
+// (between the E and the R, in the G's spur), and the sky showed through.
+// A band of ink behind the middle of the letters closes them; the letters'
+// outlines cover its ends and edges.
+void solidlyOutlinedText(Canvas& c, std::string_view line, Vec2 at, const eng::TextStyle& style) {
+  const float width = c.textWidth(line, style.size);
+  c.fillRoundedRect(at + Vec2{0, style.size * 0.12f}, {width * 0.84f, style.size * 0.34f},
+                    style.size * 0.1f, style.outline);
+  c.text(line, at, style);
+}
+
 void logo(Canvas& c, const eng::PictureContext& ctx) {
   const DesignBox box(c, ctx.size, {900, 460});
   if (!box.visible()) return;
@@ -144,14 +157,14 @@ void logo(Canvas& c, const eng::PictureContext& ctx) {
     style.size = 150;
     eng::TextStyle shadow = style;
     shadow.color = kInk;
-    still.text("SWING", {0, 56}, shadow);
+    solidlyOutlinedText(still, "SWING", {0, 56}, shadow);
     style.color = kGold;
-    still.text("SWING", {0, 70}, style);
+    solidlyOutlinedText(still, "SWING", {0, 70}, style);
     style.size = 135;
     shadow.size = 135;
-    still.text("METER", {0, -104}, shadow);
+    solidlyOutlinedText(still, "METER", {0, -104}, shadow);
     style.color = kWhite;
-    still.text("METER", {0, -90}, style);
+    solidlyOutlinedText(still, "METER", {0, -90}, style);
   });
   const float twinkle = 0.5f + 0.5f * std::sin(static_cast<float>(ctx.time) * 3);
   fillSparkle(c, {345, 150}, 26 + 10 * twinkle, 0, kWhite);
