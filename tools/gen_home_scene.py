@@ -240,7 +240,7 @@ def level_canvas():
          "PreviousButton": "LevelCanvas/Panel/PreviousBtn", "NextButton": "LevelCanvas/Panel/NextBtn"},
     ]
     pager = lambda name, caption, x, handler: obj(  # noqa: E731
-        name, (x, -650), (170, 120),
+        name, (x, -615), (170, 120),
         [image("ui/button_blue"), button("LevelCanvas", handler)],
         [label("Label", caption, 70, (0, 6))])
     return canvas("LevelCanvas", active=False, components=lists, children=[
@@ -252,7 +252,7 @@ def level_canvas():
             obj("Pages", (0, 20), (LEVEL_COLUMNS * TILE_STEP, 5 * TILE_STEP), None,
                 [level_page(i) for i in range(page_count)]),
             pager("PreviousBtn", "<", -300, "PreviousPage"),
-            label("PageText", f"1 / {page_count}", 60, (0, -646), (240, 90), color=INK, outline=None),
+            label("PageText", f"1 / {page_count}", 60, (0, -611), (240, 90), color=INK, outline=None),
             pager("NextBtn", ">", 300, "NextPage"),
         ]),
     ])
@@ -262,8 +262,8 @@ def level_canvas():
 
 STORE_PANEL = (1040, 1600)
 STORE_GRID = "StoreCanvas/SafeArea/Panel/Grid"
-CARD = (208, 404)
-CARD_STEP = (218, 416)
+CARD = (200, 404)
+CARD_STEP = (208, 416)
 STORE_COLUMNS = 4
 
 
@@ -278,14 +278,14 @@ def store_item(number, price):
     window_y = CARD[1] * 0.1
     return obj(f"Theme-{number}", (0, window_y), (CARD[0] * 0.83, CARD[1] * 0.6),
                [image(f"bg/Theme-{number}"), {"type": "StoreBtnScript"}], [
-        obj("BuyBtn", (0, -150), (190, 52), [image("ui/store_for_sale"), control("OnSelectBackground")],
+        obj("BuyBtn", (0, -150), (182, 52), [image("ui/store_for_sale"), control("OnSelectBackground")],
             [tag_text("Price", str(price))]),
         obj("SelectedMark", (0, -window_y), (CARD[0] + 14, CARD[1] + 14), [image("ui/store_selected")],
             active=False),
         obj("SelectedCheck", (0, -180), (84, 84), [image("ui/store_owned_check")], active=False),
         obj("UseBtn", (0, -180), (180, 70), [image("ui/button_blue"), control("OnClickSelected")],
             [label("Label", "USE", 40, (0, 4))], active=False),
-        obj("WatchAdBtn", (0, -205), (190, 52), [image("ui/store_watch_ad"), control("OnSelectBackgroundWatchAd")],
+        obj("WatchAdBtn", (0, -205), (182, 52), [image("ui/store_watch_ad"), control("OnSelectBackgroundWatchAd")],
             [tag_text("Label", "FREE")]),
     ])
 
