@@ -35,9 +35,8 @@ FramePainter::FramePainter(SDL_Renderer* renderer, const eng::PictureLibrary& pi
                            const std::string& contentDir)
     : renderer_(renderer) {
   fonts_ = std::make_unique<eng::sdl::FontCache>(renderer, contentDir + "/fonts/Comfortaa-Bold.ttf");
-  if (!fonts_->ok()) error_ = fonts_->error();
   canvas_ = std::make_unique<eng::sdl::SdlCanvas>(renderer, *fonts_);
-  if (error_.empty() && !canvas_->ok()) error_ = canvas_->error();
+  if (const eng::Status drawing = canvas_->status(); !drawing) error_ = drawing.error().text();
   scene_ = std::make_unique<eng::SceneRenderer>(pictures, log);
 }
 

@@ -461,7 +461,7 @@ TEST_F(ArtTest, CachedLayersLookLikePainting) {
   if (!gl.ok()) GTEST_SKIP() << gl.error();
   eng::sdl::FontCache fonts(gl.renderer(), std::string(SWING_CONTENT_DIR) + "/fonts/Comfortaa-Bold.ttf");
   eng::sdl::SdlCanvas canvas(gl.renderer(), fonts);
-  ASSERT_TRUE(canvas.layerCache().supported()) << canvas.layerCache().error();
+  ASSERT_TRUE(canvas.layerCache().supported()) << canvas.layerCache().status().error().text();
   constexpr Color kBackdrop{120, 170, 90, 255};
 
   for (const content::PictureInfo& p : catalogue_) {

@@ -77,8 +77,7 @@ TEST(Affine2Test, ComposesLikeADrawingContext) {
 
 TEST_F(SdlCanvasTest, TargetAndFontOpen) {
   ASSERT_TRUE(target_.ok()) << target_.error();
-  EXPECT_TRUE(canvas_.ok()) << canvas_.error();
-  EXPECT_EQ(canvas_.error(), "");
+  EXPECT_TRUE(canvas_.status().ok()) << canvas_.status().error().text();
 }
 
 TEST_F(SdlCanvasTest, ShapesLandWhereTheTransformPutsThem) {
@@ -282,7 +281,7 @@ TEST_F(SdlCanvasTest, TextWidthGrowsWithLengthAndSize) {
 TEST(FontCacheTest, KeepsAtMostItsCapacityMostRecentFirst) {
   OffscreenTarget target(16, 16);
   FontCache fonts(target.renderer(), kFontPath, 3);
-  ASSERT_TRUE(fonts.ok()) << fonts.error();
+  ASSERT_TRUE(fonts.status().ok()) << fonts.status().error().text();
   const TextImage* a = fonts.render("a", 24);
   ASSERT_NE(a, nullptr);
   const SDL_Texture* aTexture = a->texture;
@@ -299,7 +298,7 @@ TEST(FontCacheTest, KeepsAtMostItsCapacityMostRecentFirst) {
 TEST(FontCacheTest, PixelSizeCoversTheScreenHeight) {
   OffscreenTarget target(16, 16);
   FontCache fonts(target.renderer(), kFontPath);
-  ASSERT_TRUE(fonts.ok()) << fonts.error();
+  ASSERT_TRUE(fonts.status().ok()) << fonts.status().error().text();
   for (const float screen : {6.0f, 17.0f, 40.0f, 150.0f}) {
     const int size = fonts.pixelSizeFor(screen);
     EXPECT_GE(static_cast<float>(fonts.metrics(size).capToDescender()), screen - 1) << screen;
@@ -311,9 +310,13 @@ TEST(SdlCanvasFontTest, MissingFontIsReportedAndOnlyTextIsLost) {
   OffscreenTarget target(64, 64);
   FontCache fonts(target.renderer(), "/no/such/font.ttf");
   SdlCanvas canvas(target.renderer(), fonts, Affine2::translation({32, 32}));
-  EXPECT_FALSE(fonts.ok());
-  EXPECT_FALSE(canvas.ok());
-  EXPECT_NE(canvas.error().find("/no/such/font.ttf"), std::string::npos) << canvas.error();
+  EXPECT_FALSE(fonts.status().ok());
+  const Status drawing = canvas.status();
+  ASSERT_FALSE(drawing.ok());
+  // Where: the font file; why: what was lost and the library's own reason.
+  EXPECT_EQ(drawing.error().where, "/no/such/font.ttf");
+  EXPECT_NE(drawing.error().why.find("text disabled: cannot open the font"), std::string::npos)
+      << drawing.error().text();
 
   target.clear(kBlack);
   canvas.text("Hello", {0, 0}, TextStyle{20, kWhite});
@@ -480,7 +483,7 @@ class LayerCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!gl_.ok()) GTEST_SKIP() << gl_.error();
-    ASSERT_TRUE(canvas_->layerCache().supported()) << canvas_->layerCache().error();
+    ASSERT_TRUE(canvas_->layerCache().supported()) << canvas_->layerCache().status().error().text();
   }
 
   // One frame: the sky, then the sample placed by `objectToWorld`, cached or painted.
@@ -674,7 +677,7 @@ TEST_F(LayerCacheTest, KeysSizesAndTheBudgetKeepLayersApart) {
 // canvas paints every layer, every frame, exactly as before.
 TEST_F(SdlCanvasTest, WithoutPremultipliedBlendingLayersArePainted) {
   EXPECT_FALSE(canvas_.layerCache().supported());
-  EXPECT_NE(canvas_.layerCache().error(), "");
+  EXPECT_NE(canvas_.layerCache().status().error().why, "");
   int paints = 0;
   for (int i = 0; i < 2; ++i) {
     canvas_.cachedLayer("square", {40, 40}, [&paints](Canvas& c) {

@@ -143,8 +143,11 @@ def home_canvas():
         home_button("SatisfiedCharacterBtn", "ui/icon_smile", (200, 200), (310, -330), "OnSatisfiedCharacter"),
         label("SatisfiedCharacterCaption", "FANS", 44, (310, -460)),
         home_button("LeaderBoardBtn", "ui/icon_leaderboard", (140, 140), (-200, -640), "OnLeaderBoard"),
+        label("LeaderBoardCaption", "RANKS", 34, (-200, -740)),
         home_button("AchievementBtn", "ui/icon_achievement", (140, 140), (0, -640), "OnAchivement"),
+        label("AchievementCaption", "AWARDS", 34, (0, -740)),
         home_button("PrivacyPolicyBtn", "ui/icon_privacy", (140, 140), (200, -640), "OnPrivacyPolicy"),
+        label("PrivacyPolicyCaption", "PRIVACY", 34, (200, -740)),
     ])
 
 
@@ -175,8 +178,10 @@ def setting_canvas():
         obj("Panel", (0, 40), SETTING_PANEL, [image("ui/panel")], [
             panel_title("SETTINGS", title_y),
             home_button("CloseBtn", "ui/icon_close", (124, 124), (400, title_y + 20), "OffSetting"),
-            level_banner("LevelText", (-160, 365), 460, 44),
-            coin_counter("CoinText", (247, 362), 260, 50),
+            # Both keep clear of the card's blue frame (its inside reaches 380
+            # from the middle), the ribbon's tails and the coin's overhang included.
+            level_banner("LevelText", (-158, 352), 400, 40),
+            coin_counter("CoinText", (222, 350), 250, 48),
             *rows,
             home_button("OkBtn", "ui/button_green", (380, 140), (0, -430), "OffSetting", "OK", 70),
         ]),
@@ -235,7 +240,7 @@ def level_canvas():
          "PreviousButton": "LevelCanvas/Panel/PreviousBtn", "NextButton": "LevelCanvas/Panel/NextBtn"},
     ]
     pager = lambda name, caption, x, handler: obj(  # noqa: E731
-        name, (x, -650), (170, 120),
+        name, (x, -615), (170, 120),
         [image("ui/button_blue"), button("LevelCanvas", handler)],
         [label("Label", caption, 70, (0, 6))])
     return canvas("LevelCanvas", active=False, components=lists, children=[
@@ -247,7 +252,7 @@ def level_canvas():
             obj("Pages", (0, 20), (LEVEL_COLUMNS * TILE_STEP, 5 * TILE_STEP), None,
                 [level_page(i) for i in range(page_count)]),
             pager("PreviousBtn", "<", -300, "PreviousPage"),
-            label("PageText", f"1 / {page_count}", 60, (0, -646), (240, 90), color=INK, outline=None),
+            label("PageText", f"1 / {page_count}", 60, (0, -611), (240, 90), color=INK, outline=None),
             pager("NextBtn", ">", 300, "NextPage"),
         ]),
     ])
@@ -255,10 +260,10 @@ def level_canvas():
 
 # --- background store -------------------------------------------------------------------
 
-STORE_PANEL = (1040, 1560)
+STORE_PANEL = (1040, 1600)
 STORE_GRID = "StoreCanvas/SafeArea/Panel/Grid"
-CARD = (208, 404)
-CARD_STEP = (218, 424)
+CARD = (200, 404)
+CARD_STEP = (208, 416)
 STORE_COLUMNS = 4
 
 
@@ -273,14 +278,14 @@ def store_item(number, price):
     window_y = CARD[1] * 0.1
     return obj(f"Theme-{number}", (0, window_y), (CARD[0] * 0.83, CARD[1] * 0.6),
                [image(f"bg/Theme-{number}"), {"type": "StoreBtnScript"}], [
-        obj("BuyBtn", (0, -150), (190, 52), [image("ui/store_for_sale"), control("OnSelectBackground")],
+        obj("BuyBtn", (0, -150), (182, 52), [image("ui/store_for_sale"), control("OnSelectBackground")],
             [tag_text("Price", str(price))]),
         obj("SelectedMark", (0, -window_y), (CARD[0] + 14, CARD[1] + 14), [image("ui/store_selected")],
             active=False),
         obj("SelectedCheck", (0, -180), (84, 84), [image("ui/store_owned_check")], active=False),
         obj("UseBtn", (0, -180), (180, 70), [image("ui/button_blue"), control("OnClickSelected")],
             [label("Label", "USE", 40, (0, 4))], active=False),
-        obj("WatchAdBtn", (0, -205), (190, 52), [image("ui/store_watch_ad"), control("OnSelectBackgroundWatchAd")],
+        obj("WatchAdBtn", (0, -205), (182, 52), [image("ui/store_watch_ad"), control("OnSelectBackgroundWatchAd")],
             [tag_text("Label", "FREE")]),
     ])
 
@@ -309,10 +314,11 @@ def store_canvas():
         # The store's notices are put here.
         obj("SafeArea", (0, 0), SCREEN, None, [
             coin_counter("CoinText", (-330, 872)),
-            obj("Panel", (0, -10), STORE_PANEL, [image("ui/panel")], [
+            obj("Panel", (0, -20), STORE_PANEL, [image("ui/panel")], [
                 panel_title("STORE", title_y),
                 home_button("CloseBtn", "ui/icon_close", (130, 130), (440, title_y + 20), "OffStore"),
-                obj("Grid", (0, -80), (STORE_COLUMNS * CARD_STEP[0], rows * CARD_STEP[1]), None, cards),
+                # Midway between the ribbon and the bottom of the card, with room on both.
+                obj("Grid", (0, -64), (STORE_COLUMNS * CARD_STEP[0], rows * CARD_STEP[1]), None, cards),
             ]),
         ]),
     ])
@@ -321,8 +327,10 @@ def store_canvas():
 # --- satisfied-character screen -----------------------------------------------------------
 
 FANS_PANEL = (940, 1000)
-# Each fan leaves happy once its level is passed; a gold star takes its place.
-FANS = [("Face1", "face/happy", "LEVEL 10"), ("Face2", "face/neutral", "LEVEL 20"),
+# A face is a fan still waiting for its level: hopeful at first, then impatient,
+# then sad. Once the level is passed the fan is won over and a gold star takes
+# the face's place.
+FANS = [("Face1", "face/hopeful", "LEVEL 10"), ("Face2", "face/neutral", "LEVEL 20"),
         ("Face3", "face/sad", "LEVEL 30")]
 
 

@@ -135,7 +135,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   eng::sdl::FontCache fonts(target.renderer(), std::string(SWING_CONTENT_DIR) + "/fonts/Comfortaa-Bold.ttf");
-  if (!fonts.ok()) std::fprintf(stderr, "picture_sheet: %s (drawing without text)\n", fonts.error().c_str());
+  if (!fonts.status())
+    std::fprintf(stderr, "picture_sheet: %s (drawing without text)\n", fonts.status().error().text().c_str());
   eng::sdl::SdlCanvas canvas(target.renderer(), fonts);
   target.clear({40, 42, 58, 255});
 

@@ -24,8 +24,10 @@ void meadowStill(Canvas& c, const Frame& f) {
   glowingDisc(c, f.at(0.8f, 0.9f), 80 * f.u, hex(0xFFF07A), hex(0xFFF6B0));
   hill(c, f, 0.15f, 0.33f, 900, 200, hex(0xA6E07A));
   hill(c, f, 0.85f, 0.31f, 1000, 180, hex(0x96D86A));
-  roundTree(c, f.at(0.72f, 0.3f), 110 * f.u, hex(0x5DBE3E), hex(0x45A02E), hex(0x8A5A2B));
-  roundTree(c, f.at(0.2f, 0.31f), 80 * f.u, hex(0x5DBE3E), hex(0x45A02E), hex(0x8A5A2B));
+  // The trees stand out at the sides: the home screen's round buttons sit
+  // on these hills, and a crown peeking out behind one looks like a mistake.
+  roundTree(c, f.at(0.95f, 0.3f), 110 * f.u, hex(0x5DBE3E), hex(0x45A02E), hex(0x8A5A2B));
+  roundTree(c, f.at(0.05f, 0.31f), 80 * f.u, hex(0x5DBE3E), hex(0x45A02E), hex(0x8A5A2B));
   hill(c, f, 0.3f, 0.24f, 1300, 170, hex(0x6CC64A));
   hill(c, f, 0.95f, 0.21f, 900, 140, hex(0x5AB83C));
   groundBand(c, f, 0.11f, hex(0x4AA832));

@@ -62,7 +62,7 @@ std::vector<PictureInfo> pictureCatalogue() {
   out.push_back({"ui/store_owned_check", {100, 100}});
   out.push_back({"ui/store_selected", {300, 420}});
 
-  for (const char* face : {"face/happy", "face/neutral", "face/sad"}) out.push_back({face, {300, 300}});
+  for (const char* face : {"face/hopeful", "face/neutral", "face/sad"}) out.push_back({face, {300, 300}});
   addSeries(out, "character/", 1, 30, {500, 700});
 
   out.push_back({"fx/stardust", {400, 400}});

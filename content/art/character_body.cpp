@@ -1,5 +1,6 @@
 // The body of a character: legs, torso, what is worn on it, arms, and the
 // cape and tail behind.
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -111,73 +112,99 @@ void torso(Canvas& c, const CharacterLook& look, const Layout& l, float time) {
   }
 }
 
-void extraFront(Canvas& c, const CharacterLook& look, const Layout& l, float time) {
-  const float neck = l.merged ? l.head.y - l.ry * 0.95f : l.torso.y + l.torsoSize.y / 2 - 6;
-  const Color col = look.extraColor;
-  switch (look.extra) {
-    case Extra::None:
-    case Extra::Cape: break;
-    case Extra::Scarf: {
-      const float w = l.merged ? l.torsoSize.x * 0.78f : l.torsoSize.x * 0.8f;
-      inkCapsule(c, {-w / 2 + 20, neck}, {w / 2 - 20, neck}, 40, col);
-      const float flap = 6 * std::sin(time * 3);
-      inkRect(c, {w * 0.22f + flap * 0.3f, neck - 62}, {40, 96}, 12, col);
-      for (int i = 0; i < 2; ++i) {
-        c.fillRect({w * 0.22f + flap * 0.3f, neck - 40 - 36 * static_cast<float>(i)}, {40, 10},
-                   fade(lighter(col, 0.5f), 0.8f));
-      }
-      c.fillRect({0, neck - 4}, {w - 40, 8}, fade(darker(col, 0.3f), 0.5f));
-      break;
-    }
-    case Extra::Bowtie: {
-      const Vec2 at{0, neck - 10};
-      inkTriangle(c, at, at + Vec2{-48, 26}, at + Vec2{-48, -26}, col);
-      inkTriangle(c, at, at + Vec2{48, 26}, at + Vec2{48, -26}, col);
-      inkCircle(c, at, 13, darker(col, 0.15f));
-      break;
-    }
-    case Extra::Necklace: {
-      const Vec2 centre{0, neck + 20};
-      for (int i = 0; i < 9; ++i) {
-        const float a = 215.0f + 13.75f * static_cast<float>(i);
-        const Vec2 bead = centre + polar(a, 70);
-        c.fillCircle(bead, 11, kInk);
-        c.fillCircle(bead, 8, col);
-        c.fillCircle(bead + Vec2{-2, 3}, 3, fade(kWhite, 0.8f));
-      }
-      fillStar(c, centre + Vec2{0, -88}, 26, 12, 5, 0, kInk);
-      fillStar(c, centre + Vec2{0, -88}, 19, 9, 5, 0, kGold);
-      break;
-    }
-    case Extra::Belt: {
-      const float y = l.torso.y - l.torsoSize.y * (l.merged ? 0.12f : 0.24f);
-      const float w = l.torsoSize.x - (l.merged ? 30.0f : 6.0f);
-      c.fillRect({0, y}, {w, 28}, kInk);
-      c.fillRect({0, y}, {w, 18}, col);
-      inkRect(c, {0, y}, {40, 28}, 6, kGold);
-      c.fillRoundedRect({0, y}, {18, 12}, 3, kGoldDark);
-      break;
-    }
-    case Extra::Star: {
-      const Vec2 at{-l.torsoSize.x * 0.22f, l.torso.y + l.torsoSize.y * 0.16f};
-      fillStar(c, at, 34, 16, 5, 0, kInk);
-      fillStar(c, at, 25, 12, 5, 0, col);
-      break;
-    }
-    case Extra::Overalls: {
-      const Vec2 bib{0, l.torso.y - l.torsoSize.y * 0.05f};
-      inkRect(c, bib, {l.torsoSize.x * 0.5f, l.torsoSize.y * 0.5f}, 14, col);
-      for (int side = -1; side <= 1; side += 2) {
-        const float s = static_cast<float>(side);
-        inkCapsule(c, {s * l.torsoSize.x * 0.22f, bib.y + l.torsoSize.y * 0.2f},
-                   {s * l.torsoSize.x * 0.3f, l.torso.y + l.torsoSize.y * 0.46f}, 18, col);
-        inkCircle(c, {s * l.torsoSize.x * 0.16f, bib.y + l.torsoSize.y * 0.15f}, 8, kGold);
-      }
-      c.fillRoundedRect(bib + Vec2{0, -10}, {l.torsoSize.x * 0.2f, 30}, 6,
-                        fade(darker(col, 0.25f), 0.8f));
-      break;
-    }
+// Where the extras go: the neck line, the extra's colour, and the look,
+// layout and time for the rest.
+struct ExtraPlace {
+  const CharacterLook& look;
+  const Layout& layout;
+  float neck;
+  Color color;
+  float time;
+};
+
+// No extra, or one drawn behind the body (the cape).
+void nothing(Canvas&, const ExtraPlace&) {}
+
+void scarf(Canvas& c, const ExtraPlace& p) {
+  const float w = p.layout.merged ? p.layout.torsoSize.x * 0.78f : p.layout.torsoSize.x * 0.8f;
+  inkCapsule(c, {-w / 2 + 20, p.neck}, {w / 2 - 20, p.neck}, 40, p.color);
+  const float flap = 6 * std::sin(p.time * 3);
+  inkRect(c, {w * 0.22f + flap * 0.3f, p.neck - 62}, {40, 96}, 12, p.color);
+  for (int i = 0; i < 2; ++i) {
+    c.fillRect({w * 0.22f + flap * 0.3f, p.neck - 40 - 36 * static_cast<float>(i)}, {40, 10},
+               fade(lighter(p.color, 0.5f), 0.8f));
   }
+  c.fillRect({0, p.neck - 4}, {w - 40, 8}, fade(darker(p.color, 0.3f), 0.5f));
+}
+
+void bowtie(Canvas& c, const ExtraPlace& p) {
+  const Vec2 at{0, p.neck - 10};
+  inkTriangle(c, at, at + Vec2{-48, 26}, at + Vec2{-48, -26}, p.color);
+  inkTriangle(c, at, at + Vec2{48, 26}, at + Vec2{48, -26}, p.color);
+  inkCircle(c, at, 13, darker(p.color, 0.15f));
+}
+
+void necklace(Canvas& c, const ExtraPlace& p) {
+  const Vec2 centre{0, p.neck + 20};
+  for (int i = 0; i < 9; ++i) {
+    const float a = 215.0f + 13.75f * static_cast<float>(i);
+    const Vec2 bead = centre + polar(a, 70);
+    c.fillCircle(bead, 11, kInk);
+    c.fillCircle(bead, 8, p.color);
+    c.fillCircle(bead + Vec2{-2, 3}, 3, fade(kWhite, 0.8f));
+  }
+  fillStar(c, centre + Vec2{0, -88}, 26, 12, 5, 0, kInk);
+  fillStar(c, centre + Vec2{0, -88}, 19, 9, 5, 0, kGold);
+}
+
+void belt(Canvas& c, const ExtraPlace& p) {
+  const float y = p.layout.torso.y - p.layout.torsoSize.y * (p.layout.merged ? 0.12f : 0.24f);
+  const float w = p.layout.torsoSize.x - (p.layout.merged ? 30.0f : 6.0f);
+  c.fillRect({0, y}, {w, 28}, kInk);
+  c.fillRect({0, y}, {w, 18}, p.color);
+  inkRect(c, {0, y}, {40, 28}, 6, kGold);
+  c.fillRoundedRect({0, y}, {18, 12}, 3, kGoldDark);
+}
+
+void star(Canvas& c, const ExtraPlace& p) {
+  const Vec2 at{-p.layout.torsoSize.x * 0.22f, p.layout.torso.y + p.layout.torsoSize.y * 0.16f};
+  fillStar(c, at, 34, 16, 5, 0, kInk);
+  fillStar(c, at, 25, 12, 5, 0, p.color);
+}
+
+void overalls(Canvas& c, const ExtraPlace& p) {
+  const Vec2 bib{0, p.layout.torso.y - p.layout.torsoSize.y * 0.05f};
+  inkRect(c, bib, {p.layout.torsoSize.x * 0.5f, p.layout.torsoSize.y * 0.5f}, 14, p.color);
+  for (int side = -1; side <= 1; side += 2) {
+    const float s = static_cast<float>(side);
+    inkCapsule(c, {s * p.layout.torsoSize.x * 0.22f, bib.y + p.layout.torsoSize.y * 0.2f},
+               {s * p.layout.torsoSize.x * 0.3f, p.layout.torso.y + p.layout.torsoSize.y * 0.46f}, 18, p.color);
+    inkCircle(c, {s * p.layout.torsoSize.x * 0.16f, bib.y + p.layout.torsoSize.y * 0.15f}, 8, kGold);
+  }
+  c.fillRoundedRect(bib + Vec2{0, -10}, {p.layout.torsoSize.x * 0.2f, 30}, 6,
+                    fade(darker(p.color, 0.25f), 0.8f));
+}
+
+using ExtraPainter = void (*)(Canvas&, const ExtraPlace&);
+// In the order of Extra.
+constexpr std::array<ExtraPainter, static_cast<std::size_t>(Extra::Overalls) + 1> kExtras{
+    nothing,
+    scarf,
+    bowtie,
+    necklace,
+    nothing,
+    belt,
+    star,
+    overalls,
+};
+static_assert(std::ranges::none_of(kExtras, [](ExtraPainter e) { return e == nullptr; }),
+              "every extra has a painter");
+
+void extraFront(Canvas& c, const CharacterLook& look, const Layout& l, float time) {
+  const auto index = static_cast<std::size_t>(look.extra);
+  if (index >= kExtras.size()) return;
+  const float neck = l.merged ? l.head.y - l.ry * 0.95f : l.torso.y + l.torsoSize.y / 2 - 6;
+  kExtras[index](c, ExtraPlace{look, l, neck, look.extraColor, time});
 }
 
 void arms(Canvas& c, const CharacterLook& look, const Layout& l, const CharacterPose& pose) {

@@ -14,7 +14,7 @@ namespace {
 constexpr Color kTongue = hex(0xFF6F8E);
 constexpr Color kMouth = hex(0x6A1A32);
 
-void earsAndBack(Canvas& c, const CharacterLook& look, const Layout& l, float time) {
+void ears(Canvas& c, const CharacterLook& look, const Layout& l, float time) {
   const float rx = l.rx, ry = l.ry;
   const Color inner = hex(0xFFA8C8);
   switch (look.kind) {
@@ -73,7 +73,11 @@ void earsAndBack(Canvas& c, const CharacterLook& look, const Layout& l, float ti
       break;
     default: break;
   }
-  // Hair that hangs behind the head.
+}
+
+// Hair that hangs behind the head.
+void hairBehind(Canvas& c, const CharacterLook& look, const Layout& l, float time) {
+  const float rx = l.rx, ry = l.ry;
   switch (look.hair) {
     case Hair::Bob:
       inkEllipse(c, {0, ry * 0.02f}, {rx * 1.14f, ry * 1.06f}, look.hairColor);
@@ -366,7 +370,8 @@ void glasses(Canvas& c, const FaceSpots& f) {
 
 void drawHead(Canvas& c, const CharacterLook& look, const Layout& l, const CharacterPose& pose,
               Color cheek, float time) {
-  earsAndBack(c, look, l, time);
+  ears(c, look, l, time);
+  hairBehind(c, look, l, time);
   headShape(c, look, l);
   const FaceSpots f = faceSpots(look, l);
   if (look.kind == Kind::Frog) {

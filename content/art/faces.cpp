@@ -1,6 +1,7 @@
-// Round faces: the three big faces of the satisfied-character screen and the
+// Round faces: the three big faces of the fans screen and the
 // four emoji that pop up over the character during a progress run.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "content/art/picture_registry.h"
@@ -129,56 +130,65 @@ void popping(Canvas& c, const eng::PictureContext& ctx, Paint paint) {
   paint(c, age);
 }
 
-void bigFace(Canvas& c, const eng::PictureContext& ctx, int mood) {
+// The three fans still waiting for their level, from the first (the
+// nearest win, so still full of hope) to the last (tired of waiting).
+// Each is shown only until its level is passed: none of them is won over yet.
+void hopefulFace(Canvas& c, float t) {
+  faceDisc(c, kSunny);
+  // Eyes wide and turned up to the level it hopes for, brows raised.
+  openEye(c, {-32, 22}, {13, 18});
+  openEye(c, {32, 22}, {13, 18});
+  strokeArc(c, {-34, 38}, 22, 40, 140, 9, kInk);
+  strokeArc(c, {34, 38}, 22, 40, 140, 9, kInk);
+  // A small closed smile: eager, not laughing.
+  strokeArc(c, {0, -6}, 28, 230, 310, 10, kInk);
+  cheeks(c, fade(hex(0xFF6F8E), 0.45f));
+  // One twinkle of anticipation above its head.
+  fillSparkle(c, {84, 84}, 12 + 3 * std::sin(t * 4), 0, kGoldLight);
+}
+
+void waitingFace(Canvas& c, float t) {
+  faceDisc(c, kPeach);
+  const float blink = fract(t / 3.4f) > 0.96f ? 0.8f : 0;
+  openEye(c, {-32, 20}, {11, 15});
+  openEye(c, {32, 20}, {11, 15});
+  if (blink > 0) {
+    c.fillEllipse({-32, 20}, {14, 17}, kPeach.base);
+    c.fillEllipse({32, 20}, {14, 17}, kPeach.base);
+    fillCapsule(c, {-44, 18}, {-20, 18}, 7, kInk);
+    fillCapsule(c, {20, 18}, {44, 18}, 7, kInk);
+  }
+  fillCapsule(c, {-46, 50}, {-20, 47}, 8, kInk);
+  fillCapsule(c, {20, 47}, {46, 50}, 8, kInk);
+  fillCapsule(c, {-26, -34}, {26, -34}, 10, kInk);
+}
+
+void sadFace(Canvas& c, float t) {
+  faceDisc(c, kSky);
+  openEye(c, {-32, 16}, {12, 16});
+  openEye(c, {32, 16}, {12, 16});
+  fillCapsule(c, {-50, 38}, {-22, 50}, 8, kInk);
+  fillCapsule(c, {22, 50}, {50, 38}, 8, kInk);
+  strokeArc(c, {0, -62}, 34, 35, 145, 10, kInk);
+  // A tear runs down and starts again.
+  const float k = fract(t * 0.6f);
+  const Vec2 tear{-42, -2 - 46 * k};
+  const Color water = fade(hex(0x5EC8FF), 1 - smoothstep(0.7f, 1.0f, k));
+  c.fillCircle(tear, 10, water);
+  c.fillTriangle(tear + Vec2{-9, 4}, tear + Vec2{9, 4}, tear + Vec2{0, 20}, water);
+  c.fillCircle(tear + Vec2{-3, 2}, 3, fade(kWhite, 0.8f));
+}
+
+using FacePainter = void (*)(Canvas&, float);
+constexpr std::array<FacePainter, 3> kFans{hopefulFace, waitingFace, sadFace};
+
+void bigFace(Canvas& c, const eng::PictureContext& ctx, std::size_t fan) {
   const DesignBox box(c, ctx.size, {240, 240});
   if (!box.visible()) return;
   const float t = static_cast<float>(ctx.time);
   SavedState saved(c);
-  c.translate({0, 4 * std::sin(t * 2.2f + mood)});
-  switch (mood) {
-    case 0: {  // happy
-      faceDisc(c, kSunny);
-      strokeArc(c, {-34, 18}, 18, 25, 155, 11, kInk);
-      strokeArc(c, {34, 18}, 18, 25, 155, 11, kInk);
-      laughingMouth(c, {0, -12}, {54, 44});
-      cheeks(c, fade(hex(0xFF6F8E), 0.6f));
-      fillSparkle(c, {88, 78}, 16 + 4 * std::sin(t * 5), 0, kGoldLight);
-      fillSparkle(c, {-92, 70}, 11 + 3 * std::sin(t * 4 + 1), 0, kWhite);
-      break;
-    }
-    case 1: {  // neutral
-      faceDisc(c, kPeach);
-      const float blink = fract(t / 3.4f) > 0.96f ? 0.8f : 0;
-      openEye(c, {-32, 20}, {11, 15});
-      openEye(c, {32, 20}, {11, 15});
-      if (blink > 0) {
-        c.fillEllipse({-32, 20}, {14, 17}, kPeach.base);
-        c.fillEllipse({32, 20}, {14, 17}, kPeach.base);
-        fillCapsule(c, {-44, 18}, {-20, 18}, 7, kInk);
-        fillCapsule(c, {20, 18}, {44, 18}, 7, kInk);
-      }
-      fillCapsule(c, {-46, 50}, {-20, 47}, 8, kInk);
-      fillCapsule(c, {20, 47}, {46, 50}, 8, kInk);
-      fillCapsule(c, {-26, -34}, {26, -34}, 10, kInk);
-      break;
-    }
-    default: {  // sad
-      faceDisc(c, kSky);
-      openEye(c, {-32, 16}, {12, 16});
-      openEye(c, {32, 16}, {12, 16});
-      fillCapsule(c, {-50, 38}, {-22, 50}, 8, kInk);
-      fillCapsule(c, {22, 50}, {50, 38}, 8, kInk);
-      strokeArc(c, {0, -62}, 34, 35, 145, 10, kInk);
-      // A tear runs down and starts again.
-      const float k = fract(t * 0.6f);
-      const Vec2 tear{-42, -2 - 46 * k};
-      const Color water = fade(hex(0x5EC8FF), 1 - smoothstep(0.7f, 1.0f, k));
-      c.fillCircle(tear, 10, water);
-      c.fillTriangle(tear + Vec2{-9, 4}, tear + Vec2{9, 4}, tear + Vec2{0, 20}, water);
-      c.fillCircle(tear + Vec2{-3, 2}, 3, fade(kWhite, 0.8f));
-      break;
-    }
-  }
+  c.translate({0, 4 * std::sin(t * 2.2f + static_cast<float>(fan))});
+  kFans[std::min(fan, kFans.size() - 1)](c, t);
 }
 
 }  // namespace
@@ -196,7 +206,7 @@ void registerFaces(eng::PictureLibrary& library) {
   addPicture(library, "emoji/4", [](Canvas& c, const eng::PictureContext& ctx) {
     popping(c, ctx, [](Canvas& k, float age) { emojiMoneyEyes(k, age); });
   });
-  addPicture(library, "face/happy",
+  addPicture(library, "face/hopeful",
              [](Canvas& c, const eng::PictureContext& ctx) { bigFace(c, ctx, 0); });
   addPicture(library, "face/neutral",
              [](Canvas& c, const eng::PictureContext& ctx) { bigFace(c, ctx, 1); });

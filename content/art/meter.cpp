@@ -86,9 +86,8 @@ void separator(Canvas& c, float signedDegrees) {
   c.strokeLine(polar(a, kBandInner - 4), polar(a, kBandOuter + 2), 6, kInk);
 }
 
-// Everything of the dial but the glow and the two separators over it.
-void gaugeStill(Canvas& c) {
-  // Body: shadow, ink rim, gold bezel, cream number track, dark face.
+// Body: shadow, ink rim, gold bezel, cream number track, dark face.
+void gaugeBody(Canvas& c) {
   {
     SavedState shadow(c);
     c.translate({0, -24});
@@ -112,8 +111,10 @@ void gaugeStill(Canvas& c) {
   c.fillRect({0, -20}, {2 * kBandOuter, 40}, hex(0x23264F));
   c.fillRect({0, 0}, {2 * kBandOuter, 4}, hex(0x2C2F63));
   c.fillArc({0, 0}, kBandInner - 30, kBandInner, 0, 180, fade(hex(0x3C4184), 0.6f));
+}
 
-  // Zone bands, each lit towards the rim and shaded towards the centre.
+// Zone bands, each lit towards the rim and shaded towards the centre.
+void zoneBands(Canvas& c) {
   for (const Band& band : kBands) {
     const float a0 = canvasAngle(band.to < band.from ? band.to : band.from);
     const float a1 = canvasAngle(band.to < band.from ? band.from : band.to);
@@ -124,8 +125,10 @@ void gaugeStill(Canvas& c) {
   // The perfect zone's gold edges (its glow, between them, is painted live).
   c.fillArc({0, 0}, kBandOuter - 8, kBandOuter, canvasAngle(kPerfectFrom), canvasAngle(kPerfectTo), kGold);
   c.fillArc({0, 0}, kBandInner, kBandInner + 8, canvasAngle(kPerfectFrom), canvasAngle(kPerfectTo), kGold);
+}
 
-  // Ink edges of the band ring and separators between zones.
+// Ink edges of the band ring, separators between zones, ticks and numbers.
+void gaugeMarks(Canvas& c) {
   const float first = canvasAngle(-58.5f), last = canvasAngle(57.5f);
   c.fillArc({0, 0}, kBandInner - 6, kBandInner, first, last, kInk);
   c.fillArc({0, 0}, kBandOuter, kTrackInner, first, last, kInk);
@@ -142,8 +145,10 @@ void gaugeStill(Canvas& c) {
                  major ? 5.0f : 3.0f, fade(kInk, major ? 0.8f : 0.45f));
   }
   for (const Band& band : kBands) bandLabel(c, band);
+}
 
-  // The hub socket under the arrow's cap.
+// The hub socket under the arrow's cap, and the base's rivets.
+void hubAndRivets(Canvas& c) {
   c.fillCircle({0, -4}, 96, fade(hex(0x000000), 0.3f));
   c.fillCircle({0, 0}, 90, kInk);
   c.fillCircle({0, 0}, 82, hex(0x3C4184));
@@ -154,6 +159,14 @@ void gaugeStill(Canvas& c) {
     c.fillCircle(rivet, 14, kGoldDark);
     c.fillCircle(rivet + Vec2{-2, 3}, 9, kGoldLight);
   }
+}
+
+// Everything of the dial but the glow and the two separators over it.
+void gaugeStill(Canvas& c) {
+  gaugeBody(c);
+  zoneBands(c);
+  gaugeMarks(c);
+  hubAndRivets(c);
 }
 
 // The dial reaches from its shadow, 164 below the centre, to the rim, 498 above.

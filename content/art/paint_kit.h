@@ -8,20 +8,22 @@
 #include <string_view>
 
 #include "engine/render/canvas.h"
+#include "engine/render/color_ops.h"
 
 namespace content::art {
 
 using eng::Canvas;
 using eng::Color;
 using eng::Vec2;
+// The colour arithmetic lives with the engine's drawing, once.
+using eng::darker;
+using eng::fade;
+using eng::hex;
+using eng::lighter;
+using eng::mix;
+using eng::multiply;
 
 constexpr float kPi = 3.14159265358979f;
-
-// 0xRRGGBB with an optional alpha byte.
-constexpr Color hex(std::uint32_t rgb, std::uint8_t alpha = 255) {
-  return {static_cast<std::uint8_t>((rgb >> 16) & 0xFF), static_cast<std::uint8_t>((rgb >> 8) & 0xFF),
-          static_cast<std::uint8_t>(rgb & 0xFF), alpha};
-}
 
 float clamp01(float v);
 float lerp(float a, float b, float t);
@@ -31,16 +33,6 @@ float easeOutCubic(float t);
 float easeOutBack(float t);
 // Fractional part, always in [0, 1).
 float fract(float v);
-
-// Channel-wise blend, alpha included.
-Color mix(Color a, Color b, float t);
-Color lighter(Color c, float t);
-Color darker(Color c, float t);
-// Channel-wise product; the tint rule of every painter.
-Color multiply(Color a, Color b);
-// Scales the existing alpha (withAlpha on a colour that is already translucent
-// would forget its own alpha).
-Color fade(Color c, float alpha01);
 
 // Stable pseudo-random value in [0, 1) for scattering details (stars,
 // confetti) the same way on every frame and every run.

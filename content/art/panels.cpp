@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 
+#include "content/art/panel_card.h"
 #include "content/art/picture_registry.h"
 #include "content/art/ui_kit.h"
 
@@ -14,36 +16,27 @@ namespace {
 void panel(Canvas& c, const eng::PictureContext& ctx, bool withRibbon) {
   const float w = ctx.size.x, h = ctx.size.y;
   if (w <= 0 || h <= 0) return;
-  const float m = std::min(w, h);
-  const float ribbonH = withRibbon ? std::min(h * 0.15f, w * 0.2f) : 0.0f;
-  const float drop = m * 0.03f;
-  const float top = h / 2 - ribbonH * 0.5f;
-  const float bottom = -h / 2 + drop;
-  const Vec2 centre{0, (top + bottom) / 2};
-  // The card is a little narrower than the picture so the ribbon's tails
-  // can reach past its sides.
-  const Vec2 size{w * 0.92f, top - bottom};
-  const float r = m * 0.09f;
-  const float outline = std::max(m * 0.016f, 2.0f);
-  const float frame = m * 0.03f;
+  const PanelCard card = panelCard(ctx.size, withRibbon);
+  const Vec2 centre = card.centre, size = card.size;
+  const float r = card.radius, outline = card.outline, frame = card.frame, drop = card.drop;
 
   // Bands rather than stacked full cards: a panel is large, and every layer
   // drawn under another costs a full fill.
   c.fillRoundedRect(centre + Vec2{0, -size.y / 2 + r - drop / 2}, {size.x, 2 * r + drop}, r, kShadow);
   fillRoundedFrame(c, centre, size, r, outline, kInk);
   const Vec2 frameSize{size.x - 2 * outline, size.y - 2 * outline};
-  const Vec2 innerSize{frameSize.x - 2 * frame, frameSize.y - 2 * frame};
-  const float innerR = r - frame - outline * 0.5f;
+  const Vec2 innerSize = card.insideSize;
+  const float innerR = card.insideRadius;
   fillRoundedFrame(c, centre, frameSize + Vec2{2, 2}, r - outline, frame + 2, kBlue.base);
   fillRoundedFrame(c, centre + Vec2{0, frame * 0.25f}, frameSize - Vec2{frame * 0.5f, frame * 1.2f},
                    r - outline, frame * 0.3f, fade(kBlue.light, 0.8f));
   fillRoundedFrame(c, centre, innerSize + Vec2{outline, outline}, innerR + outline * 0.5f,
                    outline * 0.5f + 1, kBlue.dark);
-  c.fillGradientRect(centre + Vec2{0, -outline * 0.3f}, innerSize, innerR, kCream, kCreamDark);
+  c.fillGradientRect(card.insideCentre, innerSize, innerR, kCream, kCreamDark);
   // A soft sheen across the upper card.
   c.fillRoundedRect(centre + Vec2{0, innerSize.y * 0.3f},
                     {innerSize.x - 4 * frame, innerSize.y * 0.3f}, r * 0.6f, fade(kWhite, 0.35f));
-  if (withRibbon) ribbon(c, {0, h / 2 - ribbonH / 2}, {w, ribbonH}, kPurple);
+  if (withRibbon) ribbon(c, {0, h / 2 - card.ribbonHeight / 2}, {w, card.ribbonHeight}, kPurple);
 }
 
 void header(Canvas& c, const eng::PictureContext& ctx, bool win) {
@@ -110,6 +103,18 @@ void row(Canvas& c, const eng::PictureContext& ctx) {
   c.fillRoundedRect({0, h * 0.4f}, {w - h * 0.3f, h * 0.08f}, h * 0.04f, fade(hex(0xE9CFA8), 0.6f));
 }
 
+// The font's wide outline leaves slivers open inside itself where the
+// strokes of neighbouring letters, or of one letter's own curves, meet
+// (between the E and the R, in the G's spur), and the sky showed through.
+// A band of ink behind the middle of the letters closes them; the letters'
+// outlines cover its ends and edges.
+void solidlyOutlinedText(Canvas& c, std::string_view line, Vec2 at, const eng::TextStyle& style) {
+  const float width = c.textWidth(line, style.size);
+  c.fillRoundedRect(at + Vec2{0, style.size * 0.12f}, {width * 0.84f, style.size * 0.34f},
+                    style.size * 0.1f, style.outline);
+  c.text(line, at, style);
+}
+
 void logo(Canvas& c, const eng::PictureContext& ctx) {
   const DesignBox box(c, ctx.size, {900, 460});
   if (!box.visible()) return;
@@ -144,14 +149,14 @@ void logo(Canvas& c, const eng::PictureContext& ctx) {
     style.size = 150;
     eng::TextStyle shadow = style;
     shadow.color = kInk;
-    still.text("SWING", {0, 56}, shadow);
+    solidlyOutlinedText(still, "SWING", {0, 56}, shadow);
     style.color = kGold;
-    still.text("SWING", {0, 70}, style);
+    solidlyOutlinedText(still, "SWING", {0, 70}, style);
     style.size = 135;
     shadow.size = 135;
-    still.text("METER", {0, -104}, shadow);
+    solidlyOutlinedText(still, "METER", {0, -104}, shadow);
     style.color = kWhite;
-    still.text("METER", {0, -90}, style);
+    solidlyOutlinedText(still, "METER", {0, -90}, style);
   });
   const float twinkle = 0.5f + 0.5f * std::sin(static_cast<float>(ctx.time) * 3);
   fillSparkle(c, {345, 150}, 26 + 10 * twinkle, 0, kWhite);
@@ -159,6 +164,28 @@ void logo(Canvas& c, const eng::PictureContext& ctx) {
 }
 
 }  // namespace
+
+PanelCard panelCard(Vec2 panelSize, bool withRibbon) {
+  const float w = panelSize.x, h = panelSize.y;
+  const float m = std::min(w, h);
+  PanelCard card;
+  card.ribbonHeight = withRibbon ? std::min(h * 0.15f, w * 0.2f) : 0.0f;
+  card.drop = m * 0.03f;
+  const float top = h / 2 - card.ribbonHeight * 0.5f;
+  const float bottom = -h / 2 + card.drop;
+  card.centre = {0, (top + bottom) / 2};
+  // The card is a little narrower than the picture so the ribbon's tails
+  // can reach past its sides.
+  card.size = {w * 0.92f, top - bottom};
+  card.radius = m * 0.09f;
+  card.outline = std::max(m * 0.016f, 2.0f);
+  card.frame = m * 0.03f;
+  const Vec2 frameSize{card.size.x - 2 * card.outline, card.size.y - 2 * card.outline};
+  card.insideSize = {frameSize.x - 2 * card.frame, frameSize.y - 2 * card.frame};
+  card.insideCentre = card.centre + Vec2{0, -card.outline * 0.3f};
+  card.insideRadius = card.radius - card.frame - card.outline * 0.5f;
+  return card;
+}
 
 void registerPanels(eng::PictureLibrary& library) {
   addStillPicture(library, "ui/panel",

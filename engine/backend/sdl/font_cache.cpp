@@ -43,34 +43,35 @@ FontCache::FontCache(SDL_Renderer* renderer, const std::string& fontPath, std::s
     // Two lines (outline and fill) are in use at once while drawing one text.
     : renderer_(renderer), capacity_(std::max<std::size_t>(capacity, 2)) {
   if (!renderer_) {
-    error_ = "FontCache: no renderer to make text textures for";
+    status_ = Error{"fonts", "no renderer to make text textures for"};
     return;
   }
   if (TTF_Init() != 0) {
-    error_ = sdlError("FontCache: TTF_Init");
+    status_ = sdlFailure("fonts", "cannot start the font library");
     return;
   }
   library_.initialised = true;
   // Kept in memory so each pixel size opens without touching the disk again.
   SDL_RWops* file = SDL_RWFromFile(fontPath.c_str(), "rb");
   if (!file) {
-    error_ = sdlError("FontCache: cannot open font '" + fontPath + "'");
+    status_ = sdlFailure(fontPath, "cannot open the font");
     return;
   }
   fileData_.reset(SDL_LoadFile_RW(file, &fileSize_, 1));
   if (!fileData_) {
-    error_ = sdlError("FontCache: cannot read font '" + fontPath + "'");
+    status_ = sdlFailure(fontPath, "cannot read the font");
     return;
   }
   const Face* measuring = face(kMeasureSize, 0);
   if (!measuring) {
-    error_ = "FontCache: cannot open font '" + fontPath + "': " + lastError_;
+    status_ = Error{fontPath, "cannot open the font: " + lastFailure_.error().why};
     return;
   }
   capToDescenderPerPixel_ =
       static_cast<float>(measuring->metrics.capToDescender()) / static_cast<float>(kMeasureSize);
-  ok_ = capToDescenderPerPixel_ > 0;
-  if (!ok_) error_ = "FontCache: font '" + fontPath + "' has no usable vertical metrics";
+  status_ = capToDescenderPerPixel_ > 0
+                ? Status::success()
+                : Status(Error{fontPath, "the font has no usable vertical metrics"});
 }
 
 FontCache::~FontCache() = default;
@@ -98,7 +99,7 @@ FontCache::Face* FontCache::face(int pixelSize, int outline) {
   SDL_RWops* source = SDL_RWFromConstMem(fileData_.get(), static_cast<int>(fileSize_));
   FontPtr font(source ? TTF_OpenFontRW(source, 1, pixelSize) : nullptr);
   if (!font) {
-    lastError_ = sdlError("FontCache: TTF_OpenFontRW at " + std::to_string(pixelSize) + " px");
+    lastFailure_ = sdlFailure("fonts", "cannot open the font at " + std::to_string(pixelSize) + " px");
     return nullptr;
   }
   if (outline > 0) TTF_SetFontOutline(font.get(), outline);
@@ -122,7 +123,7 @@ const char* FontCache::terminated(std::string_view utf8) {
 }
 
 const TextImage* FontCache::render(std::string_view utf8, int pixelSize, int outlinePixels) {
-  if (!ok_ || utf8.empty()) return nullptr;
+  if (!status_ || utf8.empty()) return nullptr;
   const int outline = std::clamp(outlinePixels, 0, kMaxOutlinePixels);
   if (auto it = index_.find(LineKey{utf8, pixelSize, outline}); it != index_.end()) {
     lines_.splice(lines_.begin(), lines_, it->second);
@@ -139,13 +140,13 @@ const TextImage* FontCache::renderNew(std::string_view utf8, int pixelSize, int 
       TTF_RenderUTF8_Blended(f->font.get(), terminated(utf8), SDL_Color{255, 255, 255, 255}),
       &SDL_FreeSurface);
   if (!surface) {
-    lastError_ = sdlError("FontCache: TTF_RenderUTF8_Blended");
+    lastFailure_ = sdlFailure("fonts", "cannot render a line");
     return nullptr;
   }
   std::unique_ptr<SDL_Texture, TextureDeleter> texture(
       SDL_CreateTextureFromSurface(renderer_, surface.get()));
   if (!texture) {
-    lastError_ = sdlError("FontCache: SDL_CreateTextureFromSurface");
+    lastFailure_ = sdlFailure("fonts", "cannot make a texture of a line");
     return nullptr;
   }
   SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
@@ -167,11 +168,11 @@ const TextImage* FontCache::renderNew(std::string_view utf8, int pixelSize, int 
 }
 
 float FontCache::widthOverHeight(std::string_view utf8) {
-  if (!ok_ || utf8.empty()) return 0;
+  if (!status_ || utf8.empty()) return 0;
   Face* f = face(kMeasureSize, 0);
   int width = 0, height = 0;
   if (!f || TTF_SizeUTF8(f->font.get(), terminated(utf8), &width, &height) != 0) {
-    lastError_ = sdlError("FontCache: TTF_SizeUTF8");
+    lastFailure_ = sdlFailure("fonts", "cannot measure a line");
     return 0;
   }
   return static_cast<float>(width) / static_cast<float>(f->metrics.capToDescender());

@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/core/error.h"
+
 struct SDL_Renderer;
 struct SDL_Texture;
 struct _TTF_Font;  // SDL_ttf's TTF_Font
@@ -48,9 +50,9 @@ class FontCache {
   FontCache(const FontCache&) = delete;
   FontCache& operator=(const FontCache&) = delete;
 
-  // False when the library or the font could not be opened; error() says why.
-  bool ok() const { return ok_; }
-  const std::string& error() const { return error_; }
+  // A failure when the library or the font could not be opened: then no
+  // text renders.
+  const Status& status() const { return status_; }
 
   // The pixel sizes fonts are opened at; text is drawn from the smallest one
   // that is at least as large as it appears on screen, so it is only ever scaled down.
@@ -61,7 +63,7 @@ class FontCache {
 
   // The line rendered at `pixelSize` (a ladder size), dilated by
   // `outlinePixels` when that is above 0. nullptr for empty text or when
-  // rendering fails (lastError() says why). The image stays valid while fewer
+  // rendering fails (lastFailure() says why). The image stays valid while fewer
   // than capacity() other lines are rendered (capacity is at least 2).
   const TextImage* render(std::string_view utf8, int pixelSize, int outlinePixels = 0);
 
@@ -71,7 +73,8 @@ class FontCache {
 
   std::size_t cachedLines() const { return lines_.size(); }
   std::size_t capacity() const { return capacity_; }
-  const std::string& lastError() const { return lastError_; }
+  // The newest failure to open a size or render a line; ok while none has failed.
+  const Status& lastFailure() const { return lastFailure_; }
 
  private:
   struct TtfLibrary {
@@ -118,9 +121,8 @@ class FontCache {
 
   SDL_Renderer* renderer_;
   std::size_t capacity_;
-  bool ok_ = false;
-  std::string error_;
-  std::string lastError_;
+  Status status_ = Error{"fonts", "not opened"};
+  Status lastFailure_;
   TtfLibrary library_;  // before every font: closes after them
   std::unique_ptr<void, FileDeleter> fileData_;
   std::size_t fileSize_ = 0;

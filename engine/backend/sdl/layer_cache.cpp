@@ -66,11 +66,11 @@ LayerCache::Key LayerCache::keyOf(std::string_view name, Vec2 size, const LayerS
 LayerCache::LayerCache(SDL_Renderer* renderer, std::size_t budgetBytes, std::size_t maxLayers)
     : renderer_(renderer), budgetBytes_(budgetBytes), maxLayers_(std::max<std::size_t>(maxLayers, 1)) {
   if (!renderer_) {
-    error_ = "LayerCache: no renderer";
+    status_ = Error{"layers", "no renderer"};
     return;
   }
   if (!SDL_RenderTargetSupported(renderer_)) {
-    error_ = "LayerCache: the renderer cannot draw into textures";
+    status_ = Error{"layers", "the renderer cannot draw into textures"};
     return;
   }
   // The software renderer makes target textures but knows only the fixed
@@ -78,11 +78,11 @@ LayerCache::LayerCache(SDL_Renderer* renderer, std::size_t budgetBytes, std::siz
   const std::unique_ptr<SDL_Texture, TextureDeleter> probe(
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1));
   if (!probe) {
-    error_ = sdlError("LayerCache: SDL_CreateTexture");
+    status_ = sdlFailure("layers", "cannot make a target texture");
     return;
   }
   if (SDL_SetTextureBlendMode(probe.get(), premultipliedBlend()) != 0) {
-    error_ = sdlError("LayerCache: no premultiplied blending");
+    status_ = sdlFailure("layers", "no premultiplied blending");
     return;
   }
   SDL_RendererInfo info{};
@@ -94,7 +94,7 @@ LayerCache::LayerCache(SDL_Renderer* renderer, std::size_t budgetBytes, std::siz
   // background) drop what target textures hold: then every layer is redrawn.
   SDL_AddEventWatch(&LayerCache::onEvent, this);
   watching_ = true;
-  supported_ = true;
+  status_ = Status::success();
 }
 
 LayerCache::~LayerCache() {
@@ -115,7 +115,7 @@ void LayerCache::clear() {
 }
 
 LayerCache::Lookup LayerCache::lookup(std::string_view key, Vec2 size, const LayerShape& shape) {
-  if (!supported_ || shape.width <= 0 || shape.height <= 0) return {};
+  if (!status_ || shape.width <= 0 || shape.height <= 0) return {};
   if (targetsLost_.exchange(false)) clear();
   const bool fits = bytesOf(shape) <= budgetBytes_ &&
                     (maxTextureWidth_ <= 0 || shape.width <= maxTextureWidth_) &&
@@ -169,12 +169,12 @@ bool LayerCache::makeTexture(Entry& entry, const LayerShape& shape) {
   std::unique_ptr<SDL_Texture, TextureDeleter> texture(SDL_CreateTexture(
       renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, shape.width, shape.height));
   if (!texture) {
-    error_ = sdlError("LayerCache: SDL_CreateTexture " + std::to_string(shape.width) + "x" +
+    lastFailure_ = sdlFailure("layers", "cannot make a texture of " + std::to_string(shape.width) + "x" +
                       std::to_string(shape.height));
     return false;
   }
   if (SDL_SetTextureBlendMode(texture.get(), premultipliedBlend()) != 0) {
-    error_ = sdlError("LayerCache: SDL_SetTextureBlendMode");
+    lastFailure_ = sdlFailure("layers", "cannot set a texture's blending");
     return false;
   }
   entry.layer.texture = texture.get();

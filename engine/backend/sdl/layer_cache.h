@@ -26,6 +26,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/core/error.h"
 #include "engine/core/math.h"
 #include "engine/render/affine2.h"
 
@@ -99,9 +100,11 @@ class LayerCache {
   // (where it is opaque) replacing what is under it.
   static void setBlending(SDL_Texture* texture, bool blend);
 
-  bool supported() const { return supported_; }
-  // Why there is no cache, or why the last texture could not be made.
-  const std::string& error() const { return error_; }
+  // A failure when this renderer cannot keep layers: then every layer is painted.
+  const Status& status() const { return status_; }
+  bool supported() const { return status_.ok(); }
+  // The newest texture that could not be made; ok while none has failed.
+  const Status& lastFailure() const { return lastFailure_; }
 
   // The layer named `key` at `size` (picture units), wanted at `shape`.
   Lookup lookup(std::string_view key, Vec2 size, const LayerShape& shape);
@@ -152,10 +155,10 @@ class LayerCache {
   SDL_Renderer* renderer_;
   std::size_t budgetBytes_;
   std::size_t maxLayers_;
-  bool supported_ = false;
   int maxTextureWidth_ = 0;  // 0: the renderer names no limit
   int maxTextureHeight_ = 0;
-  std::string error_;
+  Status status_ = Error{"layers", "not set up"};
+  Status lastFailure_;
   std::atomic<bool> targetsLost_{false};
   bool watching_ = false;
 

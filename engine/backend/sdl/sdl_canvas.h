@@ -1,8 +1,11 @@
 #pragma once
-// The Canvas over an SDL_Renderer. Every shape becomes triangles for
-// SDL_RenderGeometry in the current affine map, so rotated and scaled
-// objects draw true; a one-pixel ring fading to alpha 0 around each shape
-// stands in for antialiasing. Text is a textured quad from the FontCache.
+// The Canvas over an SDL_Renderer. Every shape becomes triangles (see
+// Tessellator) for SDL_RenderGeometry in the current affine map, so rotated
+// and scaled objects draw true. Text is a textured quad from the FontCache.
+//
+// The class is spread over three files by what changes them: the state,
+// clips and submission of triangles (sdl_canvas.cpp), text
+// (sdl_canvas_text.cpp) and cached layers (sdl_canvas_layers.cpp).
 //
 // cachedLayer() keeps a layer as a texture at its on-screen pixel size (see
 // LayerCache) and shows it as one quad through the current map; where the
@@ -20,9 +23,11 @@
 #include <vector>
 
 #include "engine/backend/sdl/layer_cache.h"
+#include "engine/core/error.h"
 #include "engine/core/math.h"
 #include "engine/render/affine2.h"
 #include "engine/render/canvas.h"
+#include "engine/render/tessellator.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -41,10 +46,9 @@ class SdlCanvas final : public Canvas {
   SdlCanvas(const SdlCanvas&) = delete;
   SdlCanvas& operator=(const SdlCanvas&) = delete;
 
-  // False without a renderer or when the font could not be opened (shapes
-  // still draw then; text does not). error() says why.
-  bool ok() const;
-  std::string error() const;
+  // A failure without a renderer or when the font could not be opened
+  // (shapes still draw then; text does not).
+  Status status() const;
 
   void setBaseTransform(const Affine2& worldToPixels) { base_ = worldToPixels; }
   const Affine2& baseTransform() const { return base_; }
@@ -123,28 +127,16 @@ class SdlCanvas final : public Canvas {
     State state;
     std::size_t clipDepth = 0;  // clips pushed before the push()
   };
-  // One cross-section of a band (a ring, an arc, a stroked line): the
-  // pixel-space points on its two sides.
-  struct Station {
-    Vec2 inner;
-    Vec2 outer;
-  };
-
   bool clippedAway() const { return state_.clip && state_.clip->empty(); }
   void applyClip(const std::optional<PixelRect>& clip);
-  int segmentsFor(float radius, float sweepDegrees) const;
+  Pen pen() const { return Pen{state_.transform, state_.opacity}; }
 
-  void fillRoundedShape(Vec2 center, Vec2 size, float radius, Color top, Color bottom);
-  void fillEllipsePoints(Vec2 center, Vec2 radii, Color color);
-  void addArcStations(Vec2 center, float innerRadius, float outerRadius, float fromDegrees,
-                      float sweepDegrees, int segments);
-  // The builders read the pixel-space outline in points_ (colours in
-  // colors_, one per point or one for all) or the cross-sections in
-  // stations_, and draw at once.
-  void drawConvex();
-  void drawBand(Color color, bool closed, bool featherInner);
   void drawTextImage(const TextImage& image, Vec2 topLeft, float unitsPerPixel, Color color);
-  void submit(SDL_Texture* texture);
+  // The shape the tessellator has just built.
+  void submitShape() { submit(shapes_.mesh(), nullptr); }
+  // Plain shapes (no texture) are held to go out in one call; a textured
+  // mesh goes out at once, after them.
+  void submit(const Mesh& mesh, SDL_Texture* texture);
   void draw(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
             const std::optional<PixelRect>& clip);
   void keptLayer(std::string_view key, Vec2 size, const std::function<void(Canvas&)>& paint,
@@ -168,11 +160,9 @@ class SdlCanvas final : public Canvas {
   DrawStats drawStats_;
 
   // Reused between shapes so steady drawing does not allocate.
-  std::vector<Vec2> points_;
-  std::vector<Color> colors_;
-  std::vector<Station> stations_;
-  std::vector<SDL_Vertex> vertices_;
-  std::vector<int> indices_;
+  Tessellator shapes_;
+  Mesh quads_;                       // text and layer quads
+  std::vector<SDL_Vertex> vertices_;  // a textured mesh as SDL takes it
   std::vector<std::uint32_t> readBack_;
   // Shapes waiting to go out in one call, all under batchClip_.
   std::vector<SDL_Vertex> batchVertices_;

@@ -5,8 +5,20 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "engine/core/error.h"
 
 namespace eng::sdl {
+
+// An Error at `where` whose why is `what` followed by SDL's own message.
+inline Error sdlFailure(std::string where, std::string_view what) {
+  const char* sdlWhy = SDL_GetError();
+  std::string why(what);
+  why += ": ";
+  why += (sdlWhy && *sdlWhy) ? sdlWhy : "unknown SDL error";
+  return Error{std::move(where), std::move(why)};
+}
 
 inline std::string sdlError(std::string_view where) {
   std::string text(where);

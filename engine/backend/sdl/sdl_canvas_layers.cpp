@@ -1,0 +1,195 @@
+// Cached layers: a still picture kept as a texture at its on-screen pixel
+// size and shown as one quad (see LayerCache for when each is rendered).
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/backend/sdl/sdl_canvas.h"
+
+namespace eng::sdl {
+
+namespace {
+
+// Room around a layer for the feather of shapes on its edge and for the
+// sub-pixel shift that puts its texture on whole screen pixels.
+constexpr int kLayerMarginPixels = 2;
+
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+}  // namespace
+
+void SdlCanvas::cachedLayer(std::string_view key, Vec2 size,
+                            const std::function<void(Canvas&)>& paint) {
+  keptLayer(key, size, paint, false);
+}
+
+void SdlCanvas::cachedSprite(std::string_view key, Vec2 size,
+                             const std::function<void(Canvas&)>& paint) {
+  keptLayer(key, size, paint, true);
+}
+
+void SdlCanvas::keptLayer(std::string_view key, Vec2 size, const std::function<void(Canvas&)>& paint,
+                          bool sprite) {
+  if (!paint || clippedAway()) return;
+  // A layer under partial opacity would fade as one sheet, not shape by
+  // shape as painting does; layers inside layers are simply part of the outer one.
+  if (!layerCaching_ || inLayer_ || key.empty() || state_.opacity < 1 || !layers_.supported()) {
+    paint(*this);
+    return;
+  }
+  const Affine2& m = state_.transform;
+  const bool upright = m.b == 0 && m.c == 0;
+  // Upright layers are rendered in the map they are shown in; turned ones
+  // unturned at the same scale, and turned as a whole when shown.
+  const float flip = m.determinant() < 0 ? -1.0f : 1.0f;
+  const Affine2 linear = upright ? Affine2{m.a, 0, 0, m.d, 0, 0}
+                                 : Affine2{m.scaleX(), 0, 0, flip * m.scaleY(), 0, 0};
+  const float pixelsWide = std::abs(linear.a * size.x);
+  const float pixelsHigh = std::abs(linear.d * size.y);
+  if (!(pixelsWide >= 1 && pixelsHigh >= 1) || !std::isfinite(pixelsWide * pixelsHigh)) {
+    paint(*this);
+    return;
+  }
+  LayerShape shape{static_cast<int>(std::ceil(pixelsWide)) + 2 * kLayerMarginPixels,
+                   static_cast<int>(std::ceil(pixelsHigh)) + 2 * kLayerMarginPixels, linear.a,
+                   linear.d};
+  if (upright) {
+    // Where the texture's corner falls within a pixel. Rendered for that
+    // place, the texture is shown texel for pixel, as sharp as painting.
+    const Vec2 corner = m.apply({0, 0}) - Vec2{static_cast<float>(shape.width) / 2,
+                                              static_cast<float>(shape.height) / 2};
+    const auto steps = [](float v) {
+      const float fraction = v - std::floor(v);
+      return static_cast<int>(std::lround(fraction * LayerShape::kPhaseSteps)) % LayerShape::kPhaseSteps;
+    };
+    shape.phaseX = sprite ? -1 : steps(corner.x);
+    shape.phaseY = sprite ? -1 : steps(corner.y);
+    shape.exactPhase = {corner.x - std::floor(corner.x), corner.y - std::floor(corner.y)};
+  }
+  const LayerCache::Lookup found = layers_.lookup(key, size, shape);
+  if (found.verdict == LayerCache::Verdict::Paint) {
+    paint(*this);
+    return;
+  }
+  if (found.verdict == LayerCache::Verdict::Render && !renderLayer(*found.layer, size, linear, paint)) {
+    layers_.discard(*found.layer);
+    paint(*this);
+    return;
+  }
+  drawLayer(*found.layer);
+}
+
+bool SdlCanvas::renderLayer(LayerCache::Layer& layer, Vec2 size, const Affine2& linear,
+                            const std::function<void(Canvas&)>& paint) {
+  const bool upright = state_.transform.b == 0 && state_.transform.c == 0;
+  const Vec2 centre = Vec2{static_cast<float>(layer.shape.width) / 2,
+                           static_cast<float>(layer.shape.height) / 2} +
+                      layer.shape.exactPhase;
+  layer.unitsToTexture = Affine2::translation(centre) * linear;
+
+  flush();
+  SDL_Texture* const screen = SDL_GetRenderTarget(renderer_);
+  if (SDL_SetRenderTarget(renderer_, layer.texture) != 0) return false;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+
+  // The layer starts from a clean state in texture pixels; the caller's
+  // state (its clip included) applies when the texture is shown.
+  State outer = state_;
+  std::vector<Saved> outerSaved;
+  std::vector<std::optional<PixelRect>> outerClips;
+  outerSaved.swap(saved_);
+  outerClips.swap(clips_);
+  state_ = State{layer.unitsToTexture, 1, 1, std::nullopt};
+  clipKnown_ = false;
+  inLayer_ = true;
+  paint(*this);
+  flush();
+  inLayer_ = false;
+  state_ = outer;
+  saved_.swap(outerSaved);
+  clips_.swap(outerClips);
+  layer.opaque = upright ? opaqueBox(size, layer.unitsToTexture) : LayerCache::PixelBox{};
+
+  const bool back = SDL_SetRenderTarget(renderer_, screen) == 0;
+  clipKnown_ = false;  // each target keeps its own clip
+  return back;
+}
+
+// The whole pixels inside the layer's rectangle, if every one of them came
+// out opaque. Read back once per rendering, so a full-screen scene can be
+// shown without blending every frame.
+LayerCache::PixelBox SdlCanvas::opaqueBox(Vec2 size, const Affine2& unitsToTexture) {
+  const Vec2 a = unitsToTexture.apply(size * -0.5f), b = unitsToTexture.apply(size * 0.5f);
+  LayerCache::PixelBox box{static_cast<int>(std::ceil(std::min(a.x, b.x))),
+                           static_cast<int>(std::ceil(std::min(a.y, b.y))),
+                           static_cast<int>(std::floor(std::max(a.x, b.x))),
+                           static_cast<int>(std::floor(std::max(a.y, b.y)))};
+  if (box.empty()) return {};
+  const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+  readBack_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  const SDL_Rect rect{box.x0, box.y0, w, h};
+  if (SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_ARGB8888, readBack_.data(), w * 4) != 0)
+    return {};
+  for (const std::uint32_t pixel : readBack_) {
+    if ((pixel >> 24) != 0xFF) return {};
+  }
+  return box;
+}
+
+void SdlCanvas::drawLayer(const LayerCache::Layer& layer) {
+  const Affine2 toScreen = state_.transform * layer.unitsToTexture.inverse();
+  const float w = static_cast<float>(layer.shape.width);
+  const float h = static_cast<float>(layer.shape.height);
+  Vec2 corners[] = {toScreen.apply({0, 0}), toScreen.apply({w, 0}), toScreen.apply({w, h}),
+                    toScreen.apply({0, h})};
+  // Layers are kept by their phase to a 64th of a pixel: closer than that
+  // to the grid they were rendered on is on it.
+  const auto whole = [](float v) { return std::abs(v - std::round(v)) < 0.02f; };
+  const auto unit = [](float v) { return std::abs(v - 1) < 1e-4f; };
+  const bool texelForPixel = unit(toScreen.a) && unit(toScreen.d) && std::abs(toScreen.b) < 1e-4f &&
+                             std::abs(toScreen.c) < 1e-4f && whole(corners[0].x) &&
+                             whole(corners[0].y);
+  if (texelForPixel) {
+    const Vec2 snap{std::round(corners[0].x) - corners[0].x, std::round(corners[0].y) - corners[0].y};
+    for (Vec2& p : corners) p = p + snap;
+  }
+  SDL_SetTextureScaleMode(layer.texture, texelForPixel ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  // Premultiplied texels: opacity scales colour and alpha alike.
+  const auto level = static_cast<Uint8>(std::lround(255 * clamp01(state_.opacity)));
+  const Color tint{level, level, level, level};
+  const auto addQuad = [&](float x0, float y0, float x1, float y1) {
+    if (x1 <= x0 || y1 <= y0) return;
+    const int first = static_cast<int>(quads_.vertices.size());
+    const Vec2 origin = corners[0];
+    for (const Vec2 p : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x1, y1}, Vec2{x0, y1}})
+      quads_.vertices.push_back({origin + p, tint, {p.x / w, p.y / h}});
+    quads_.indices.insert(quads_.indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+  };
+  if (texelForPixel && !layer.opaque.empty() && level == 255) {
+    // The opaque inside replaces what is under it; only the rim blends.
+    const LayerCache::PixelBox& o = layer.opaque;
+    const auto x0 = static_cast<float>(o.x0), y0 = static_cast<float>(o.y0);
+    const auto x1 = static_cast<float>(o.x1), y1 = static_cast<float>(o.y1);
+    quads_.clear();
+    addQuad(x0, y0, x1, y1);
+    LayerCache::setBlending(layer.texture, false);
+    submit(quads_, layer.texture);
+    quads_.clear();
+    addQuad(0, 0, w, y0);
+    addQuad(0, y1, w, h);
+    addQuad(0, y0, x0, y1);
+    addQuad(x1, y0, w, y1);
+    LayerCache::setBlending(layer.texture, true);
+    submit(quads_, layer.texture);
+    return;
+  }
+  quads_.vertices.assign({{corners[0], tint, {0, 0}}, {corners[1], tint, {1, 0}},
+                          {corners[2], tint, {1, 1}}, {corners[3], tint, {0, 1}}});
+  quads_.indices.assign({0, 1, 2, 0, 2, 3});
+  submit(quads_, layer.texture);
+}
+
+}  // namespace eng::sdl
