@@ -21,6 +21,8 @@
 #include "engine/content/component_registry.h"
 #include "engine/content/content_library.h"
 #include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/register_physics.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/render/picture.h"
 #include "engine/ui/button.h"
@@ -61,7 +63,9 @@ bool GameApp::start(std::string& error) {
   clips_ = std::make_unique<ClipLibrary>(*log_, ClipLibrary::bakedFolder());
   pictures_ = std::make_unique<eng::PictureLibrary>();
   content::registerPictures(*pictures_);
+  physics_ = std::make_unique<eng::PhysicsWorld>();
   registry_ = std::make_unique<eng::ComponentRegistry>();
+  eng::registerPhysicsComponents(*registry_, *physics_);
   game::registerGameComponents(*registry_);
   content_ = std::make_unique<eng::ContentLibrary>(*log_, *registry_,
                                                    [this](std::string_view name) { return clips_->get(name); });
@@ -126,6 +130,7 @@ bool GameApp::buildWorld(std::string& error) {
   world_ = std::make_unique<eng::World>(eng::WorldServices{*log_, *prefs_, device, *audio_, *haptics_},
                                         options_.seed);
   world_->setContent(content_.get(), content_.get());
+  physics_->attach(*world_);
   content_->attach(*world_);
   if (options_.autoplay) autoplay_ = std::make_unique<Autoplay>(*options_.autoplay, options_.seed);
   world_->loadSceneNow(options_.scene.value_or(0));

@@ -15,6 +15,7 @@
 namespace eng {
 class AudioOutput;
 class ComponentRegistry;
+class PhysicsWorld;
 class ContentLibrary;
 class HapticsOutput;
 class HeadlessDevice;
@@ -63,6 +64,7 @@ class GameApp {
 
   eng::World& world() { return *world_; }
   eng::PrefStore& prefs() { return *prefs_; }
+  eng::PhysicsWorld& physics() { return *physics_; }
   eng::Log& log() { return *log_; }
   eng::HeadlessDevice& headlessDevice() { return *headlessDevice_; }
   // The recording backends, when the run uses them (null with a real device).
@@ -83,6 +85,7 @@ class GameApp {
   std::unique_ptr<eng::PrefStore> prefs_;
   std::unique_ptr<ClipLibrary> clips_;
   std::unique_ptr<eng::PictureLibrary> pictures_;
+  std::unique_ptr<eng::PhysicsWorld> physics_;  // before the registry and the world: their bodies step in it
   std::unique_ptr<eng::ComponentRegistry> registry_;
   std::unique_ptr<eng::ContentLibrary> content_;
   std::unique_ptr<eng::HeadlessDevice> headlessDevice_;

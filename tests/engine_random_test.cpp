@@ -104,5 +104,28 @@ TEST(RandomTest, FloatRangeIsClosedAndReachesBothEnds) {
   EXPECT_EQ(r.range(2.5f, 2.5f), 2.5f);
 }
 
+TEST(RandomTest, BoundsInEitherOrderIncludeTheFirstAndNeverTheSecond) {
+  struct Case {
+    int first, second;
+    int expectedLow, expectedHigh;
+  };
+  const Case cases[] = {
+      {20, 15, 16, 20}, {15, 20, 15, 19}, {1, 0, 1, 1}, {-1, -4, -3, -1}, {7, 7, 7, 7},
+  };
+  Random r(11);
+  for (const Case& c : cases) {
+    int low = INT_MAX, high = INT_MIN;
+    for (int i = 0; i < 20000; ++i) {
+      const int v = r.between(c.first, c.second);
+      low = std::min(low, v);
+      high = std::max(high, v);
+    }
+    EXPECT_EQ(low, c.expectedLow) << c.first << " toward " << c.second;
+    EXPECT_EQ(high, c.expectedHigh) << c.first << " toward " << c.second;
+  }
+  // The widest reversed span neither overflows nor reaches its second bound.
+  for (int i = 0; i < 1000; ++i) EXPECT_GT(r.between(INT_MAX, INT_MIN), INT_MIN);
+}
+
 }  // namespace
 }  // namespace eng

@@ -21,6 +21,7 @@ namespace {
 
 namespace keys = game::keys;
 using testing_support::GameHarness;
+using testing_support::withoutCountdown;
 
 constexpr int kButtons = 100;
 constexpr int kPerPage = 20;
@@ -123,10 +124,10 @@ TEST_F(LevelSelect, ChoosingTheCurrentLevelAgainLeavesEveryLevelKeyAsItWas) {
     p.setFloat(keys::FillLevelUi, 0.3f);
   });
   open();
-  nlohmann::json before = game.dump()["prefs"];
+  nlohmann::json before = withoutCountdown(game.dump()["prefs"]);
   choose(5);
   EXPECT_EQ(game.world().sceneIndex(), 1);
-  nlohmann::json after = game.dump()["prefs"];
+  nlohmann::json after = withoutCountdown(game.dump()["prefs"]);
   EXPECT_EQ(after["FillLevelUi"]["value"], 0.0);
   before.erase("FillLevelUi");
   after.erase("FillLevelUi");
@@ -141,11 +142,11 @@ TEST_F(LevelSelect, ALockedLevelCannotBePressed) {
   ASSERT_NE(locked, nullptr);
   const eng::Vec3 w = locked->position();
   const eng::Vec2 at = eng::worldToLogical({w.x, w.y});
-  const nlohmann::json before = game.dump()["prefs"];
+  const nlohmann::json before = withoutCountdown(game.dump()["prefs"]);
   game.tapAt(at.x, at.y);
   game.frame();
   EXPECT_EQ(game.world().sceneIndex(), 0);
-  EXPECT_EQ(game.dump()["prefs"], before);
+  EXPECT_EQ(withoutCountdown(game.dump()["prefs"]), before);
   // The same tap on the open level 1 chooses it.
   eng::GameObject* open1 = game.find(buttonPath(1));
   const eng::Vec3 w1 = open1->position();
@@ -174,10 +175,10 @@ TEST(LevelButton, ANameThatIsNotAWholeNumberOnlyEmptiesTheBar) {
     eng::GameObject* o = run.world().createObject(name);
     auto* script = o->addComponent<game::LevelBtnScript>();
     run.frame();
-    const nlohmann::json before = run.dump()["prefs"];
+    const nlohmann::json before = withoutCountdown(run.dump()["prefs"]);
     script->OnSelectedLevel();
     run.frame();
-    nlohmann::json after = run.dump()["prefs"];
+    nlohmann::json after = withoutCountdown(run.dump()["prefs"]);
     EXPECT_EQ(after["FillLevelUi"]["value"], 0.0);
     after["FillLevelUi"] = before["FillLevelUi"];
     EXPECT_EQ(after, before);

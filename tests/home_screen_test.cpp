@@ -405,12 +405,12 @@ TEST_F(HomeScreen, LeaderboardAndAchievementsOnlyLogAndClick) {
   for (const Case& c : std::vector<Case>{{"HomeCanvas/LeaderBoardBtn", "LeaderBoard"},
                                          {"HomeCanvas/AchievementBtn", "Achivement"}}) {
     SCOPED_TRACE(c.button);
-    const nlohmann::json before = game.dump()["prefs"];
+    const nlohmann::json before = testing_support::withoutCountdown(game.dump()["prefs"]);
     const int clicks = buttonClicks();
     game.click(c.button);
     EXPECT_TRUE(logged(c.line));
     EXPECT_EQ(buttonClicks(), clicks + 1);
-    EXPECT_EQ(game.dump()["prefs"], before);
+    EXPECT_EQ(testing_support::withoutCountdown(game.dump()["prefs"]), before);
     EXPECT_EQ(shownPanels(), std::vector<std::string>{"HomeCanvas"});
     EXPECT_EQ(game.world().sceneIndex(), 0);
   }

@@ -70,6 +70,7 @@ std::vector<PictureInfo> pictureCatalogue() {
   out.push_back({"fx/confetti", {540, 1400}});
   out.push_back({"fx/fireworks", {700, 700}});
   out.push_back({"fx/coin_burst_glow", {500, 500}});
+  out.push_back({"fx/flying_coin", {100, 100}});
   out.push_back({"fx/rays", {600, 600}});
   out.push_back({"fx/score_popup", {320, 140}});
   addSeries(out, "emoji/", 1, 4, {190, 190});

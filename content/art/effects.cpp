@@ -181,6 +181,29 @@ void coinBurstGlow(Canvas& c, const eng::PictureContext& ctx) {
   }
 }
 
+// One coin of the 5X burst: it pops out of the burst's flash, spins about
+// its upright axis (its face narrows to the rim and widens again) and
+// trails a soft gold glow, with a glint on the turn.
+void flyingCoin(Canvas& c, const eng::PictureContext& ctx) {
+  const DesignBox box(c, ctx.size, {100, 100});
+  if (!box.visible()) return;
+  const float age = ageOf(ctx);
+  const float pop = std::max(easeOutBack(age / 0.2f), 0.0f);
+  const float flash = 1 - smoothstep(0, 0.3f, age);
+  if (flash > 0) c.fillCircle({0, 0}, 30 + 40 * (1 - flash), fade(kWhite, 0.6f * flash));
+  c.fillCircle({0, 0}, 48 * pop, fade(kGoldLight, 0.22f));
+  constexpr float kTurnsPerSecond = 1.6f;
+  const float turn = std::cos(age * 2 * kPi * kTurnsPerSecond);
+  {
+    SavedState saved(c);
+    // Never quite edge-on: a coin seen edge-on would vanish for a frame.
+    c.scale({pop * std::max(std::abs(turn), 0.18f), pop});
+    drawCoin(c, {0, 0}, 40);
+  }
+  const float glint = std::max(0.0f, std::abs(turn) - 0.9f) * 10;
+  if (glint > 0) fillSparkle(c, {18, 20}, 16 * glint * pop, age * 90, fade(kWhite, glint));
+}
+
 void sunRays(Canvas& c, const eng::PictureContext& ctx) {
   const DesignBox box(c, ctx.size, {600, 600});
   if (!box.visible()) return;
@@ -208,6 +231,7 @@ void registerEffects(eng::PictureLibrary& library) {
   addPicture(library, "fx/confetti", confetti);
   addPicture(library, "fx/fireworks", fireworks);
   addPicture(library, "fx/coin_burst_glow", coinBurstGlow);
+  addPicture(library, "fx/flying_coin", flyingCoin);
   addPicture(library, "fx/rays", sunRays);
   addPicture(library, "fx/score_popup", scorePopup);
 }

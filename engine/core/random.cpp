@@ -26,15 +26,26 @@ std::uint64_t Random::next() {
   return state_[1] + s0;
 }
 
-int Random::range(int minInclusive, int maxExclusive) {
-  if (maxExclusive <= minInclusive) return minInclusive;
-  const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+std::uint64_t Random::below(std::uint64_t span) {
   // Rejection keeps every value equally likely.
   const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
   std::uint64_t r;
   do r = next();
   while (r >= limit);
-  return static_cast<int>(minInclusive + static_cast<std::int64_t>(r % span));
+  return r % span;
+}
+
+int Random::range(int minInclusive, int maxExclusive) {
+  if (maxExclusive <= minInclusive) return minInclusive;
+  const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+  return static_cast<int>(minInclusive + static_cast<std::int64_t>(below(span)));
+}
+
+int Random::between(int first, int second) {
+  if (first <= second) return range(first, second);
+  // Counted down from `first`: the forward range, mirrored.
+  const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(first) - second);
+  return static_cast<int>(first - static_cast<std::int64_t>(below(span)));
 }
 
 float Random::range(float minInclusive, float maxInclusive) {

@@ -222,6 +222,7 @@ void World::runFrame(FrameInput input, double deltaSeconds) {
   runStarts();
   runUpdates();
   runTimed();
+  if (physicsStep_) physicsStep_(deltaSeconds);  // PHYSICS PHASE: one call, until phases are registered
   advanceAnimators();
   services_.audio.advance(deltaSeconds);
   if (drawHook_) drawHook_(*this);

@@ -5,7 +5,7 @@
 // Frame order: input snapshot -> UI pointer routing (sets the selected
 // element, calls button handlers) -> audio players that play when created ->
 // start() of behaviours not yet started -> update() -> timed sequences and
-// delayed calls that are due -> animators -> draw -> end of frame:
+// delayed calls that are due -> physics step -> animators -> draw -> end of frame:
 // destructions, then a requested scene load -> the preference store takes
 // the frame's writes.
 //
@@ -97,6 +97,9 @@ class World {
   void runFrame(FrameInput input, double deltaSeconds);
   // Called in the draw phase of each frame (the app's renderer, if any).
   void setDrawHook(std::function<void(World&)> hook) { drawHook_ = std::move(hook); }
+  // The physics phase: called once a frame with the frame's duration, after
+  // the timed work and before the animators and the draw.
+  void setPhysicsStep(std::function<void(double)> step) { physicsStep_ = std::move(step); }
 
   // --- scenes -----------------------------------------------------------
   // Loads at the end of the current frame (or at once, before the first frame).
@@ -205,6 +208,7 @@ class World {
   Ref<GameObject> pressedButton_;  // pressed and not yet released; a click needs both on one button
 
   std::function<void(World&)> drawHook_;
+  std::function<void(double)> physicsStep_;
   std::optional<int> pendingScene_;
   int sceneIndex_ = -1;
   double time_ = 0;

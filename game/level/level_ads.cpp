@@ -18,3 +18,15 @@ void ShowInterstitial(const eng::Behaviour& from) {
 }
 
 }  // namespace game::level_ads
+
+namespace game::level_ads {
+
+// AD-SERVICE: AdsCotroller::Instance->ShowVideoReward(onEarned)
+// Without the service no video is shown, so nothing is earned and the
+// pending flag stays set, as it does for a video that is not ready.
+void ShowVideoReward(const eng::Behaviour& from, RewardCallback onEarned) {
+  (void)onEarned;
+  from.log().info("UiManager: rewarded video requested (no ad service yet)");
+}
+
+}  // namespace game::level_ads

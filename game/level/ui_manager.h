@@ -15,6 +15,7 @@
 
 namespace eng {
 class Animator;
+class World;
 class Image;
 }
 
@@ -81,7 +82,11 @@ class UiManager final : public eng::Behaviour {
   void OnTimeAdBtn();
   void XMinVideoAfter();
   void Aftr5Video();
-  static void AfterRewardVideo();
+  // The one callback of every rewarded video (5X, double score, a store
+  // background): pays every pending reward, in the world the video ended in.
+  // Safe on any screen: without a level screen the level's rewards are
+  // dropped and the store's step still runs.
+  static void AfterRewardVideo(eng::World& world);
 
  private:
   // Set-up and refresh (ui_manager.cpp).
@@ -101,6 +106,8 @@ class UiManager final : public eng::Behaviour {
 
   // Rewarded bonuses (ui_manager_rewards.cpp).
   void doubleScoreDisplay();
+  bool doubleScoreRunning() const;
+  void showNotice(std::string_view resource, std::string_view parentPath) const;
   eng::Sequence giftwaiter();
 };
 

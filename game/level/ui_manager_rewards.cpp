@@ -1,32 +1,151 @@
-// The rewarded bonuses of the level screen: the 5X button of the win panel
-// and the double-score button. Until the ad service and the double-score
-// timer exist no period ever runs and the buttons pay nothing.
+// The rewarded bonuses of the level screen: the 5X button of the win panel,
+// the double-score button, the notices when the device is offline, the one
+// callback that pays every pending reward, and the coin burst.
+#include <string>
+
+#include "engine/content/resources.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/platform/device.h"
+#include "engine/prefs/pref_store.h"
+#include "game/common/numbers.h"
+#include "game/common/pref_keys.h"
+#include "game/common/store_reward_step.h"
+#include "game/level/ad_double_score_timer.h"
+#include "game/level/cues.h"
+#include "game/level/level_ads.h"
 #include "game/level/ui_manager.h"
 
 namespace game {
 
+namespace {
+constexpr std::string_view kWinPanelCanvas = "LevelComplateCanvas";
+constexpr std::string_view kCharacterCanvas = "CharacterCanvas";
+constexpr std::string_view kOfflineNotice = "NoInternet";
+constexpr std::string_view kOfflineNoticeDouble = "NoInternet2x";
+constexpr eng::Vec3 kDoubleNoticeAt{0, 691, 0};  // above the character, below the level bar
+constexpr double kNoticeSeconds = 1;
+constexpr double kBurstDelay = 0.5;  // the win panel gone before the coins fly
+constexpr int kBurstCoins = 50;
+constexpr float kRewardCoins = 100;
+constexpr float kPeriodSeconds = 60;
+}  // namespace
+
+// --- the double-score display, step 2 of the per-frame refresh --------------
+
+bool UiManager::doubleScoreRunning() const {
+  const eng::GameObject* running = UiADBtn ? UiADBtn->child(1) : nullptr;
+  return running != nullptr && running->activeSelf();
+}
+
 void UiManager::doubleScoreDisplay() {
+  eng::GameObject* offer = UiADBtn ? UiADBtn->child(0) : nullptr;
+  eng::GameObject* running = UiADBtn ? UiADBtn->child(1) : nullptr;
+  if (ADDoubeScoreTimer::timer > 0) {
+    if (uiText) uiText->text = NumberText(RoundHalfEven(ADDoubeScoreTimer::timer)) + " Sec";
+    if (offer != nullptr) offer->setActive(false);
+    if (running != nullptr) running->setActive(true);
+    return;
+  }
   if (uiText) uiText->text = "0 Sec";
-  if (Tm == 0 && UiADBtn) {
-    if (eng::GameObject* offer = UiADBtn->child(0)) offer->setActive(true);
-    if (eng::GameObject* running = UiADBtn->child(1)) running->setActive(false);
+  // Put back once, so the offer face is not re-shown (and its pop-in
+  // restarted) every frame.
+  if (Tm == 0) {
+    if (offer != nullptr) offer->setActive(true);
+    if (running != nullptr) running->setActive(false);
   }
   ++Tm;
 }
 
-void UiManager::On5XBtn() { log().infoOnce("ui-5x-not-yet", "UiManager: the 5X bonus is not available yet"); }
+// --- the buttons -------------------------------------------------------------
 
-void UiManager::OnTimeAdBtn() {
-  log().infoOnce("ui-double-not-yet", "UiManager: the double-score bonus is not available yet");
+void UiManager::showNotice(std::string_view resource, std::string_view parentPath) const {
+  eng::GameObject* notice = resources().spawn(resource);
+  if (notice == nullptr) return;  // the loader has said which resource is missing
+  if (eng::GameObject* parent = world().find(parentPath))
+    notice->setParent(parent);
+  else
+    log().errorOnce("ui-no-notice-parent-" + std::string(parentPath),
+                    "UiManager: no object \"" + std::string(parentPath) + "\" for the notice " + std::string(resource));
+  if (resource == kOfflineNoticeDouble) notice->setLocalPosition(kDoubleNoticeAt);
+  world().destroy(notice, kNoticeSeconds);
 }
 
-void UiManager::XMinVideoAfter() {}
+void UiManager::On5XBtn() {
+  if (LeftParticle) LeftParticle->setActive(false);
+  if (RightParticle) RightParticle->setActive(false);
+  if (device().internetReachable()) {
+    playCue(*this, &SoundManager::Onbuttonclick);
+    isShoe5xvideo = true;
+    level_ads::ShowVideoReward(*this, &UiManager::AfterRewardVideo);
+    return;
+  }
+  showNotice(kOfflineNotice, kWinPanelCanvas);
+  playCue(*this, &SoundManager::OnAlert);
+}
 
-void UiManager::Aftr5Video() {}
+void UiManager::OnTimeAdBtn() {
+  if (device().internetReachable()) {
+    if (doubleScoreRunning()) return;
+    isminvideo = true;
+    playCue(*this, &SoundManager::Onbuttonclick);
+    level_ads::ShowVideoReward(*this, &UiManager::AfterRewardVideo);
+    return;
+  }
+  showNotice(kOfflineNoticeDouble, kCharacterCanvas);
+  playCue(*this, &SoundManager::OnAlert);
+}
 
-void UiManager::AfterRewardVideo() {}
+// --- paying ------------------------------------------------------------------
 
-eng::Sequence UiManager::giftwaiter() { co_return; }
+void UiManager::AfterRewardVideo(eng::World& world) {
+  UiManager* ui = world.findLive<UiManager>();
+  if (ui == nullptr && (isShoe5xvideo || isminvideo)) {
+    // A store video ended away from the level screen. The level's rewards
+    // belong to a win panel and a button that are gone; kept, they would be
+    // paid by some later video in another level.
+    world.log().info("UiManager: no level screen; the pending 5X and double-score rewards are dropped");
+    isShoe5xvideo = false;
+    isminvideo = false;
+  }
+  if (ui != nullptr && isShoe5xvideo) ui->startSequence(ui->giftwaiter());
+  if (ui != nullptr && isminvideo) ui->XMinVideoAfter();
+  if (StoreRewardStep store = storeRewardStep()) store(world);
+}
+
+void UiManager::XMinVideoAfter() {
+  if (doubleScoreRunning()) return;
+  isminvideo = false;
+  ADDoubeScoreTimer::timer = kPeriodSeconds;
+  Tm = 0;
+  log().info("timerStart");
+}
+
+void UiManager::Aftr5Video() { startSequence(giftwaiter()); }
+
+eng::Sequence UiManager::giftwaiter() {
+  // A 5X reward still pending from an earlier win can be paid by a video
+  // watched in the middle of a later level. The win panel is then long
+  // closed: closing it again would swap the character in the middle of a
+  // run and release an arrow the run is holding, so only an open panel is
+  // closed.
+  if (LevelComplate && LevelComplate->activeSelf()) OnContinueBtnX();
+  isShoe5xvideo = false;
+  co_await wait(kBurstDelay);
+  if (!claim) {
+    eng::GameObject* layer = world().find(kCharacterCanvas);
+    if (layer == nullptr) log().errorOnce("ui-no-coin-layer", "UiManager: no CharacterCanvas for the coin burst");
+    for (int i = 0; i < kBurstCoins; ++i) {
+      eng::GameObject* coin = resources().spawn("coin");
+      if (coin == nullptr) break;  // the loader has said it is missing; the reward is paid all the same
+      if (layer != nullptr) coin->setParent(layer);
+      coin->setLocalScale({1, 1, 0});
+      coin->setPosition({0, 0, 0});
+    }
+    prefs().setFloat(keys::Coin, prefs().getFloat(keys::Coin) + kRewardCoins);
+    claim = true;
+  }
+  playCue(*this, &SoundManager::OnCoin5x);
+}
 
 }  // namespace game

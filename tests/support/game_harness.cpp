@@ -139,4 +139,9 @@ ProcessResult runProgram(const std::string& binary, const std::vector<std::strin
   return r;
 }
 
+nlohmann::json withoutCountdown(nlohmann::json prefs) {
+  prefs.erase("TimerDouble");
+  return prefs;
+}
+
 }  // namespace testing_support

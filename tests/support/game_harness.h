@@ -75,6 +75,11 @@ class GameHarness {
   std::unique_ptr<app::GameApp> app_;
 };
 
+// The saved keys without "TimerDouble", which the double-score countdown
+// writes every frame (0 and minus one frame, in turn, while no period runs):
+// for tests that check a press left the save as it was.
+nlohmann::json withoutCountdown(nlohmann::json prefs);
+
 struct ProcessResult {
   int exitCode = -1;
   std::string out;

@@ -1,0 +1,47 @@
+#include "game/level/ad_double_score_timer.h"
+
+#include "engine/core/world.h"
+#include "engine/prefs/pref_store.h"
+#include "game/common/pref_keys.h"
+
+namespace game {
+
+float ADDoubeScoreTimer::timer = 0;
+eng::Ref<ADDoubeScoreTimer> ADDoubeScoreTimer::instance;
+
+void ADDoubeScoreTimer::awake() {
+  if (instance && instance.get() != this) {
+    isCopy_ = true;
+    world().destroy(&gameObject());
+  }
+}
+
+void ADDoubeScoreTimer::start() {
+  if (isCopy_) return;
+  world().dontDestroyOnLoad(&gameObject());
+  instance = this;
+}
+
+void ADDoubeScoreTimer::onEnable() {
+  // A copy on its way out must not wind the running period back to what the
+  // store held a frame ago.
+  if (isCopy_) return;
+  const float stored = prefs().getFloat(keys::TimerDouble);
+  timer = stored > 0 ? stored : 0;
+}
+
+void ADDoubeScoreTimer::update() {
+  if (isCopy_) return;
+  if (timer >= 0) {
+    timer -= deltaTime();
+  } else {
+    timer = 0;
+  }
+  prefs().setFloat(keys::TimerDouble, timer);
+}
+
+void ADDoubeScoreTimer::onDestroy() {
+  if (instance.get() == this) instance.reset();
+}
+
+}  // namespace game

@@ -1,0 +1,33 @@
+#pragma once
+// The double-score period's countdown. One object of the scene content
+// carries it; the first copy records itself and survives scene changes,
+// and a copy that comes with a later scene load removes its own object.
+//
+// The seconds left are kept under "TimerDouble" every frame, so a period
+// goes on over scene changes and a restart of the app, and counts only
+// while the app runs.
+#include <string_view>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/object.h"
+
+namespace game {
+
+class ADDoubeScoreTimer final : public eng::Behaviour {
+ public:
+  std::string_view typeName() const override { return "ADDoubeScoreTimer"; }
+  void awake() override;
+  void start() override;
+  void onEnable() override;
+  void update() override;
+  void onDestroy() override;
+
+  // Seconds left of the double-score period; above 0 while one runs.
+  static float timer;
+
+ private:
+  static eng::Ref<ADDoubeScoreTimer> instance;
+  bool isCopy_ = false;
+};
+
+}  // namespace game
