@@ -85,16 +85,19 @@ void BM_BurstFrame(benchmark::State& state) {
   }
 }
 
-// The scatter lasts 0.25 s at the least: 12 frames keep every body alive.
-void BM_ScatterFrame(benchmark::State& state) {
+// Frames of a fresh burst, `span` frames at a time: a new burst is made
+// (untimed) whenever the last one is `span` frames old.
+void burstFrames(benchmark::State& state, int span, bool bodiesGone) {
   GameScene scene;
   if (!scene.ok) return state.SkipWithError("the game did not start");
-  int age = 12;
+  int age = span;
   for (auto _ : state) {
-    if (age == 12) {
+    if (age == span) {
       state.PauseTiming();
       scene.clearCoins();
       scene.burst();
+      if (bodiesGone)
+        for (eng::GameObject* c : scene.coins()) c->getComponent<game::CoinMover>()->rbDisableWait();
       scene.game->step();
       age = 0;
       state.ResumeTiming();
@@ -103,29 +106,15 @@ void BM_ScatterFrame(benchmark::State& state) {
     ++age;
   }
   state.counters["bodies"] = static_cast<double>(scene.game->physics().bodyCount());
+  state.counters["coins"] = static_cast<double>(scene.coins().size());
 }
+
+// The scatter lasts 0.25 s at the least: 12 frames keep every body alive.
+void BM_ScatterFrame(benchmark::State& state) { burstFrames(state, 12, false); }
 
 // Bodies gone at once; at 15 to 20 units/s from the middle of the screen
 // the first coins reach the counter after about 15 frames.
-void BM_FlightFrame(benchmark::State& state) {
-  GameScene scene;
-  if (!scene.ok) return state.SkipWithError("the game did not start");
-  int age = 10;
-  for (auto _ : state) {
-    if (age == 10) {
-      state.PauseTiming();
-      scene.clearCoins();
-      scene.burst();
-      for (eng::GameObject* c : scene.coins()) c->getComponent<game::CoinMover>()->rbDisableWait();
-      scene.game->step();
-      age = 0;
-      state.ResumeTiming();
-    }
-    scene.game->step();
-    ++age;
-  }
-  state.counters["coins"] = static_cast<double>(scene.coins().size());
-}
+void BM_FlightFrame(benchmark::State& state) { burstFrames(state, 10, true); }
 
 BENCHMARK(BM_PlainFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BurstFrame)->Unit(benchmark::kMicrosecond);

@@ -130,6 +130,30 @@ TEST(CommandLine, ScreenshotIsAPortraitPng) {
   EXPECT_EQ(be32(20), 1920u);
 }
 
+// Reachability from the script: the double-score button offline shows its
+// notice over the character for a second and asks for no video.
+TEST(CommandLine, OfflineTheDoubleScoreButtonShowsItsNoticeForASecond) {
+  TempDir dir;
+  const auto script = writeFile(dir, "offline.txt",
+                                "frames 2\n"
+                                "offline\n"
+                                "click UiCanvas/SafeArea/UiADBtn\n"
+                                "dump\n"
+                                "wait 1.1\n"
+                                "online\n"
+                                "dump\n");
+  const auto r = runGame({"--headless", "--quiet", "--scene", "1", "--save-dir", (dir.path() / "s").string(),
+                          "--script", script});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto dumps = jsonLines(r.out);
+  ASSERT_EQ(dumps.size(), 2u) << r.out;
+  const std::string label = "CharacterCanvas/NoInternet2x(Clone)/Label";
+  ASSERT_TRUE(dumps[0]["texts"].contains(label)) << dumps[0]["texts"].dump();
+  EXPECT_EQ(dumps[0]["texts"][label], "No internet connection");
+  EXPECT_FALSE(dumps[1]["texts"].contains(label));
+  for (const auto& line : dumps[1]["log"]) EXPECT_EQ(line.dump().find("rewarded video"), std::string::npos) << line;
+}
+
 TEST(CommandLine, MissingContentIsAClearError) {
   TempDir dir;
   const auto r = runGame({"--headless", "--quiet", "--content-dir", (dir.path() / "nowhere").string(), "--save-dir",

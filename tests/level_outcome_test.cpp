@@ -41,16 +41,8 @@ class LevelOutcome : public ::testing::Test {
   game::Rotation& meter() { return *h.live<game::Rotation>(); }
   bool enabled(const eng::Ref<eng::GameObject>& o) { return o->getComponent<eng::Button>()->interactable; }
   float fillOf(const eng::Ref<eng::GameObject>& o) { return o->getComponent<eng::Image>()->fillAmount(); }
-  int clipStarts(const std::string& clip) {
-    int n = 0;
-    for (const auto& s : h.app().recordingAudio()->starts()) n += s.clip == clip;
-    return n;
-  }
-  int logLines(const std::string& text) {
-    int n = 0;
-    for (const auto& line : h.app().log().lines()) n += line.text == text;
-    return n;
-  }
+  int clipStarts(const std::string& clip) { return h.clipStarts(clip); }
+  int logLines(const std::string& text) { return h.logLines(text); }
   int interstitialRequests() { return logLines("UiManager: interstitial requested (no ad service yet)"); }
   // Fills the bar and runs until the win panel's count has ended.
   void winAndCount() {

@@ -63,16 +63,8 @@ class Rewards : public ::testing::Test {
   float coins() { return h.prefs().getFloat(keys::Coin); }
   // The ad service's part: the player has watched the video to its end.
   void videoEarned() { UiManager::AfterRewardVideo(h.world()); }
-  int clipStarts(const std::string& clip) {
-    int n = 0;
-    for (const auto& s : h.app().recordingAudio()->starts()) n += s.clip == clip;
-    return n;
-  }
-  int logLines(const std::string& text) {
-    int n = 0;
-    for (const auto& line : h.app().log().lines()) n += line.text == text;
-    return n;
-  }
+  int clipStarts(const std::string& clip) { return h.clipStarts(clip); }
+  int logLines(const std::string& text) { return h.logLines(text); }
   int videoRequests() { return logLines("UiManager: rewarded video requested (no ad service yet)"); }
   std::vector<eng::GameObject*> flyingCoins() {
     std::vector<eng::GameObject*> out;

@@ -190,14 +190,18 @@ void flyingCoin(Canvas& c, const eng::PictureContext& ctx) {
   const float age = ageOf(ctx);
   const float pop = std::max(easeOutBack(age / 0.2f), 0.0f);
   const float flash = 1 - smoothstep(0, 0.3f, age);
-  if (flash > 0) c.fillCircle({0, 0}, 30 + 40 * (1 - flash), fade(kWhite, 0.6f * flash));
-  c.fillCircle({0, 0}, 48 * pop, fade(kGoldLight, 0.22f));
-  constexpr float kTurnsPerSecond = 1.6f;
+  if (flash > 0) c.fillCircle({0, 0}, 24 + 22 * (1 - flash), fade(kWhite, 0.7f * flash));
+  // Soft glow from stacked translucent discs, strongest at the coin.
+  const float glowSize = std::min(pop, 1.0f);
+  const std::array<float, 3> glow{48, 40, 33};
+  for (std::size_t i = 0; i < glow.size(); ++i) c.fillCircle({0, 0}, glow[i] * glowSize, fade(kGold, 0.07f + 0.05f * i));
+  constexpr float kTurnsPerSecond = 1.4f;
   const float turn = std::cos(age * 2 * kPi * kTurnsPerSecond);
   {
     SavedState saved(c);
-    // Never quite edge-on: a coin seen edge-on would vanish for a frame.
-    c.scale({pop * std::max(std::abs(turn), 0.18f), pop});
+    // A rocking turn, never edge-on: the burst's coins turn together, and
+    // fifty of them thinning to a line at once would blink.
+    c.scale({pop * (0.5f + 0.5f * std::abs(turn)), pop});
     drawCoin(c, {0, 0}, 40);
   }
   const float glint = std::max(0.0f, std::abs(turn) - 0.9f) * 10;

@@ -1,5 +1,7 @@
 #include "tests/support/game_harness.h"
 
+#include "engine/backend/headless/recording_audio.h"
+
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -60,6 +62,19 @@ void GameHarness::launch(HarnessOptions options) {
 void GameHarness::restart(HarnessOptions options) {
   app_.reset();
   launch(options);
+}
+
+int GameHarness::clipStarts(const std::string& clip) {
+  int n = 0;
+  if (const eng::RecordingAudio* audio = app_->recordingAudio())
+    for (const auto& s : audio->starts()) n += s.clip == clip;
+  return n;
+}
+
+int GameHarness::logLines(const std::string& text) {
+  int n = 0;
+  for (const auto& line : app_->log().lines()) n += line.text == text;
+  return n;
 }
 
 void GameHarness::tap() { frame(eng::FrameInput::tap()); }

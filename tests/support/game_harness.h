@@ -65,6 +65,9 @@ class GameHarness {
     return world().findLive<T>();
   }
   nlohmann::json dump() { return app_->state(); }
+  // How often the run so far has started `clip`, and logged exactly `text`.
+  int clipStarts(const std::string& clip);
+  int logLines(const std::string& text);
   // Ends this run (flushing the save) and starts a new app on the same save.
   void restart(HarnessOptions options);
 
