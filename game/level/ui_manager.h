@@ -5,6 +5,7 @@
 //
 // The meter (Rotation) finds the live UiManager and reads and writes the
 // public fields below directly; their names are part of that contract.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,7 +108,9 @@ class UiManager final : public eng::Behaviour {
   // Rewarded bonuses (ui_manager_rewards.cpp).
   void doubleScoreDisplay();
   bool doubleScoreRunning() const;
-  void showNotice(std::string_view resource, std::string_view parentPath) const;
+  // A short-lived notice under `parentPath`, where it spawned unless `localAt` says.
+  void showNotice(std::string_view resource, std::string_view parentPath,
+                  std::optional<eng::Vec3> localAt = std::nullopt) const;
   eng::Sequence giftwaiter();
 };
 

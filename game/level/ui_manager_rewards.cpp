@@ -59,7 +59,8 @@ void UiManager::doubleScoreDisplay() {
 
 // --- the buttons -------------------------------------------------------------
 
-void UiManager::showNotice(std::string_view resource, std::string_view parentPath) const {
+void UiManager::showNotice(std::string_view resource, std::string_view parentPath,
+                           std::optional<eng::Vec3> localAt) const {
   eng::GameObject* notice = resources().spawn(resource);
   if (notice == nullptr) return;  // the loader has said which resource is missing
   if (eng::GameObject* parent = world().find(parentPath))
@@ -67,7 +68,7 @@ void UiManager::showNotice(std::string_view resource, std::string_view parentPat
   else
     log().errorOnce("ui-no-notice-parent-" + std::string(parentPath),
                     "UiManager: no object \"" + std::string(parentPath) + "\" for the notice " + std::string(resource));
-  if (resource == kOfflineNoticeDouble) notice->setLocalPosition(kDoubleNoticeAt);
+  if (localAt) notice->setLocalPosition(*localAt);
   world().destroy(notice, kNoticeSeconds);
 }
 
@@ -92,7 +93,7 @@ void UiManager::OnTimeAdBtn() {
     level_ads::ShowVideoReward(*this, &UiManager::AfterRewardVideo);
     return;
   }
-  showNotice(kOfflineNoticeDouble, kCharacterCanvas);
+  showNotice(kOfflineNoticeDouble, kCharacterCanvas, kDoubleNoticeAt);
   playCue(*this, &SoundManager::OnAlert);
 }
 
