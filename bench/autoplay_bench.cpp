@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/game_app.h"
+#include "bench/headless_options.h"
 #include "bench/temp_dir.h"
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
@@ -29,12 +30,8 @@ void BM_AutoplayHundredLevels(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     TempDir dir;
-    app::AppOptions options;
-    options.headless = true;
-    options.quiet = true;
-    options.seed = 7;
-    options.saveDir = dir.path().string();
-    options.scene = 0;  // the home scene writes the first-start values
+    // The home scene writes the first-start values.
+    app::AppOptions options = bench::headlessOptions(dir.path(), 0);
     options.autoplay = skill;
     app::GameApp game(options);
     std::string error;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/game_app.h"
+#include "bench/headless_options.h"
 #include "bench/temp_dir.h"
 #include "engine/content/resources.h"
 #include "engine/core/game_object.h"
@@ -26,13 +27,8 @@ constexpr int kCoins = 50;
 
 struct GameScene {
   GameScene() {
-    app::AppOptions options;
-    options.headless = true;
-    options.quiet = true;
-    options.seed = 7;
-    options.saveDir = dir.path().string();
-    options.scene = 0;  // the home scene writes the first-start values
-    game = std::make_unique<app::GameApp>(options);
+    // The home scene writes the first-start values.
+    game = std::make_unique<app::GameApp>(bench::headlessOptions(dir.path(), 0));
     std::string error;
     ok = game->start(error);
     if (!ok) return;

@@ -14,6 +14,7 @@
 
 #include "app/frame_painter.h"
 #include "app/game_app.h"
+#include "bench/headless_options.h"
 #include "engine/backend/sdl/font_cache.h"
 #include "engine/backend/sdl/sdl_canvas.h"
 #include "content/art/pictures.h"
@@ -109,12 +110,7 @@ struct Scene {
   std::string error;
 
   Scene() {
-    app::AppOptions options;
-    options.headless = true;
-    options.quiet = true;
-    options.seed = 7;
-    options.saveDir = dir.path().string();
-    options.scene = 1;
+    app::AppOptions options = bench::headlessOptions(dir.path(), 1);
     options.autoplay = 0.7f;
     game = std::make_unique<app::GameApp>(options);
     if (!game->start(error)) return;
