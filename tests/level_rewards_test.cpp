@@ -20,7 +20,7 @@
 #include "engine/ui/text.h"
 #include "game/common/first_start.h"
 #include "game/common/pref_keys.h"
-#include "game/common/store_reward_step.h"
+#include "game/home/store_btn_script.h"
 #include "game/level/ad_double_score_timer.h"
 #include "game/level/coin_mover.h"
 #include "game/level/ui_manager.h"
@@ -52,7 +52,7 @@ class Rewards : public ::testing::Test {
   void TearDown() override {
     UiManager::isShoe5xvideo = false;
     UiManager::isminvideo = false;
-    game::setStoreRewardStep(nullptr);
+    game::StoreBtnScript::isBgVideo = false;
   }
   void enter() {
     h.world().loadSceneNow(1);
@@ -325,29 +325,28 @@ TEST_F(Rewards, APeriodLeftInTheSaveRunsOnAfterARestart) {
 
 // --- the shared callback off the level screen ----------------------------------------
 
-int storeSteps = 0;
-void countStoreStep(eng::World&) { ++storeSteps; }
-
-TEST_F(Rewards, AVideoEndingOnTheHomeScreenRunsTheStoreStepAndDropsLevelRewards) {
-  storeSteps = 0;
-  game::setStoreRewardStep(&countStoreStep);
-  ASSERT_EQ(h.world().sceneIndex(), 0);
-  UiManager::isShoe5xvideo = true;
+TEST_F(Rewards, AStoreVideoEndingOnTheHomeScreenPaysTheStoreAndDropsLevelRewards) {
+  h.frames(1);
+  h.click("HomeCanvas/StoreBtn");
+  h.click("StoreCanvas/SafeArea/Panel/Grid/Card4/Theme-4/WatchAdBtn");
+  ASSERT_TRUE(game::StoreBtnScript::isBgVideo);
+  UiManager::isShoe5xvideo = true;  // left from a level: no video of theirs ended
   UiManager::isminvideo = true;
   const float before = coins();
   videoEarned();
   h.frames(kFps);
-  EXPECT_EQ(storeSteps, 1);
+  EXPECT_FALSE(game::StoreBtnScript::isBgVideo);
+  EXPECT_EQ(h.prefs().getString(keys::BackgroundNo), "Theme-4");
   EXPECT_FALSE(UiManager::isShoe5xvideo);
   EXPECT_FALSE(UiManager::isminvideo);
   EXPECT_EQ(coins(), before);
+  EXPECT_EQ(logLines("UiManager: no level screen; the pending 5X and double-score rewards are dropped"), 1);
   // Entering the game later pays nothing for them.
   enter();
   videoEarned();
   h.frames(kFps);
   EXPECT_EQ(coins(), before);
   EXPECT_FALSE(runningFace());
-  EXPECT_EQ(storeSteps, 2) << "the store's step runs on every screen";
 }
 
 // --- the coin flight --------------------------------------------------------------

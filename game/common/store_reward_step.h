@@ -3,9 +3,9 @@
 // (UiManager::AfterRewardVideo): it pays a watched video for a background
 // when the store's pending flag is set, on whichever screen the video ends.
 //
-// The store registers its step once, when its components are registered
-// (before any scene loads); the callback runs it after the level screen's
-// own steps. Until a step is registered the callback has none to run.
+// The store registers its step with its components (registerHomeComponents,
+// before any scene loads); the callback runs it after the level screen's own
+// steps. Until a step is registered the callback has none to run.
 namespace eng {
 class World;
 }
