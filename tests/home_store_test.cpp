@@ -94,7 +94,9 @@ class Store : public ::testing::Test {
     const auto& starts = game.app().recordingAudio()->starts();
     return static_cast<int>(std::count_if(starts.begin(), starts.end(), [&](const auto& s) { return s.clip == clip; }));
   }
-  json prefs() { return game.dump()["prefs"]; }
+  // The save as the store's steps leave it: the double-score countdown's
+  // own key changes every frame and says nothing of them.
+  json prefs() { return testing_support::withoutCountdown(game.dump()["prefs"]); }
 
   GameHarness game;
 };
