@@ -14,6 +14,7 @@
 #include "app/frame_painter.h"
 #include "app/game_window.h"
 #include "app/state_dump.h"
+#include "app/termination.h"
 #include "content/art/pictures.h"
 #include "engine/backend/headless/headless_device.h"
 #include "engine/backend/headless/recording_audio.h"
@@ -43,7 +44,9 @@ GameApp::~GameApp() {
   if (prefs_) prefs_->flush();
 }
 
-bool GameApp::quitRequested() const { return world_ && world_->device().quitRequested(); }
+bool GameApp::quitRequested() const {
+  return terminationRequested() || (world_ && world_->device().quitRequested());
+}
 
 std::string defaultSaveDir() {
   char* path = SDL_GetPrefPath("swingmeter", "swingmeter");

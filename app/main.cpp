@@ -4,8 +4,10 @@
 
 #include "app/app_options.h"
 #include "app/game_app.h"
+#include "app/termination.h"
 
 int main(int argc, char** argv) {
+  app::installTerminationHandler();
   app::AppOptions options;
   if (auto code = app::parseOptions(argc, argv, options)) return *code;
   app::GameApp game(options);

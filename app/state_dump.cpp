@@ -44,7 +44,8 @@ json dumpState(eng::World& world) {
               {"texts", texts},
               {"objects", objects},
               {"selected", selected ? json(selected->path()) : json(nullptr)},
-              {"log", log}};
+              {"log", log},
+              {"logLines", world.log().lineCount()}};
 }
 
 }  // namespace app

@@ -235,14 +235,16 @@ TEST_P(PrefStoreMismatch, ReadGivesTheDefaultAndLogsOnce) {
   EXPECT_TRUE(sameBits(readAs(store, "Key", static_cast<PrefType>(c.stored.index())), c.stored));
 }
 
-TEST_P(PrefStoreMismatch, WriteIsDroppedAndTheKeyKeepsItsType) {
+TEST_P(PrefStoreMismatch, WriteReplacesTheValueAndItsTypeAndLogsOnce) {
   const Mismatch& c = GetParam();
   QuietLog log;
   PrefStore store(log);
   writeAs(store, "Key", c.stored);
   writeAs(store, "Key", defaultOf(c.asked));
-  EXPECT_TRUE(sameBits(readAs(store, "Key", static_cast<PrefType>(c.stored.index())), c.stored));
-  EXPECT_EQ(log.errorsWith({"\"Key\"", c.storedName, c.askedName, "dropped"}), 1);
+  EXPECT_TRUE(sameBits(readAs(store, "Key", c.asked), defaultOf(c.asked)));
+  EXPECT_EQ(store.typeOf("Key"), c.asked);
+  EXPECT_EQ(log.errorsWith({"\"Key\"", c.storedName, c.askedName, "replaces"}), 1);
+  EXPECT_EQ(log.errors(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -254,27 +256,29 @@ INSTANTIATE_TEST_SUITE_P(
                     Mismatch{std::string("isa"), PrefType::Int, "string", "int"},
                     Mismatch{std::string("isa"), PrefType::Float, "string", "float"}));
 
-TEST(PrefStoreTypes, TheTypeOnDiskHoldsInTheNextRun) {
+// A value of the wrong type left in the save (by hand, an older build) must
+// not freeze the key: "Coin" stored as int would otherwise never earn again.
+TEST(PrefStoreTypes, AWriteOfAnotherTypeReplacesTheStoredValueForGood) {
   TempDir tmp;
   QuietLog log;
   {
     PrefStore store(log);
     store.open(tmp.save());
-    store.setFloat("Coin", 123.4f);
+    store.setInt("Coin", 164);
   }
   {
     PrefStore store(log);
     store.open(tmp.save());
-    store.setInt("Coin", 500);
-    store.setString("Coin", "500");
-    EXPECT_EQ(store.getFloat("Coin"), 123.4f);
-    EXPECT_EQ(store.getInt("Coin"), 0);
+    EXPECT_EQ(store.getFloat("Coin"), 0.0f);
+    store.setFloat("Coin", 5000.5f);
+    store.setFloat("Coin", 5001.5f);
+    EXPECT_EQ(store.getFloat("Coin"), 5001.5f);
   }
-  EXPECT_EQ(log.errorsWith({"\"Coin\"", "float", "int", "dropped"}), 1);
-  EXPECT_EQ(log.errorsWith({"\"Coin\"", "float", "string", "dropped"}), 1);
+  EXPECT_EQ(log.errorsWith({"\"Coin\"", "int", "float", "replaces"}), 1);
   PrefStore store(log);
   store.open(tmp.save());
-  EXPECT_EQ(store.getFloat("Coin"), 123.4f);
+  EXPECT_EQ(store.getFloat("Coin"), 5001.5f);
+  EXPECT_EQ(store.typeOf("Coin"), PrefType::Float);
 }
 
 // --- saving -------------------------------------------------------------------
@@ -573,22 +577,24 @@ TEST_P(PrefStoreUnwritable, PlaysOnFromMemoryAndSavesOnceItCan) {
       store.setFloat("TimerDouble", static_cast<float>(frame) / 4.0f);
       store.endFrame();
     }
-    store.flush();  // fails again, quietly
+    store.flush();  // fails again: says once that the progress is not saved yet
+    store.flush();
     EXPECT_EQ(store.getInt("Level"), 20);
-    EXPECT_EQ(log.errors(), 1);
     EXPECT_EQ(log.errorsWith({dir.string()}), 1);
+    EXPECT_EQ(log.errorsWith({"not saved yet"}), 1);
+    EXPECT_EQ(log.errors(), 2);
 
     GetParam().heal(tmp);
     store.flush();
     EXPECT_TRUE(store.isPersistent());
-    EXPECT_EQ(log.errors(), 1);
+    EXPECT_EQ(log.errors(), 2);
   }
   PrefStore store(log);
   store.open(dir);
   EXPECT_EQ(store.getString("LevelAkvar"), "Abcd");
   EXPECT_EQ(store.getInt("Level"), 20);
   EXPECT_EQ(store.getFloat("TimerDouble"), 5.0f);
-  EXPECT_EQ(log.errors(), 1);
+  EXPECT_EQ(log.errors(), 2);
 }
 
 bool canWriteInto(const fs::path& dir) {

@@ -12,7 +12,9 @@ Log::Log()
       }) {}
 
 void Log::write(LogLevel level, std::string_view text) {
+  if (lines_.size() >= kKeptLines) lines_.pop_front();
   lines_.push_back({level, std::string(text)});
+  ++lineCount_;
   if (sink_) sink_(lines_.back());
 }
 

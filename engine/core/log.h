@@ -1,6 +1,10 @@
 #pragma once
-// The platform log: plain text lines at two levels. Every line is kept for
-// the run's state dump and echoed to a sink (stderr by default).
+// The platform log: plain text lines at two levels. Every line is echoed to a
+// sink (stderr by default); the last kKeptLines are kept for the run's state
+// dump, with a count of all lines, so a run of days does not fill memory.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,6 +22,7 @@ struct LogLine {
 class Log {
  public:
   using Sink = std::function<void(const LogLine&)>;
+  static constexpr std::size_t kKeptLines = 1000;
 
   Log();
   void info(std::string_view text) { write(LogLevel::Info, text); }
@@ -30,12 +35,16 @@ class Log {
   void infoOnce(std::string_view onceKey, std::string_view text);
 
   void setSink(Sink sink) { sink_ = std::move(sink); }
-  const std::vector<LogLine>& lines() const { return lines_; }
+  // The last kKeptLines lines, oldest first.
+  const std::deque<LogLine>& lines() const { return lines_; }
+  // Every line written, kept or not.
+  std::uint64_t lineCount() const { return lineCount_; }
 
  private:
   bool firstTime(std::string_view onceKey);
   Sink sink_;
-  std::vector<LogLine> lines_;
+  std::deque<LogLine> lines_;
+  std::uint64_t lineCount_ = 0;
   std::vector<std::string> onceKeys_;
 };
 

@@ -19,10 +19,14 @@ namespace eng::prefs_detail {
 // Why a database call failed, as far as the store needs to know.
 enum class DbFault {
   None,
-  Damaged,      // not a database, corrupt, or not our table: move it aside
-  Unopenable,   // SQLite could not open the file at all
-  Unavailable,  // read-only, full, busy, I/O error: keep it and retry later
+  Damaged,      // SQLite proved it is no database, corrupt, or not our table: move it aside
+  Busy,         // another process holds its lock past our wait
+  Unavailable,  // cannot open, no permission, read-only, full, I/O error: keep it, retry later
 };
+
+// Only SQLite's own proof of damage moves a save aside; a file we may not
+// open or read is someone else's business and is left exactly as it is.
+DbFault faultOfCode(int sqliteCode);
 
 struct DbStatus {
   DbFault fault = DbFault::None;
@@ -50,8 +54,14 @@ class PrefDb {
   // that cannot be understood are skipped and described in `skipped`. Uses a
   // read-only connection, which never checkpoints or deletes the WAL, so a
   // file that turns out to be damaged is left exactly as it was found.
+  // A file held by another process is waited for up to kReadWaitMs.
+  //
+  // In a folder where the WAL's index cannot be made (read-only) only the main
+  // file can be read. That is the whole save when there is no WAL; otherwise
+  // the values come back with `stale` set to why they are older than the save.
   static DbStatus read(const std::filesystem::path& file, Batch& stored,
-                       std::vector<std::string>& skipped);
+                       std::vector<std::string>& skipped, std::string& stale);
+  static constexpr int kReadWaitMs = 3000;
 
   // Opens `file` for writing, creating it if missing: WAL, table, statements.
   DbStatus open(const std::filesystem::path& file);

@@ -18,6 +18,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/prefs/detail_pref_db.h"
 #include "engine/prefs/detail_pref_value.h"
@@ -58,13 +59,19 @@ class PrefWriter {
   void waitForWork(std::unique_lock<std::mutex>& lock);
   void merge(Batch& batch);
   void save(WriterNews& news);
-  void saveFailed(const std::string& why, WriterNews& news);
+  void saveFailed(const Error& why, WriterNews& news);
+  void coalesceIntoLast(Batch& batch);
 
   // --- shared, under mutex_ ------------------------------------------------
   std::mutex mutex_;
   std::condition_variable wake_;       // frame thread -> writer
   std::condition_variable committed_;  // writer -> a waiting flush()
+  // While commits fail (a full or read-only disk) frames keep coming; past
+  // kMaxQueuedFrames they are folded into the last batch, latest value per
+  // key, so memory stays the size of the save. Frames folded together are
+  // committed together, so each still lands whole.
   std::vector<Batch> queue_;
+  std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> lastBatchIndex_;
   std::vector<Batch> spares_;  // emptied batches sent back for reuse
   std::uint64_t flushWanted_ = 0;
   std::uint64_t flushDone_ = 0;

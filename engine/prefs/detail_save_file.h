@@ -3,19 +3,25 @@
 // opens and checks "prefs.sqlite3", and moves a damaged file aside so the
 // game can start fresh without destroying what was there.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/prefs/detail_pref_db.h"
 
 namespace eng::prefs_detail {
 
 struct OpenedSave {
-  PrefDb db;                   // open for writing unless `failure` is set
+  PrefDb db;                   // open for writing unless `failure` or `unread` is set
   Batch stored;                // what the file held (also when it can only be read)
   std::vector<LogLine> notes;  // things worth a log line: a file moved aside, skipped rows
-  std::string failure;         // "<path>: <why>" when the file cannot be written now
+  std::optional<Error> failure;  // the file cannot be written now
+  // The file holds a save that could not be read whole (unreadable, held by
+  // another process, newest part out of reach). Writing values made from
+  // what was read would put older progress over newer, so it is not written.
+  std::optional<Error> unread;
   bool startedFresh = false;   // a damaged file was moved aside for a new one
 };
 
@@ -24,6 +30,8 @@ std::filesystem::path saveFilePath(const std::filesystem::path& dir);
 OpenedSave openSaveFile(const std::filesystem::path& dir);
 
 // The one error line of a save file that cannot be written (from `failure`).
-std::string cannotSaveLine(const std::string& failure);
+std::string cannotSaveLine(const Error& failure);
+// The one error line of a save that is not written this run (from `unread`).
+std::string notSavingLine(const Error& unread);
 
 }  // namespace eng::prefs_detail

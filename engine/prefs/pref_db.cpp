@@ -7,6 +7,24 @@
 #include "engine/prefs/detail_pref_db.h"
 
 namespace eng::prefs_detail {
+
+DbFault faultOfCode(int code) {
+  switch (code & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+      return DbFault::None;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return DbFault::Damaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return DbFault::Busy;
+    default:
+      return DbFault::Unavailable;
+  }
+}
+
 namespace {
 
 // The type column's codes. They are the file format, so they are spelled out
@@ -32,24 +50,7 @@ constexpr std::string_view kSelectAll = "SELECT key, type, ivalue, svalue FROM p
 constexpr std::string_view kUpsert =
     "INSERT OR REPLACE INTO prefs(key, type, ivalue, fvalue, svalue) VALUES(?1, ?2, ?3, ?4, ?5)";
 
-DbFault faultOf(int code) {
-  switch (code & 0xff) {
-    case SQLITE_OK:
-    case SQLITE_ROW:
-    case SQLITE_DONE:
-      return DbFault::None;
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-    case SQLITE_FORMAT:
-    case SQLITE_ERROR:  // our fixed statements only fail this way on a foreign schema
-    case SQLITE_MISMATCH:
-      return DbFault::Damaged;
-    case SQLITE_CANTOPEN:
-      return DbFault::Unopenable;
-    default:
-      return DbFault::Unavailable;
-  }
-}
+DbFault faultOf(int code) { return faultOfCode(code); }
 
 std::string_view columnText(sqlite3_stmt* statement, int column) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
@@ -115,7 +116,8 @@ DbStatus run(sqlite3* db, std::string_view sql) {
 }
 
 // `name` is a file path, or a "file:" URI when `flags` has SQLITE_OPEN_URI.
-DbStatus connect(const std::string& name, int flags, Connection& out) {
+DbStatus connect(const std::string& name, int flags, Connection& out,
+                 int busyTimeoutMs = kBusyTimeoutMs) {
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   out.reset(raw);
@@ -124,7 +126,7 @@ DbStatus connect(const std::string& name, int flags, Connection& out) {
     out.reset();
     return status;
   }
-  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+  sqlite3_busy_timeout(raw, busyTimeoutMs);
   return {};
 }
 
@@ -149,6 +151,10 @@ DbStatus loadRows(sqlite3* db, Batch& stored, std::vector<std::string>& skipped)
 
   Statement select;
   status = prepare(db, kSelectAll, select);
+  // A "prefs" table without our columns: some other program's file.
+  if (status.fault == DbFault::Unavailable) {
+    return {DbFault::Damaged, "not a save of this game: " + status.message};
+  }
   if (!status.ok()) return status;
   int step = SQLITE_ROW;
   while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
@@ -171,7 +177,7 @@ DbStatus loadRows(sqlite3* db, Batch& stored, std::vector<std::string>& skipped)
 DbStatus readAll(const std::string& name, int flags, Batch& stored,
                  std::vector<std::string>& skipped) {
   Connection db;
-  DbStatus status = connect(name, flags, db);
+  DbStatus status = connect(name, flags, db, PrefDb::kReadWaitMs);
   if (status.ok()) status = checkIntegrity(db.get());
   if (status.ok()) status = loadRows(db.get(), stored, skipped);
   return status;
@@ -198,24 +204,33 @@ void SqliteCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 void StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
 DbStatus PrefDb::read(const std::filesystem::path& file, Batch& stored,
-                      std::vector<std::string>& skipped) {
+                      std::vector<std::string>& skipped, std::string& stale) {
+  stale.clear();
   DbStatus status = readAll(file.string(), SQLITE_OPEN_READONLY, stored, skipped);
-  if (status.fault != DbFault::Unavailable && status.fault != DbFault::Unopenable) return status;
+  if (status.fault != DbFault::Unavailable) return status;
   // Even reading a WAL file needs its index file, which a read-only or full
-  // directory cannot hold. An immutable open needs none: it misses only
-  // commits not yet checkpointed, and still shows a consistent older save
-  // instead of none, so the game does not start over on top of it.
+  // directory cannot hold. An immutable open needs none but sees only the
+  // main file: commits still in the WAL are missed.
   Batch fallback;
   std::vector<std::string> fallbackSkipped;
-  if (readAll(immutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, fallback, fallbackSkipped)
-          .ok()) {
-    stored = std::move(fallback);
-    skipped = std::move(fallbackSkipped);
-    return {};
+  if (!readAll(immutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, fallback,
+               fallbackSkipped)
+           .ok()) {
+    stored.clear();
+    skipped.clear();
+    return status;
   }
-  stored.clear();
-  skipped.clear();
-  return status;
+  stored = std::move(fallback);
+  skipped = std::move(fallbackSkipped);
+  std::filesystem::path wal = file;
+  wal += "-wal";
+  std::error_code ec;
+  const auto walBytes = std::filesystem::file_size(wal, ec);
+  if (!ec && walBytes > 0) {
+    stale = "its latest progress is in " + wal.string() + ", which cannot be read here (" +
+            status.message + ")";
+  }
+  return {};
 }
 
 DbStatus PrefDb::open(const std::filesystem::path& file) {

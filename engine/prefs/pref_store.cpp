@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "engine/prefs/detail_pref_value.h"
 #include "engine/prefs/detail_pref_writer.h"
 #include "engine/prefs/detail_save_file.h"
+#include "engine/prefs/detail_save_lock.h"
 
 namespace eng {
 namespace {
@@ -70,13 +72,23 @@ struct PrefStore::Impl {
   void queue(const std::string& key, Entry& entry);
   void open(const std::filesystem::path& dir);
   void takeNews();
+  void tellWhatIsUnsaved();
+
+  // A copy of the game that is just quitting still flushes its last frames.
+  static constexpr int kLockWaitMs = 2000;
 
   Log& log;
   std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>> entries;
   Batch batch;  // this frame's writes; only filled while there is a save file
   std::uint64_t frame = 1;
   std::unique_ptr<prefs_detail::PrefWriter> writer;
+  prefs_detail::SaveLock lock;
   bool saving = false;
+  // Set when this run does not write its save at all: the reason, for the
+  // line on quitting when there were writes.
+  std::optional<Error> notSaving;
+  bool unsavedWrites = false;
+  bool toldUnsaved = false;  // the current spell of failing saves was named on a flush
 };
 
 template <class T>
@@ -96,8 +108,10 @@ void PrefStore::Impl::write(std::string_view key, V&& value) {
   } else if (T* current = std::get_if<T>(&it->second.value)) {
     *current = std::forward<V>(value);
   } else {
+    // The newest write says what the key is: a value of the wrong type left
+    // in the save (by hand, or an older build) must not freeze the key.
     reportMismatch(it->first, it->second, prefTypeOf<T>(), true);
-    return;
+    it->second.value.template emplace<T>(std::forward<V>(value));
   }
   queue(it->first, it->second);
 }
@@ -108,16 +122,19 @@ void PrefStore::Impl::reportMismatch(const std::string& key, const Entry& entry,
       static_cast<std::uint8_t>(1u << (static_cast<unsigned>(asked) + (writing ? 3 : 0)));
   if (entry.reported & bit) return;
   entry.reported |= bit;
-  const std::string head = "prefs: key \"" + key + "\" has type " + typeName(typeOf(entry.value));
+  const std::string head = "prefs: key \"" + key + "\" has type " + typeName(prefs_detail::typeOf(entry.value));
   if (writing) {
-    log.error(head + "; write as " + typeName(asked) + " dropped");
+    log.error(head + "; the " + typeName(asked) + " written now replaces it");
   } else {
     log.error(head + "; read as " + typeName(asked) + " gives the default");
   }
 }
 
 void PrefStore::Impl::queue(const std::string& key, Entry& entry) {
-  if (!writer) return;  // memory only
+  if (!writer) {  // memory only
+    if (notSaving) unsavedWrites = true;
+    return;
+  }
   if (entry.batchFrame == frame) {
     batch[entry.batchSlot].value = entry.value;
     return;
@@ -128,12 +145,28 @@ void PrefStore::Impl::queue(const std::string& key, Entry& entry) {
 }
 
 void PrefStore::Impl::open(const std::filesystem::path& dir) {
-  if (writer) {
-    log.error("prefs: already saving to " + prefs_detail::saveFilePath(dir).string() +
-              "; second open ignored");
+  if (writer || notSaving) {
+    log.error("prefs: already opened a save; second open of " +
+              prefs_detail::saveFilePath(dir).string() + " ignored");
     return;
   }
-  prefs_detail::OpenedSave save = prefs_detail::openSaveFile(dir);
+  const std::filesystem::path file = prefs_detail::saveFilePath(dir);
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  lock = prefs_detail::SaveLock::take(file, kLockWaitMs);
+  prefs_detail::OpenedSave save;
+  if (lock.outcome() == prefs_detail::SaveLock::Outcome::HeldElsewhere) {
+    // Two copies writing one save lose each other's coins and leave two
+    // current levels. This one shows the progress but keeps its hands off.
+    save = prefs_detail::openSaveFile(dir);
+    if (save.unread) {
+      save.unread->why += "; " + lock.problem().why;
+    } else {
+      save.unread = lock.problem();
+    }
+  } else {
+    save = prefs_detail::openSaveFile(dir);
+  }
   for (const LogLine& line : save.notes) log.write(line.level, line.text);
 
   // Keys written before open() are newer than the file's: they win and are
@@ -144,14 +177,37 @@ void PrefStore::Impl::open(const std::filesystem::path& dir) {
   for (prefs_detail::PrefWrite& stored : save.stored) {
     entries.try_emplace(std::move(stored.key), Entry{std::move(stored.value)});
   }
+
+  if (save.unread) {
+    notSaving = save.unread;
+    log.error(prefs_detail::notSavingLine(*notSaving));
+    return;
+  }
   prefs_detail::PrefMap known;
   known.reserve(entries.size());
   for (const auto& [key, entry] : entries) known.emplace(key, entry.value);
 
-  saving = save.failure.empty();
-  if (!saving) log.error(prefs_detail::cannotSaveLine(save.failure));
+  saving = !save.failure;
+  if (!saving) log.error(prefs_detail::cannotSaveLine(*save.failure));
   writer = std::make_unique<prefs_detail::PrefWriter>(dir, std::move(save.db), std::move(known),
                                                       std::move(unsaved), !saving);
+}
+
+void PrefStore::Impl::tellWhatIsUnsaved() {
+  if (notSaving) {
+    if (unsavedWrites && !toldUnsaved) {
+      toldUnsaved = true;
+      log.error("prefs: the progress of this run is not saved (" + notSaving->text() + ")");
+    }
+    return;
+  }
+  if (!writer) return;
+  if (saving) {
+    toldUnsaved = false;
+  } else if (!toldUnsaved) {
+    toldUnsaved = true;
+    log.error("prefs: progress is not saved yet; quitting now loses it");
+  }
 }
 
 void PrefStore::Impl::takeNews() {
@@ -163,7 +219,10 @@ void PrefStore::Impl::takeNews() {
 PrefStore::PrefStore(Log& log) : impl_(std::make_unique<Impl>(log)) {}
 
 PrefStore::~PrefStore() {
-  if (!impl_->writer) return;
+  if (!impl_->writer) {
+    impl_->tellWhatIsUnsaved();
+    return;
+  }
   flush();
   shielded(impl_->log, "closing the save file", [&] { impl_->writer.reset(); });
 }
@@ -202,6 +261,12 @@ bool PrefStore::hasKey(std::string_view key) const {
   return impl_->entries.find(key) != impl_->entries.end();
 }
 
+std::optional<PrefType> PrefStore::typeOf(std::string_view key) const {
+  const auto it = impl_->entries.find(key);
+  if (it == impl_->entries.end()) return std::nullopt;
+  return prefs_detail::typeOf(it->second.value);
+}
+
 void PrefStore::forEach(
     const std::function<void(const std::string& key, const PrefValue& value)>& fn) const {
   std::vector<const std::pair<const std::string, Entry>*> sorted;
@@ -228,6 +293,7 @@ void PrefStore::flush() {
       impl_->writer->flush(impl_->batch);
       impl_->takeNews();
     }
+    impl_->tellWhatIsUnsaved();
     ++impl_->frame;
   });
 }

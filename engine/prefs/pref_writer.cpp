@@ -23,6 +23,7 @@ constexpr std::chrono::steady_clock::duration kQuietSpell = std::chrono::seconds
 
 // Enough to cover the frames in flight; more would only hold memory.
 constexpr std::size_t kMaxSpares = 4;
+constexpr std::size_t kMaxQueuedFrames = 8;
 
 }  // namespace
 
@@ -51,6 +52,11 @@ void PrefWriter::submit(Batch& batch) {
   bool wake = false;
   {
     const std::lock_guard lock(mutex_);
+    if (queue_.size() >= kMaxQueuedFrames) {
+      coalesceIntoLast(batch);
+      batch.clear();  // its storage is reused for the next frame
+      return;  // the writer is backing off or busy: no need to wake it
+    }
     queue_.push_back(std::move(batch));
     if (spares_.empty()) {
       batch = Batch();
@@ -63,11 +69,31 @@ void PrefWriter::submit(Batch& batch) {
   if (wake) wake_.notify_one();
 }
 
+void PrefWriter::coalesceIntoLast(Batch& batch) {
+  Batch& last = queue_.back();
+  if (lastBatchIndex_.empty()) {
+    for (std::size_t i = 0; i < last.size(); ++i) lastBatchIndex_.emplace(last[i].key, i);
+  }
+  for (PrefWrite& write : batch) {
+    const auto [slot, added] = lastBatchIndex_.try_emplace(write.key, last.size());
+    if (added) {
+      last.push_back(std::move(write));
+    } else {
+      last[slot->second].value = std::move(write.value);
+    }
+  }
+}
+
 void PrefWriter::flush(Batch& batch) {
   std::unique_lock lock(mutex_);
   if (!batch.empty()) {
-    queue_.push_back(std::move(batch));
-    batch = Batch();
+    if (queue_.size() >= kMaxQueuedFrames) {
+      coalesceIntoLast(batch);
+      batch.clear();
+    } else {
+      queue_.push_back(std::move(batch));
+      batch = Batch();
+    }
   }
   const std::uint64_t ticket = ++flushWanted_;
   wake_.notify_one();
@@ -109,6 +135,7 @@ void PrefWriter::run() {
       std::unique_lock lock(mutex_);
       waitForWork(lock);
       taken.swap(queue_);
+      lastBatchIndex_.clear();
       ticket = flushWanted_;
       stopping = stop_;
     }
@@ -122,7 +149,8 @@ void PrefWriter::run() {
     } catch (const std::exception& e) {
       // Out of memory or threads: keep what is unsaved, try again later.
       db_.close();
-      saveFailed(saveFilePath(dir_).string() + ": internal error: " + e.what(), news);
+      saveFailed(Error{saveFilePath(dir_).string(), std::string("internal error: ") + e.what()},
+                 news);
     }
 
     {
@@ -158,8 +186,13 @@ void PrefWriter::save(WriterNews& news) {
   if (!db_.isOpen()) {
     OpenedSave save = openSaveFile(dir_);
     for (LogLine& line : save.notes) news.lines.push_back(std::move(line));
-    if (!save.failure.empty()) {
-      saveFailed(save.failure, news);
+    if (save.unread) {
+      // Never write over a save we could not read whole.
+      saveFailed(*save.unread, news);
+      return;
+    }
+    if (save.failure) {
+      saveFailed(*save.failure, news);
       return;
     }
     db_ = std::move(save.db);
@@ -182,7 +215,7 @@ void PrefWriter::save(WriterNews& news) {
     // Reopening on the next attempt checks the file again, which also
     // catches a file that went bad under us.
     db_.close();
-    saveFailed(saveFilePath(dir_).string() + ": " + status.message, news);
+    saveFailed(Error{saveFilePath(dir_).string(), status.message}, news);
     return;
   }
   unsaved_.clear();
@@ -196,7 +229,7 @@ void PrefWriter::save(WriterNews& news) {
   }
 }
 
-void PrefWriter::saveFailed(const std::string& why, WriterNews& news) {
+void PrefWriter::saveFailed(const Error& why, WriterNews& news) {
   if (!failing_) {
     failing_ = true;
     backoff_ = kFirstBackoff;

@@ -60,8 +60,12 @@ void noteSkipped(const fs::path& file, const std::vector<std::string>& skipped,
 
 fs::path saveFilePath(const fs::path& dir) { return dir / "prefs.sqlite3"; }
 
-std::string cannotSaveLine(const std::string& failure) {
-  return "prefs: cannot save to " + failure + "; playing on from memory and retrying";
+std::string cannotSaveLine(const Error& failure) {
+  return "prefs: cannot save to " + failure.text() + "; playing on from memory and retrying";
+}
+
+std::string notSavingLine(const Error& unread) {
+  return "prefs: " + unread.text() + "; playing from memory, this run's progress is not saved";
 }
 
 OpenedSave openSaveFile(const fs::path& dir) {
@@ -69,44 +73,60 @@ OpenedSave openSaveFile(const fs::path& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) {
-    out.failure = dir.string() + ": cannot create the save directory: " + ec.message();
+    out.failure = Error{dir.string(), "cannot create the save directory: " + ec.message()};
     return out;
   }
 
   const fs::path file = saveFilePath(dir);
+  const std::string where = file.string();
+  // SQLite would hang in open() on a FIFO and fail on a directory; neither is
+  // a save to move aside, only something in the way.
+  const fs::file_status target = fs::status(file, ec);
+  if (fs::is_symlink(fs::symlink_status(file, ec)) && !fs::exists(target)) {
+    out.failure = Error{where, "is a link to nothing (" + fs::read_symlink(file, ec).string() + ")"};
+    return out;
+  }
+  if (fs::exists(target) && !fs::is_regular_file(target)) {
+    out.failure = Error{where, "is not a plain file"};
+    return out;
+  }
+
   std::vector<std::string> skipped;
   if (isTaken(file)) {
-    const DbStatus read = PrefDb::read(file, out.stored, skipped);
-    if (read.fault == DbFault::Unavailable) {
-      // Busy or an I/O error: the file may be fine, so leave it alone.
+    std::string stale;
+    const DbStatus read = PrefDb::read(file, out.stored, skipped, stale);
+    if (read.fault == DbFault::Busy || read.fault == DbFault::Unavailable) {
+      // Locked, unreadable or an I/O error: the file may well be fine.
       out.stored.clear();
-      out.failure = file.string() + ": " + read.message;
+      out.unread = Error{where, "cannot be read (" + read.message + ")"};
       return out;
     }
+    if (!stale.empty()) out.unread = Error{where, "showing older progress: " + stale};
     if (!read.ok()) {
-      // Not a database, damaged, or not openable at all. In a directory we
+      // SQLite says it is no database or a damaged one. In a directory we
       // may not write the move fails too, and we end up retrying later.
       out.stored.clear();
       skipped.clear();
       fs::path aside;
       std::string moveError;
       if (!moveAside(file, aside, moveError)) {
-        out.failure = file.string() + ": not a usable save (" + read.message +
-                      ") and cannot be moved aside: " + moveError;
+        out.unread = Error{where, "not a usable save (" + read.message +
+                                      ") and cannot be moved aside: " + moveError};
         return out;
       }
-      out.notes.push_back({LogLevel::Error, "prefs: " + file.string() + " is not a usable save (" +
+      out.notes.push_back({LogLevel::Error, "prefs: " + where + " is not a usable save (" +
                                                 read.message + "); moved it aside as " +
                                                 aside.string() + " and starting fresh"});
       out.startedFresh = true;
     }
   }
   noteSkipped(file, skipped, out.notes);
+  if (out.unread) return out;
 
   // On failure the values read above stay: on a read-only disk the player
   // keeps their progress for this run.
   const DbStatus opened = out.db.open(file);
-  if (!opened.ok()) out.failure = file.string() + ": " + opened.message;
+  if (!opened.ok()) out.failure = Error{where, opened.message};
   return out;
 }
 

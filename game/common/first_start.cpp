@@ -1,22 +1,46 @@
 #include "game/common/first_start.h"
 
+#include <optional>
+#include <string_view>
+
 #include "engine/prefs/pref_store.h"
 #include "game/common/pref_keys.h"
 
 namespace game {
+namespace {
+
+// A save that has a level has been played: its first start is long past,
+// whatever became of the marker (a value of the wrong type, a row that could
+// not be read). Wiping it back to level 1 and no coins would lose the
+// player's progress; only what is missing or unusable gets its default.
+bool holdsProgress(const eng::PrefStore& prefs) {
+  return prefs.typeOf(keys::Level) == eng::PrefType::Int && prefs.getInt(keys::Level) > 0;
+}
+
+}  // namespace
 
 void runFirstStartStep(eng::PrefStore& prefs) {
-  if (!prefs.getString(keys::LevelAkvar).empty()) return;
-  prefs.setFloat(keys::FillLevelUi, 0);
-  prefs.setInt(keys::Level, 1);
-  prefs.setInt(keys::CharacterLevel, 1);
-  prefs.setInt(keys::levelKey(1), keys::LevelCurrent);
-  prefs.setInt(keys::Sound, 1);
-  prefs.setInt(keys::Music, 1);
-  prefs.setInt(keys::Vibration, 1);
-  prefs.setFloat(keys::WinFirstCount, 10);
-  prefs.setFloat(keys::WinFirstNow, 0);
-  prefs.setFloat(keys::Coin, 0);
+  if (prefs.typeOf(keys::LevelAkvar) == eng::PrefType::String &&
+      !prefs.getString(keys::LevelAkvar).empty()) {
+    return;
+  }
+  const bool keep = holdsProgress(prefs);
+  const auto setInt = [&](std::string_view key, std::int32_t value) {
+    if (!keep || prefs.typeOf(key) != eng::PrefType::Int) prefs.setInt(key, value);
+  };
+  const auto setFloat = [&](std::string_view key, float value) {
+    if (!keep || prefs.typeOf(key) != eng::PrefType::Float) prefs.setFloat(key, value);
+  };
+  setFloat(keys::FillLevelUi, 0);
+  setInt(keys::Level, 1);
+  setInt(keys::CharacterLevel, 1);
+  if (!keep) prefs.setInt(keys::levelKey(1), keys::LevelCurrent);
+  setInt(keys::Sound, 1);
+  setInt(keys::Music, 1);
+  setInt(keys::Vibration, 1);
+  setFloat(keys::WinFirstCount, 10);
+  setFloat(keys::WinFirstNow, 0);
+  setFloat(keys::Coin, 0);
   prefs.setString(keys::LevelAkvar, keys::FirstStartDone);
 }
 
