@@ -9,12 +9,13 @@
 namespace game {
 namespace {
 
-// A save that has a level has been played: its first start is long past,
-// whatever became of the marker (a value of the wrong type, a row that could
-// not be read). Wiping it back to level 1 and no coins would lose the
+// A save that has a level or coins has been played: its first start is long
+// past, whatever became of the marker (a value of the wrong type, a row that
+// could not be read). Wiping it back to level 1 and no coins would lose the
 // player's progress; only what is missing or unusable gets its default.
 bool holdsProgress(const eng::PrefStore& prefs) {
-  return prefs.typeOf(keys::Level) == eng::PrefType::Int && prefs.getInt(keys::Level) > 0;
+  return prefs.hasKey(keys::Level) || prefs.hasKey(keys::Coin) ||
+         prefs.hasKey(keys::CharacterLevel);
 }
 
 }  // namespace
