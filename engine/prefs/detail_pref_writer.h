@@ -22,6 +22,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/detail_pref_db.h"
 #include "engine/prefs/detail_pref_value.h"
+#include "engine/prefs/detail_save_lock.h"
 
 namespace eng::prefs_detail {
 
@@ -38,8 +39,10 @@ class PrefWriter {
   // `db` may be closed (the save file could not be opened): the writer then
   // keeps trying to open it. `known` is every value the game holds now;
   // `unsaved` names the keys among them that the file does not have yet.
-  PrefWriter(std::filesystem::path dir, PrefDb db, PrefMap known, std::vector<std::string> unsaved,
-             bool failing);
+  // `lock` is this run's hold on the save; when it could not be taken (no
+  // folder yet) the writer takes it before it first opens the file.
+  PrefWriter(std::filesystem::path dir, PrefDb db, SaveLock lock, PrefMap known,
+             std::vector<std::string> unsaved, bool failing);
   ~PrefWriter();  // commits what is queued, then stops
   PrefWriter(const PrefWriter&) = delete;
   PrefWriter& operator=(const PrefWriter&) = delete;
@@ -83,6 +86,7 @@ class PrefWriter {
   // --- writer thread only (set up before the thread starts) -----------------
   const std::filesystem::path dir_;
   PrefDb db_;
+  SaveLock lock_;
   PrefMap known_;  // everything the file should hold, for a file started over
   std::unordered_set<std::string, KeyHash, std::equal_to<>> unsaved_;
   bool rewriteAll_ = false;  // the file was started over: write all of known_

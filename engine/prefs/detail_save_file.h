@@ -27,7 +27,12 @@ struct OpenedSave {
 
 std::filesystem::path saveFilePath(const std::filesystem::path& dir);
 
-OpenedSave openSaveFile(const std::filesystem::path& dir);
+enum class SaveAccess {
+  ReadWrite,  // open for writing; a damaged file is moved aside
+  ReadOnly,   // another copy of the game owns the save: read it, touch nothing
+};
+
+OpenedSave openSaveFile(const std::filesystem::path& dir, SaveAccess access = SaveAccess::ReadWrite);
 
 // The one error line of a save file that cannot be written (from `failure`).
 std::string cannotSaveLine(const Error& failure);

@@ -158,7 +158,7 @@ void PrefStore::Impl::open(const std::filesystem::path& dir) {
   if (lock.outcome() == prefs_detail::SaveLock::Outcome::HeldElsewhere) {
     // Two copies writing one save lose each other's coins and leave two
     // current levels. This one shows the progress but keeps its hands off.
-    save = prefs_detail::openSaveFile(dir);
+    save = prefs_detail::openSaveFile(dir, prefs_detail::SaveAccess::ReadOnly);
     if (save.unread) {
       save.unread->why += "; " + lock.problem().why;
     } else {
@@ -189,8 +189,9 @@ void PrefStore::Impl::open(const std::filesystem::path& dir) {
 
   saving = !save.failure;
   if (!saving) log.error(prefs_detail::cannotSaveLine(*save.failure));
-  writer = std::make_unique<prefs_detail::PrefWriter>(dir, std::move(save.db), std::move(known),
-                                                      std::move(unsaved), !saving);
+  writer = std::make_unique<prefs_detail::PrefWriter>(dir, std::move(save.db), std::move(lock),
+                                                      std::move(known), std::move(unsaved),
+                                                      !saving);
 }
 
 void PrefStore::Impl::tellWhatIsUnsaved() {

@@ -27,10 +27,11 @@ constexpr std::size_t kMaxQueuedFrames = 8;
 
 }  // namespace
 
-PrefWriter::PrefWriter(std::filesystem::path dir, PrefDb db, PrefMap known,
+PrefWriter::PrefWriter(std::filesystem::path dir, PrefDb db, SaveLock lock, PrefMap known,
                        std::vector<std::string> unsaved, bool failing)
     : dir_(std::move(dir)),
       db_(std::move(db)),
+      lock_(std::move(lock)),
       known_(std::move(known)),
       failing_(failing),
       backoff_(kFirstBackoff),
@@ -184,6 +185,14 @@ void PrefWriter::merge(Batch& batch) {
 
 void PrefWriter::save(WriterNews& news) {
   if (!db_.isOpen()) {
+    if (lock_.outcome() != SaveLock::Outcome::Held) {
+      SaveLock lock = SaveLock::take(saveFilePath(dir_), 0);
+      if (lock.outcome() == SaveLock::Outcome::HeldElsewhere) {
+        saveFailed(lock.problem(), news);
+        return;
+      }
+      lock_ = std::move(lock);
+    }
     OpenedSave save = openSaveFile(dir_);
     for (LogLine& line : save.notes) news.lines.push_back(std::move(line));
     if (save.unread) {

@@ -68,7 +68,7 @@ std::string notSavingLine(const Error& unread) {
   return "prefs: " + unread.text() + "; playing from memory, this run's progress is not saved";
 }
 
-OpenedSave openSaveFile(const fs::path& dir) {
+OpenedSave openSaveFile(const fs::path& dir, SaveAccess access) {
   OpenedSave out;
   std::error_code ec;
   fs::create_directories(dir, ec);
@@ -102,6 +102,11 @@ OpenedSave openSaveFile(const fs::path& dir) {
       return out;
     }
     if (!stale.empty()) out.unread = Error{where, "showing older progress: " + stale};
+    if (!read.ok() && access == SaveAccess::ReadOnly) {
+      out.stored.clear();
+      out.unread = Error{where, "not a usable save (" + read.message + ")"};
+      return out;
+    }
     if (!read.ok()) {
       // SQLite says it is no database or a damaged one. In a directory we
       // may not write the move fails too, and we end up retrying later.
@@ -121,7 +126,7 @@ OpenedSave openSaveFile(const fs::path& dir) {
     }
   }
   noteSkipped(file, skipped, out.notes);
-  if (out.unread) return out;
+  if (out.unread || access == SaveAccess::ReadOnly) return out;
 
   // On failure the values read above stay: on a read-only disk the player
   // keeps their progress for this run.
