@@ -7,13 +7,11 @@
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
 #include "game/common/first_start.h"
-#include "tests/support/save_dir.h"
+#include "tests/support/prefs_support.h"
 
 namespace {
 
-struct QuietLog : eng::Log {
-  QuietLog() { setSink({}); }
-};
+using test_support::QuietLog;
 
 // "LevelAkvar" stored as an int used to read as "" on every launch, so the
 // step reset the level and the coins every time the game started.

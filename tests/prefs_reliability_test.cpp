@@ -27,33 +27,20 @@
 #include "engine/prefs/detail_pref_db.h"
 #include "engine/prefs/pref_store.h"
 #include "tests/support/game_harness.h"
-#include "tests/support/save_dir.h"
+#include "tests/support/prefs_support.h"
 
 namespace eng {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::QuietLog;
+using test_support::allLines;
 using test_support::readFile;
 using test_support::runSql;
 using test_support::storedInts;
 using test_support::TempDir;
 using test_support::writeFile;
 
-struct QuietLog : Log {
-  QuietLog() { setSink({}); }
-  int errorsWith(std::string_view part) const {
-    int count = 0;
-    for (const LogLine& line : lines()) {
-      count += line.level == LogLevel::Error && line.text.find(part) != std::string::npos;
-    }
-    return count;
-  }
-  std::string all() const {
-    std::string text;
-    for (const LogLine& line : lines()) text += line.text + "\n";
-    return text;
-  }
-};
 
 // A save made by the game: level `level`, coins `coins`.
 void makeSave(const TempDir& tmp, int level, float coins) {
@@ -136,9 +123,10 @@ TEST(SaveFaults, AnUnreadableSaveIsLeftInPlaceAndNotWritten) {
     store.setInt("Level", 1);
     store.setFloat("Coin", 0.0f);
     store.flush();
-    return notSaving && log.errorsWith("cannot be read (") == 2 &&
-           log.errorsWith("playing from memory") == 1 &&
-           log.errorsWith("the progress of this run is not saved") == 1 && !fs::exists(tmp.save() / "prefs.sqlite3.corrupt-1");
+    return notSaving && log.errorsWith({"cannot be read ("}) == 2 &&
+           log.errorsWith({"playing from memory"}) == 1 &&
+           log.errorsWith({"the progress of this run is not saved"}) == 1 &&
+           !fs::exists(tmp.save() / "prefs.sqlite3.corrupt-1");
   });
   EXPECT_TRUE(held);
   EXPECT_FALSE(fs::exists(tmp.save() / "prefs.sqlite3.corrupt-1"));
@@ -173,14 +161,14 @@ TEST(SaveStaleness, ASaveLockedPastTheWaitIsNeverWrittenOver) {
     store.open(tmp.save());
     EXPECT_FALSE(store.isPersistent());
     EXPECT_NE(store.getInt("Level"), 9) << "the old main file was shown as the save";
-    EXPECT_EQ(log.errorsWith("not saved"), 1) << log.all();
+    EXPECT_EQ(log.errorsWith({"not saved"}), 1) << allLines(log);
     sqlite3_close(holder);
     store.setInt("Level", 10);
     store.setInt("10", 1);
     store.endFrame();
     store.flush();
   }
-  EXPECT_EQ(log.errorsWith("the progress of this run is not saved"), 1) << log.all();
+  EXPECT_EQ(log.errorsWith({"the progress of this run is not saved"}), 1) << allLines(log);
   EXPECT_EQ(storedInts(tmp.saveFile())["Level"], 51);
   EXPECT_EQ(storedInts(tmp.saveFile()).count("10"), 0u);
 }
@@ -206,7 +194,7 @@ TEST(SaveStaleness, ALockLetGoWithinTheWaitIsReadWholeAndSaved) {
     EXPECT_EQ(store.getInt("Level"), 50);
     store.setInt("Level", 51);
     store.flush();
-    EXPECT_TRUE(store.isPersistent()) << log.all();
+    EXPECT_TRUE(store.isPersistent()) << allLines(log);
   }
   EXPECT_EQ(storedInts(tmp.saveFile())["Level"], 51);
 }
@@ -223,7 +211,7 @@ TEST(SaveStaleness, AReadOnlySaveWithItsNewestPartInTheWalSaysItShowsOlderProgre
     PrefStore store(log);
     store.open(tmp.save());
     return !store.isPersistent() && store.getInt("Level") == 9 &&
-           log.errorsWith("showing older progress") == 1 && log.errorsWith("-wal") == 1;
+           log.errorsWith({"showing older progress"}) == 1 && log.errorsWith({"-wal"}) == 1;
   });
   EXPECT_TRUE(held);
   fs::permissions(tmp.save(), fs::perms(0755));
@@ -245,14 +233,14 @@ TEST(SaveSharing, ASecondCopyOnTheSameSaveDoesNotWrite) {
     EXPECT_TRUE(first.isPersistent());
     EXPECT_FALSE(second.isPersistent());
     EXPECT_EQ(second.getInt("Level"), 5);
-    EXPECT_EQ(secondLog.errorsWith("another copy of the game"), 1) << secondLog.all();
+    EXPECT_EQ(secondLog.errorsWith({"another copy of the game"}), 1) << allLines(secondLog);
     first.setFloat("Coin", 200.0f);
     second.setFloat("Coin", 110.0f);
     second.setInt("6", 1);
     first.flush();
     second.flush();
   }
-  EXPECT_EQ(firstLog.errorsWith(""), 0) << firstLog.all();
+  EXPECT_EQ(firstLog.errors(), 0) << allLines(firstLog);
   QuietLog log;
   PrefStore store(log);
   store.open(tmp.save());
@@ -299,19 +287,19 @@ TEST_P(SaveDamage, EndsAsExpected) {
     store.open(tmp.save());  // must not hang, whatever is at the path
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
     const Outcome outcome = GetParam().outcome;
-    EXPECT_EQ(store.isPersistent(), outcome != Outcome::NotWritten) << log.all();
-    EXPECT_EQ(store.getInt("Level"), outcome == Outcome::KeepsProgress ? 7 : 0) << log.all();
+    EXPECT_EQ(store.isPersistent(), outcome != Outcome::NotWritten) << allLines(log);
+    EXPECT_EQ(store.getInt("Level"), outcome == Outcome::KeepsProgress ? 7 : 0) << allLines(log);
     EXPECT_EQ(fs::exists(tmp.save() / "prefs.sqlite3.corrupt-1"), outcome == Outcome::MovedAside);
     store.setInt("Level", 2);
     store.flush();
   }
   if (GetParam().outcome == Outcome::NotWritten) {
     EXPECT_EQ(fingerprint(tmp.saveFile()), before);
-    EXPECT_GE(log.errorsWith(tmp.saveFile().string()), 1) << log.all();
+    EXPECT_GE(log.errorsWith({tmp.saveFile().string()}), 1) << allLines(log);
   } else {
     PrefStore store(log);
     store.open(tmp.save());
-    EXPECT_EQ(store.getInt("Level"), 2) << log.all();
+    EXPECT_EQ(store.getInt("Level"), 2) << allLines(log);
   }
 }
 
@@ -408,11 +396,11 @@ TEST(SaveFullDisk, PlaysOnAndSavesTheLatestValuesOnceThereIsRoom) {
       store.endFrame();
     }
     store.flush();
-    EXPECT_FALSE(store.isPersistent()) << log.all();
+    EXPECT_FALSE(store.isPersistent()) << allLines(log);
     EXPECT_EQ(store.getInt("Level"), 57);
     fs::remove(tmp.path() / "disk" / "filler");
     store.flush();
-    EXPECT_TRUE(store.isPersistent()) << log.all();
+    EXPECT_TRUE(store.isPersistent()) << allLines(log);
   }
   PrefStore store(log);
   store.open(dir);

@@ -23,34 +23,20 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
-#include "tests/support/save_dir.h"
+#include "tests/support/prefs_support.h"
 
 namespace eng {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::QuietLog;
+using test_support::allLines;
 using test_support::readFile;
 using test_support::runSql;
 using test_support::storedInts;
 using test_support::TempDir;
 using test_support::writeFile;
 
-struct QuietLog : Log {
-  QuietLog() { setSink({}); }
-
-  // Error lines that contain every one of `parts`.
-  int errorsWith(std::initializer_list<std::string_view> parts) const {
-    int count = 0;
-    for (const LogLine& line : lines()) {
-      if (line.level != LogLevel::Error) continue;
-      bool all = true;
-      for (std::string_view part : parts) all = all && line.text.find(part) != std::string::npos;
-      count += all ? 1 : 0;
-    }
-    return count;
-  }
-  int errors() const { return errorsWith({}); }
-};
 
 // "k3" and the like. (Built by appending: GCC 12 warns falsely on
 // "k" + std::to_string(3) at -O3.)
@@ -80,11 +66,6 @@ PrefValue defaultOf(PrefType type) {
   return {};
 }
 
-std::string allLines(const Log& log) {
-  std::string text;
-  for (const LogLine& line : log.lines()) text += line.text + "\n";
-  return text;
-}
 
 PrefValue readAs(const PrefStore& store, const std::string& key, PrefType type) {
   switch (type) {

@@ -1,6 +1,6 @@
 #pragma once
-// Save folders and save files for the preference store's tests: a fresh
-// folder per test, and a look at the file as another program sees it.
+// For the preference store's tests: a fresh save folder per test, a look at
+// the file as another program sees it, and a log that keeps quiet.
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -10,7 +10,11 @@
 #include <iterator>
 #include <map>
 #include <stdexcept>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+
+#include "engine/core/log.h"
 
 namespace test_support {
 
@@ -72,6 +76,29 @@ inline void runSql(const fs::path& file, const char* sql) {
   sqlite3_open(file.c_str(), &db);
   sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
   sqlite3_close(db);
+}
+
+struct QuietLog : eng::Log {
+  QuietLog() { setSink({}); }
+
+  // Error lines that contain every one of `parts`.
+  int errorsWith(std::initializer_list<std::string_view> parts) const {
+    int count = 0;
+    for (const eng::LogLine& line : lines()) {
+      if (line.level != eng::LogLevel::Error) continue;
+      bool all = true;
+      for (std::string_view part : parts) all = all && line.text.find(part) != std::string::npos;
+      count += all ? 1 : 0;
+    }
+    return count;
+  }
+  int errors() const { return errorsWith({}); }
+};
+
+inline std::string allLines(const eng::Log& log) {
+  std::string text;
+  for (const eng::LogLine& line : log.lines()) text += line.text + "\n";
+  return text;
 }
 
 }  // namespace test_support
