@@ -13,7 +13,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/clip_file.h"
+#include "engine/audio/clip_file.h"
 #include "content/audio/clip_synth.h"
 
 namespace {
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     if (!clip) {
       std::fprintf(stderr, "bake_clips: \"%s\" gave no clip\n", names[i].c_str());
       ok = false;
-    } else if (!app::writeClipFile(*clip, folder / (names[i] + ".clip"), error)) {
+    } else if (!eng::writeClipFile(*clip, folder / (names[i] + ".clip"), error)) {
       std::fprintf(stderr, "bake_clips: %s\n", error.c_str());
       ok = false;
     }
