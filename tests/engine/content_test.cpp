@@ -238,20 +238,42 @@ void mutate(nlohmann::json& j, std::mt19937& rng) {
   mutate(*it, rng);
 }
 
-TEST_F(ContentTest, RandomlyDamagedContentNeverCrashes) {
+// Whether `damaged` differs from `original` only in ways the loader may take
+// without a word: a value replaced by another of the same kind (a number by a
+// number), or a field nothing reads. A value of another kind, or a part that
+// went missing, must be reported.
+bool damageMayPassUnreported(const nlohmann::json& original, const nlohmann::json& damaged) {
+  const auto kind = [](const nlohmann::json& v) {
+    return v.is_number() ? nlohmann::json::value_t::number_float : v.type();
+  };
+  for (const auto& op : nlohmann::json::diff(original, damaged)) {
+    const std::string path = op["path"].get<std::string>();
+    if (path == "/scene") continue;  // the scene's label, for people
+    // An animation controller's look (motion, amplitude, accent) is read
+    // leniently: a mistyped one keeps its default without a word.
+    if (path.rfind("/controllers/0/", 0) == 0 && path.find('/', 15) == std::string::npos) continue;
+    if (op["op"] != "replace") return false;
+    const nlohmann::json& before = original.at(nlohmann::json::json_pointer(path));
+    if (kind(before) != kind(op["value"])) return false;
+  }
+  return true;
+}
+
+// The error lines of `fx` that `baseline` (the undamaged content's) lacks.
+std::vector<std::string> newErrors(const EngineFixture& fx, const std::vector<std::string>& baseline) {
+  std::vector<std::string> out;
+  for (const std::string& line : fx.errorLines())
+    if (std::find(baseline.begin(), baseline.end(), line) == baseline.end()) out.push_back(line);
+  return out;
+}
+
+TEST_F(ContentTest, RandomlyDamagedContentIsReportedAndNeverCrashes) {
   std::mt19937 rng(2024);
   const auto scene = nlohmann::json::parse(kSceneText);
   const auto resources = nlohmann::json::parse(kResourceText);
-  for (int round = 0; round < 400; ++round) {
-    EngineFixture local;
+  const auto play = [](EngineFixture& local, const nlohmann::json& s, const nlohmann::json& r) {
     local.registry.add<Settings>("Settings");
     local.addClip("Click");
-    auto s = scene;
-    auto r = resources;
-    for (int m = 0; m < 1 + round % 4; ++m) {
-      mutate(s, rng);
-      mutate(r, rng);
-    }
     local.content.addSceneText("fuzz.json", s.dump());
     local.content.addResourceText("fuzz_resources.json", r.dump());
     local.world.loadScene(0);
@@ -259,35 +281,67 @@ TEST_F(ContentTest, RandomlyDamagedContentNeverCrashes) {
     local.content.controller("Ch");
     local.frames(2);
     local.click("Ui/Btn");
+  };
+  std::vector<std::string> baseline;
+  {
+    EngineFixture undamaged;
+    play(undamaged, scene, resources);
+    baseline = undamaged.errorLines();
   }
-  SUCCEED();
+  for (int round = 0; round < 400; ++round) {
+    auto s = scene;
+    auto r = resources;
+    for (int m = 0; m < 1 + round % 4; ++m) {
+      mutate(s, rng);
+      mutate(r, rng);
+    }
+    EngineFixture local;
+    play(local, s, r);
+    if (damageMayPassUnreported(scene, s) && damageMayPassUnreported(resources, r)) continue;
+    EXPECT_FALSE(newErrors(local, baseline).empty())
+        << "round " << round << ": damage went unreported\n  scene: " << nlohmann::json::diff(scene, s).dump()
+        << "\n  resources: " << nlohmann::json::diff(resources, r).dump();
+  }
 }
 
-TEST_F(ContentTest, TruncatedAndScrambledTextNeverCrashes) {
+// Whether an error line of `fx` contains `text`.
+bool reported(const EngineFixture& fx, std::string_view text) {
+  const auto lines = fx.errorLines();
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+TEST_F(ContentTest, TruncatedAndScrambledTextIsRefusedAndNeverCrashes) {
   std::mt19937 rng(7);
   const std::string texts[] = {kSceneText, kResourceText};
   for (const std::string& text : texts) {
     for (std::size_t cut = 0; cut < text.size(); cut += 3) {
       EngineFixture local;
       local.registry.add<Settings>("Settings");
-      local.content.addSceneText("cut.json", text.substr(0, cut));
-      local.content.addResourceText("cut.json", text.substr(0, cut));
+      EXPECT_FALSE(local.content.addSceneText("cut_scene.json", text.substr(0, cut))) << "cut at " << cut;
+      EXPECT_FALSE(local.content.addResourceText("cut_resources.json", text.substr(0, cut))) << "cut at " << cut;
       local.world.loadScene(0);
       local.content.spawn("Fx");
+      EXPECT_TRUE(reported(local, "cut_scene.json")) << "cut at " << cut;
+      EXPECT_TRUE(reported(local, "cut_resources.json")) << "cut at " << cut;
     }
     for (int round = 0; round < 300; ++round) {
       std::string scrambled = text;
       for (int k = 0; k < 3; ++k) scrambled[rng() % scrambled.size()] = static_cast<char>(rng() % 256);
       EngineFixture local;
       local.registry.add<Settings>("Settings");
-      local.content.addSceneText("scrambled.json", scrambled);
-      local.content.addResourceText("scrambled.json", scrambled);
+      const bool asScene = local.content.addSceneText("scrambled_scene.json", scrambled);
+      const bool asResources = local.content.addResourceText("scrambled_resources.json", scrambled);
       local.world.loadScene(0);
       local.content.spawn("Fx");
       local.frame();
+      // Text that no longer parses is refused and reported; what still
+      // parses may have changed only a name or a number.
+      if (nlohmann::json::accept(scrambled)) continue;
+      EXPECT_FALSE(asScene || asResources) << "round " << round;
+      EXPECT_TRUE(reported(local, "scrambled_scene.json: not valid JSON")) << "round " << round;
+      EXPECT_TRUE(reported(local, "scrambled_resources.json: not valid JSON")) << "round " << round;
     }
   }
-  SUCCEED();
 }
 
 }  // namespace

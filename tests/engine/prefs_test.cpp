@@ -24,6 +24,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
 #include "tests/kit/temp_folder.h"
+#include "tests/kit/unprivileged.h"
 
 namespace eng {
 namespace {
@@ -545,6 +546,8 @@ class PrefStoreUnwritable : public testing::TestWithParam<Unwritable> {};
 
 TEST_P(PrefStoreUnwritable, PlaysOnFromMemoryAndSavesOnceItCan) {
   TempDir tmp;
+  // As root, permission bits stop nothing: the save is tried as an ordinary user.
+  kit::runUnprivileged(tmp.path(), [&] {
   const fs::path dir = GetParam().block(tmp);
   if (dir.empty()) GTEST_SKIP() << "this user can write there anyway (root)";
 
@@ -575,6 +578,7 @@ TEST_P(PrefStoreUnwritable, PlaysOnFromMemoryAndSavesOnceItCan) {
   EXPECT_EQ(store.getInt("Level"), 20);
   EXPECT_EQ(store.getFloat("TimerDouble"), 5.0f);
   EXPECT_EQ(log.errors(), 1);
+  });
 }
 
 bool canWriteInto(const fs::path& dir) {
@@ -608,6 +612,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PrefStoreReadOnlySave, KeepsTheProgressOfAnEarlierRun) {
   TempDir tmp;
+  kit::runUnprivileged(tmp.path(), [&] {
   QuietLog log;
   {
     PrefStore store(log);
@@ -626,6 +631,7 @@ TEST(PrefStoreReadOnlySave, KeepsTheProgressOfAnEarlierRun) {
   EXPECT_EQ(log.errorsWith({tmp.saveFile().string()}), 1);
   EXPECT_FALSE(fs::exists(tmp.save() / "prefs.sqlite3.corrupt-1"));
   fs::permissions(tmp.save(), fs::perms::owner_all);
+  });
 }
 
 }  // namespace
