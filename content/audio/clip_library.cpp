@@ -46,7 +46,7 @@ void ClipLibrary::load(eng::Log& log, const fs::path& folder) {
     return;
   }
   for (const std::string& name : content::clipNames()) {
-    const fs::path path = folder / (name + ".clip");
+    const fs::path path = folder / (name + std::string(eng::kClipFileExtension));
     std::string error;
     if (eng::AudioClipPtr clip = eng::readClipFile(path, name, error)) {
       clips_.emplace(name, ready(std::move(clip)));

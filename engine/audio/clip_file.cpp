@@ -14,7 +14,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<char, 4> kMagic{'S', 'W', 'C', 'L'};
+constexpr std::size_t kChunkHeaderBytes = 8;
+constexpr std::uint32_t kFmtBytes = 16;
+constexpr std::uint32_t kChecksumBytes = 16;
+constexpr std::uint16_t kPcm = 1;
+constexpr std::uint16_t kBitsPerSample = 16;
 // A clip's rate within what any audio device can play; anything else is a bad header.
 constexpr std::uint32_t kLowestRate = 8000;
 constexpr std::uint32_t kHighestRate = 192000;
@@ -45,6 +49,9 @@ void swapToOrFromLittle(std::span<std::int16_t> samples) {
     }
   }
 }
+
+void putTag(unsigned char* at, const char (&tag)[5]) { std::memcpy(at, tag, 4); }
+bool isTag(const unsigned char* at, const char (&tag)[5]) { return std::memcmp(at, tag, 4) == 0; }
 
 std::string quoted(const fs::path& path) {
   std::string text = path.string();
@@ -86,13 +93,32 @@ bool writeClipFile(const eng::AudioClip& clip, const fs::path& path, std::string
     error = "clip \"" + clip.name + "\" has " + std::to_string(clip.channels) + " channels";
     return false;
   }
+  const std::uint64_t dataBytes = clip.samples.size() * sizeof(std::int16_t);
+  if (dataBytes > 0xFFFFFFFFull - kClipHeaderBytes) {
+    error = "clip \"" + clip.name + "\" is too long for a WAV file";
+    return false;
+  }
+  const auto channels = static_cast<std::uint16_t>(clip.channels);
+  const auto rate = static_cast<std::uint32_t>(clip.sampleRate);
+  const auto block = static_cast<std::uint16_t>(channels * sizeof(std::int16_t));
   std::array<unsigned char, kClipHeaderBytes> header{};
-  std::copy(kMagic.begin(), kMagic.end(), header.begin());
-  putLittle<std::uint32_t>(&header[4], kClipFileVersion);
-  putLittle<std::uint32_t>(&header[8], static_cast<std::uint32_t>(clip.sampleRate));
-  putLittle<std::uint32_t>(&header[12], static_cast<std::uint32_t>(clip.channels));
-  putLittle<std::uint64_t>(&header[16], clip.samples.size());
-  putLittle<std::uint64_t>(&header[24], clipChecksum(clip.samples));
+  putTag(&header[0], "RIFF");
+  putLittle<std::uint32_t>(&header[4], static_cast<std::uint32_t>(kClipHeaderBytes - 8 + dataBytes));
+  putTag(&header[8], "WAVE");
+  putTag(&header[12], "fmt ");
+  putLittle<std::uint32_t>(&header[16], kFmtBytes);
+  putLittle<std::uint16_t>(&header[20], kPcm);
+  putLittle<std::uint16_t>(&header[22], channels);
+  putLittle<std::uint32_t>(&header[24], rate);
+  putLittle<std::uint32_t>(&header[28], rate * block);
+  putLittle<std::uint16_t>(&header[32], block);
+  putLittle<std::uint16_t>(&header[34], kBitsPerSample);
+  putTag(&header[36], "swck");
+  putLittle<std::uint32_t>(&header[40], kChecksumBytes);
+  putLittle<std::uint32_t>(&header[44], kClipFileVersion);
+  putLittle<std::uint64_t>(&header[52], clipChecksum(clip.samples));
+  putTag(&header[60], "data");
+  putLittle<std::uint32_t>(&header[64], static_cast<std::uint32_t>(dataBytes));
 
   std::vector<std::int16_t> stored = clip.samples;
   swapToOrFromLittle(stored);
@@ -141,28 +167,75 @@ eng::AudioClipPtr readClipFile(const fs::path& path, std::string name, std::stri
     return nullptr;
   }
   const auto fileBytes = static_cast<std::uint64_t>(end);
-  if (fileBytes < kClipHeaderBytes) {
-    error = "truncated: " + std::to_string(fileBytes) + " bytes, less than the " + std::to_string(kClipHeaderBytes) +
-            "-byte header";
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(fileBytes));
+  if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+    error = std::string("cannot read it: ") + std::strerror(errno);
+    return nullptr;
+  }
+  constexpr std::size_t kRiffBytes = 12;
+  if (fileBytes < kRiffBytes) {
+    error = "truncated: " + std::to_string(fileBytes) + " bytes, less than a WAV file's " +
+            std::to_string(kRiffBytes) + "-byte start";
+    return nullptr;
+  }
+  if (!isTag(&bytes[0], "RIFF") || !isTag(&bytes[8], "WAVE")) {
+    error = "not a WAV file (no \"RIFF\" and \"WAVE\" at its start)";
+    return nullptr;
+  }
+  const std::uint64_t said = std::uint64_t{getLittle<std::uint32_t>(&bytes[4])} + 8;
+  if (said != fileBytes) {
+    error = std::string(fileBytes < said ? "truncated: " : "wrong size: ") + std::to_string(fileBytes) +
+            " bytes, the file says " + std::to_string(said);
     return nullptr;
   }
 
-  std::array<unsigned char, kClipHeaderBytes> header{};
-  if (std::fread(header.data(), 1, header.size(), file.get()) != header.size()) {
-    error = "cannot read the header";
+  // The chunks, as any WAV reader walks them; each is padded to an even size.
+  const unsigned char* fmt = nullptr;
+  const unsigned char* sum = nullptr;
+  const unsigned char* data = nullptr;
+  std::uint32_t dataBytes = 0;
+  for (std::uint64_t at = kRiffBytes; at < fileBytes;) {
+    if (fileBytes - at < kChunkHeaderBytes) {
+      error = "truncated: a chunk header cut at byte " + std::to_string(at);
+      return nullptr;
+    }
+    const unsigned char* chunk = &bytes[static_cast<std::size_t>(at)];
+    const std::uint32_t size = getLittle<std::uint32_t>(chunk + 4);
+    // Compared by subtraction: a damaged size must not overflow into a fit.
+    if (size > fileBytes - at - kChunkHeaderBytes) {
+      error = "truncated: the \"" + std::string(reinterpret_cast<const char*>(chunk), 4) + "\" chunk says " +
+              std::to_string(size) + " bytes, the file has " + std::to_string(fileBytes - at - kChunkHeaderBytes);
+      return nullptr;
+    }
+    const unsigned char* payload = chunk + kChunkHeaderBytes;
+    if (isTag(chunk, "fmt ") && size >= kFmtBytes) fmt = payload;
+    if (isTag(chunk, "swck") && size >= kChecksumBytes) sum = payload;
+    if (isTag(chunk, "data")) {
+      data = payload;
+      dataBytes = size;
+    }
+    at += kChunkHeaderBytes + size + (size & 1u);
+  }
+  if (fmt == nullptr || data == nullptr) {
+    error = std::string("no \"") + (fmt == nullptr ? "fmt " : "data") + "\" chunk";
     return nullptr;
   }
-  if (!std::equal(kMagic.begin(), kMagic.end(), header.begin())) {
-    error = "not a clip file (no \"SWCL\" at its start)";
+  if (sum == nullptr) {
+    error = "no checksum (\"swck\" chunk): not baked by this game, or rewritten by another tool";
     return nullptr;
   }
-  const auto version = getLittle<std::uint32_t>(&header[4]);
-  const auto rate = getLittle<std::uint32_t>(&header[8]);
-  const auto channels = getLittle<std::uint32_t>(&header[12]);
-  const auto count = getLittle<std::uint64_t>(&header[16]);
-  const auto checksum = getLittle<std::uint64_t>(&header[24]);
+  const auto version = getLittle<std::uint32_t>(sum);
   if (version != kClipFileVersion) {
     error = "format version " + std::to_string(version) + ", this game reads " + std::to_string(kClipFileVersion);
+    return nullptr;
+  }
+  const auto format = getLittle<std::uint16_t>(fmt);
+  const auto channels = getLittle<std::uint16_t>(fmt + 2);
+  const auto rate = getLittle<std::uint32_t>(fmt + 4);
+  const auto bits = getLittle<std::uint16_t>(fmt + 14);
+  if (format != kPcm || bits != kBitsPerSample) {
+    error = "format " + std::to_string(format) + " with " + std::to_string(bits) +
+            "-bit samples; the game reads 16-bit PCM";
     return nullptr;
   }
   if (rate < kLowestRate || rate > kHighestRate) {
@@ -173,16 +246,9 @@ eng::AudioClipPtr readClipFile(const fs::path& path, std::string name, std::stri
     error = std::to_string(channels) + " channels";
     return nullptr;
   }
-  if (count % channels != 0) {
-    error = std::to_string(count) + " samples do not split into " + std::to_string(channels) + " channels";
-    return nullptr;
-  }
-  // Compared by division: a damaged count must not overflow into a match.
-  const std::uint64_t dataBytes = fileBytes - kClipHeaderBytes;
-  if (dataBytes % sizeof(std::int16_t) != 0 || dataBytes / sizeof(std::int16_t) != count) {
-    error = (dataBytes / sizeof(std::int16_t) < count ? "truncated: " : "wrong size: ") +
-            std::to_string(fileBytes) + " bytes, the header says " + std::to_string(count) + " samples (" +
-            std::to_string(kClipHeaderBytes + count * sizeof(std::int16_t)) + " bytes)";
+  if (dataBytes % (channels * sizeof(std::int16_t)) != 0) {
+    error = std::to_string(dataBytes) + " bytes of samples do not split into " + std::to_string(channels) +
+            "-channel frames";
     return nullptr;
   }
 
@@ -190,13 +256,10 @@ eng::AudioClipPtr readClipFile(const fs::path& path, std::string name, std::stri
   clip->name = std::move(name);
   clip->sampleRate = static_cast<int>(rate);
   clip->channels = static_cast<int>(channels);
-  clip->samples.resize(count);
-  if (std::fread(clip->samples.data(), sizeof(std::int16_t), count, file.get()) != count) {
-    error = "cannot read the samples";
-    return nullptr;
-  }
+  clip->samples.resize(dataBytes / sizeof(std::int16_t));
+  if (dataBytes > 0) std::memcpy(clip->samples.data(), data, dataBytes);
   swapToOrFromLittle(clip->samples);
-  if (clipChecksum(clip->samples) != checksum) {
+  if (clipChecksum(clip->samples) != getLittle<std::uint64_t>(sum + 8)) {
     error = "damaged: the samples do not match their checksum";
     return nullptr;
   }

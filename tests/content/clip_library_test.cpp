@@ -1,9 +1,11 @@
 // The clip library on the clips the build bakes: they load exactly as the
 // synthesiser makes them, and a missing or damaged file costs one log line
 // and a synthesised clip, never the sound and never the game.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -43,10 +45,6 @@ void writeBytes(const fs::path& path, const Bytes& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-void putLittle64(Bytes& bytes, std::size_t at, std::uint64_t value) {
-  for (int i = 0; i < 8; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
-}
-
 eng::Log quietLog() {
   eng::Log log;
   log.setSink(nullptr);
@@ -76,13 +74,35 @@ TEST(ClipFile, KeepsOddLengthsAndFullScaleExactly) {
   clip.samples = {-32768, 32767, 0, -1, 1, 12345, -12345, 256, -256, 7};
 
   std::string error;
-  ASSERT_TRUE(eng::writeClipFile(clip, dir.path() / "Edge.clip", error)) << error;
-  EXPECT_FALSE(fs::exists(dir.path() / "Edge.clip.part"));
-  const eng::AudioClipPtr back = eng::readClipFile(dir.path() / "Edge.clip", "Edge", error);
+  ASSERT_TRUE(eng::writeClipFile(clip, dir.path() / "Edge.wav", error)) << error;
+  EXPECT_FALSE(fs::exists(dir.path() / "Edge.wav.part"));
+  const eng::AudioClipPtr back = eng::readClipFile(dir.path() / "Edge.wav", "Edge", error);
   ASSERT_NE(back, nullptr) << error;
   EXPECT_EQ(back->sampleRate, 22050);
   EXPECT_EQ(back->channels, 2);
   EXPECT_EQ(back->samples, clip.samples);
+}
+
+// The baked clips are plain WAV files: another program (here SDL's own WAV
+// reader) gets the same sound out of them.
+TEST(ClipFile, BakedClipsAreWavFilesOtherProgramsRead) {
+  for (const std::string name : {"ButtonClick", "GameMusic"}) {
+    SCOPED_TRACE(name);
+    const eng::AudioClipPtr synthesised = content::synthesizeClip(name);
+    ASSERT_NE(synthesised, nullptr);
+    const fs::path path = content::ClipLibrary::bakedFolder() / (name + std::string(eng::kClipFileExtension));
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    ASSERT_NE(SDL_LoadWAV(path.string().c_str(), &spec, &buffer, &length), nullptr) << SDL_GetError();
+    EXPECT_EQ(spec.freq, synthesised->sampleRate);
+    EXPECT_EQ(spec.channels, synthesised->channels);
+    EXPECT_EQ(spec.format, AUDIO_S16LSB);
+    std::vector<std::int16_t> samples(length / sizeof(std::int16_t));
+    std::memcpy(samples.data(), buffer, samples.size() * sizeof(std::int16_t));
+    SDL_FreeWAV(buffer);
+    EXPECT_TRUE(samples == synthesised->samples);
+  }
 }
 
 TEST(ClipFile, ChecksumHearsEveryWordAndTheLength) {
@@ -127,7 +147,7 @@ class DamagedClip : public ::testing::TestWithParam<Damage> {
 
 TEST_P(DamagedClip, IsLoggedOnceAndSynthesisedInstead) {
   const Damage& damage = GetParam();
-  const fs::path path = dir_.path() / "ButtonClick.clip";
+  const fs::path path = dir_.path() / "ButtonClick.wav";
   if (damage.apply) {
     Bytes bytes = readBytes(path);
     ASSERT_GT(bytes.size(), eng::kClipHeaderBytes);
@@ -156,14 +176,16 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"CutInTheHeader", [](Bytes& b) { b.erase(b.begin() + 20, b.end()); }, "truncated"},
         Damage{"CutInTheSamples", [](Bytes& b) { b.erase(b.end() - 7, b.end()); }, "truncated"},
         Damage{"TrailingBytes", [](Bytes& b) { b.insert(b.end(), 6, '\0'); }, "wrong size"},
-        Damage{"WrongMagic", [](Bytes& b) { b[0] = 'R'; }, "not a clip file"},
-        Damage{"NewerVersion", [](Bytes& b) { b[4] = 2; }, "version 2"},
-        Damage{"ThreeChannels", [](Bytes& b) { b[12] = 3; }, "3 channels"},
-        Damage{"ZeroRate", [](Bytes& b) { std::fill(b.begin() + 8, b.begin() + 12, '\0'); }, "sample rate 0"},
-        Damage{"HugeCount", [](Bytes& b) { putLittle64(b, 16, ~0ull << 1); }, "truncated"},
+        Damage{"NotWave", [](Bytes& b) { b[8] = 'X'; }, "not a WAV file"},
+        Damage{"NewerVersion", [](Bytes& b) { b[44] = 2; }, "version 2"},
+        Damage{"ThreeChannels", [](Bytes& b) { b[22] = 3; }, "3 channels"},
+        Damage{"ZeroRate", [](Bytes& b) { std::fill(b.begin() + 24, b.begin() + 28, '\0'); }, "sample rate 0"},
+        Damage{"HugeCount", [](Bytes& b) { std::fill(b.begin() + 64, b.begin() + 68, '\xff'); }, "truncated"},
+        Damage{"FloatSamples", [](Bytes& b) { b[20] = 3; }, "16-bit PCM"},
+        Damage{"ChecksumChunkRenamed", [](Bytes& b) { b[36] = 'X'; }, "no checksum"},
         Damage{"FlippedFirstSample", [](Bytes& b) { b[eng::kClipHeaderBytes] ^= 0x10; }, "checksum"},
         Damage{"FlippedLastSample", [](Bytes& b) { b.back() ^= 0x01; }, "checksum"},
-        Damage{"FlippedChecksum", [](Bytes& b) { b[24] ^= 0x01; }, "checksum"},
+        Damage{"FlippedChecksum", [](Bytes& b) { b[52] ^= 0x01; }, "checksum"},
         Damage{"Missing", nullptr, "No such file"}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.what); });
 
