@@ -10,9 +10,9 @@
 
 #include "app/autoplay.h"
 #include "app/backends.h"
-#include "app/clip_library.h"
-#include "app/frame_painter.h"
-#include "app/game_window.h"
+#include "content/audio/clip_library.h"
+#include "engine/backend/sdl/frame_painter.h"
+#include "engine/backend/sdl/game_window.h"
 #include "app/state_dump.h"
 #include "app/termination.h"
 #include "content/art/pictures.h"
@@ -63,7 +63,7 @@ bool GameApp::start(std::string& error) {
   prefs_ = std::make_unique<eng::PrefStore>(*log_);
   prefs_->open(options_.saveDir.empty() ? defaultSaveDir() : options_.saveDir);
 
-  clips_ = std::make_unique<ClipLibrary>(*log_, ClipLibrary::bakedFolder());
+  clips_ = std::make_unique<content::ClipLibrary>(*log_, content::ClipLibrary::bakedFolder());
   pictures_ = std::make_unique<eng::PictureLibrary>();
   content::registerPictures(*pictures_);
   physics_ = std::make_unique<eng::PhysicsWorld>();
@@ -86,7 +86,7 @@ bool GameApp::start(std::string& error) {
   }
 
   if (!options_.headless) {
-    window_ = GameWindow::open(*pictures_, *log_, contentDir, !options_.offline, error);
+    window_ = eng::sdl::GameWindow::open(*pictures_, *log_, contentDir, !options_.offline, error);
     if (!window_) {
       // No display: still show something useful rather than a raw SDL error.
       std::fprintf(stderr,
@@ -254,7 +254,7 @@ bool GameApp::play(const std::vector<ScriptCommand>& commands, std::ostream& out
 }
 
 bool GameApp::saveScreenshot(const std::string& path, std::string& error) {
-  return FramePainter::saveOffscreen(*world_, *pictures_, *log_,
+  return eng::sdl::FramePainter::saveOffscreen(*world_, *pictures_, *log_,
                                      options_.contentDir.empty() ? SWING_CONTENT_DIR : options_.contentDir, path,
                                      error);
 }

@@ -25,13 +25,18 @@ class PrefStore;
 class RecordingAudio;
 class RecordingHaptics;
 class World;
+namespace sdl {
+class GameWindow;
+}  // namespace sdl
 }  // namespace eng
+
+namespace content {
+class ClipLibrary;
+}  // namespace content
 
 namespace app {
 
 class Autoplay;
-class ClipLibrary;
-class GameWindow;
 
 class GameApp {
  public:
@@ -83,7 +88,7 @@ class GameApp {
   AppOptions options_;
   std::unique_ptr<eng::Log> log_;
   std::unique_ptr<eng::PrefStore> prefs_;
-  std::unique_ptr<ClipLibrary> clips_;
+  std::unique_ptr<content::ClipLibrary> clips_;
   std::unique_ptr<eng::PictureLibrary> pictures_;
   std::unique_ptr<eng::PhysicsWorld> physics_;  // before the registry and the world: their bodies step in it
   std::unique_ptr<eng::ComponentRegistry> registry_;
@@ -95,7 +100,7 @@ class GameApp {
   eng::RecordingHaptics* recordingHaptics_ = nullptr;
   std::unique_ptr<eng::World> world_;
   std::unique_ptr<Autoplay> autoplay_;
-  std::unique_ptr<GameWindow> window_;
+  std::unique_ptr<eng::sdl::GameWindow> window_;
   long long framesRun_ = 0;
   bool started_ = false;
   bool audioStalled_ = false;

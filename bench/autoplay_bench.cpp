@@ -10,7 +10,7 @@
 
 #include "app/game_app.h"
 #include "bench/headless_options.h"
-#include "bench/temp_dir.h"
+#include "tests/kit/temp_folder.h"
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using bench::TempDir;
+using kit::TempFolder;
 
 constexpr int kLevels = 100;
 constexpr long long kFrameCap = 100LL * 60 * 60 * 10;  // ten game hours: a stuck player model ends the run
@@ -29,7 +29,7 @@ void BM_AutoplayHundredLevels(benchmark::State& state) {
   long long frames = 0, levels = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    TempDir dir;
+    TempFolder dir;
     // The home scene writes the first-start values.
     app::AppOptions options = bench::headlessOptions(dir.path(), 0);
     options.autoplay = skill;

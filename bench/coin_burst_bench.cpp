@@ -14,7 +14,7 @@
 
 #include "app/game_app.h"
 #include "bench/headless_options.h"
-#include "bench/temp_dir.h"
+#include "tests/kit/temp_folder.h"
 #include "engine/content/resources.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -58,7 +58,7 @@ struct GameScene {
     game->step();
   }
 
-  bench::TempDir dir;
+  kit::TempFolder dir{"coin_burst_bench"};
   std::unique_ptr<app::GameApp> game;
   bool ok = false;
 };

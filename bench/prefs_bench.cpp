@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "bench/temp_dir.h"
+#include "tests/kit/temp_folder.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using bench::TempDir;
+using kit::TempFolder;
 
 // A busy game-screen frame: the progress run, the bar, the double-score
 // timer and a level change, each written once.
@@ -34,7 +34,7 @@ struct OpenStore {
     log.setSink({});
     store.open(dir.path() / "save");
   }
-  TempDir dir;
+  TempFolder dir;
   eng::Log log;
   eng::PrefStore store;
 };

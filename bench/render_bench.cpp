@@ -5,22 +5,23 @@
 // included) with the still layers cached and painted, and per root canvas.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/frame_painter.h"
 #include "app/game_app.h"
 #include "bench/headless_options.h"
-#include "engine/backend/sdl/font_cache.h"
-#include "engine/backend/sdl/sdl_canvas.h"
 #include "content/art/pictures.h"
+#include "engine/backend/sdl/font_cache.h"
+#include "engine/backend/sdl/frame_painter.h"
+#include "engine/backend/sdl/sdl_canvas.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/picture.h"
+#include "tests/kit/offscreen_gl.h"
+#include "tests/kit/temp_folder.h"
 
 namespace {
 
@@ -30,80 +31,10 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 518;
 constexpr int kHeight = 921;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "render_bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
 
- private:
-  fs::path path_;
-};
-
-// A hidden GL window whose renderer draws into a target texture of the
-// window's frame size.
-class GlFrame {
- public:
-  GlFrame() {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      error_ = std::string("no offscreen video: ") + SDL_GetError();
-      return;
-    }
-    video_ = true;
-    window_.reset(SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL));
-    if (window_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
-    if (renderer_) {
-      screen_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                      kWidth, kHeight));
-    }
-    if (!screen_ || SDL_SetRenderTarget(renderer_.get(), screen_.get()) != 0) {
-      error_ = std::string("no GL target: ") + SDL_GetError();
-      renderer_.reset();
-    }
-  }
-  ~GlFrame() {
-    screen_.reset();
-    renderer_.reset();
-    window_.reset();
-    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-  GlFrame(const GlFrame&) = delete;
-  GlFrame& operator=(const GlFrame&) = delete;
-
-  bool ok() const { return renderer_ != nullptr; }
-  const std::string& error() const { return error_; }
-  SDL_Renderer* renderer() const { return renderer_.get(); }
-  // Waits until the frame's pixels are all there: reading one back does.
-  void finish() const {
-    Uint32 pixel = 0;
-    const SDL_Rect one{0, 0, 1, 1};
-    SDL_RenderReadPixels(renderer_.get(), &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
-  }
-
- private:
-  struct Destroy {
-    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
-  };
-  std::string error_;
-  bool video_ = false;
-  std::unique_ptr<SDL_Window, Destroy> window_;
-  std::unique_ptr<SDL_Renderer, Destroy> renderer_;
-  std::unique_ptr<SDL_Texture, Destroy> screen_;
-};
 
 struct Scene {
-  TempDir dir;
+  kit::TempFolder dir{"render_bench"};
   std::unique_ptr<app::GameApp> game;
   eng::PictureLibrary pictures;
   eng::Log log;
@@ -126,12 +57,12 @@ void drawFrames(benchmark::State& state, bool cached, const std::string& only = 
     state.SkipWithError(scene.error.c_str());
     return;
   }
-  GlFrame frame;
+  kit::OffscreenGl frame(kWidth, kHeight);
   if (!frame.ok()) {
     state.SkipWithError(frame.error().c_str());
     return;
   }
-  app::FramePainter painter(frame.renderer(), scene.pictures, scene.log, SWING_CONTENT_DIR);
+  eng::sdl::FramePainter painter(frame.renderer(), scene.pictures, scene.log, SWING_CONTENT_DIR);
   painter.setLayerCaching(cached);
   eng::World& world = scene.game->world();
   std::vector<eng::GameObject*> roots;
@@ -209,7 +140,7 @@ void BM_Picture(benchmark::State& state) {
   const PictureCase& picture = kPictures[state.range(0)];
   const bool cached = state.range(1) != 0;
   state.SetLabel(std::string(picture.name) + (cached ? " cached" : " painted"));
-  GlFrame frame;
+  kit::OffscreenGl frame(kWidth, kHeight);
   if (!frame.ok()) {
     state.SkipWithError(frame.error().c_str());
     return;

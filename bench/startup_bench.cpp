@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/clip_library.h"
-#include "bench/temp_dir.h"
+#include "content/audio/clip_library.h"
+#include "tests/kit/temp_folder.h"
 #include "engine/core/log.h"
 
 extern char** environ;
@@ -55,7 +55,7 @@ int runQuietly(const std::vector<std::string>& args) {
 
 // Each run starts on the save the first one made, as every start but a player's first does.
 void BM_StartupWholeProcess(benchmark::State& state, const fs::path& binary) {
-  const bench::TempDir saves("startup_bench");
+  const kit::TempFolder saves("startup_bench");
   const std::vector<std::string> args{binary.string(), "--headless", "--quiet", "--save-dir",
                                       saves.path().string(), "--frames", "1"};
   if (runQuietly(args) != 0) {
@@ -72,12 +72,12 @@ void BM_StartupWholeProcess(benchmark::State& state, const fs::path& binary) {
 
 // Baked: the files the build made. Synthesised: no folder, so every clip is made again.
 void BM_ClipLibrary(benchmark::State& state, bool baked) {
-  const bench::TempDir empty("startup_bench");
-  const fs::path folder = baked ? app::ClipLibrary::bakedFolder() : empty.path() / "none";
+  const kit::TempFolder empty("startup_bench");
+  const fs::path folder = baked ? content::ClipLibrary::bakedFolder() : empty.path() / "none";
   for (auto _ : state) {
     eng::Log log;
     log.setSink(nullptr);
-    app::ClipLibrary library(log, folder);
+    content::ClipLibrary library(log, folder);
     benchmark::DoNotOptimize(library.get("GameMusic"));
     if (baked && !log.lines().empty()) {
       state.SkipWithError(log.lines().front().text.c_str());

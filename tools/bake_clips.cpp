@@ -1,5 +1,5 @@
 // Synthesises every clip of the game once, at build time, into a folder of
-// .clip files (app/clip_file.h), so the game only reads them at start-up.
+// WAV files (engine/audio/clip_file.h), so the game only reads them at start-up.
 //
 //   bake_clips --out build/release/clips
 //
@@ -13,7 +13,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/clip_file.h"
+#include "engine/audio/clip_file.h"
 #include "content/audio/clip_synth.h"
 
 namespace {
@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 bool writeIndex(const fs::path& folder, const std::vector<std::string>& names) {
   const fs::path path = folder / "clips.txt";
   std::ofstream index(path, std::ios::trunc);
-  for (const std::string& name : names) index << name << ".clip\n";
+  for (const std::string& name : names) index << name << eng::kClipFileExtension << "\n";
   index.close();
   if (!index) std::fprintf(stderr, "bake_clips: cannot write \"%s\"\n", path.string().c_str());
   return static_cast<bool>(index);
@@ -32,9 +32,9 @@ bool writeIndex(const fs::path& folder, const std::vector<std::string>& names) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App cli{"Bakes the game's synthesised clips into .clip files."};
+  CLI::App cli{"Bakes the game's synthesised clips into WAV files."};
   std::string out;
-  cli.add_option("--out", out, "Folder for the .clip files")->required();
+  cli.add_option("--out", out, "Folder for the WAV files")->required();
   CLI11_PARSE(cli, argc, argv);
 
   const fs::path folder = out;
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     if (!clip) {
       std::fprintf(stderr, "bake_clips: \"%s\" gave no clip\n", names[i].c_str());
       ok = false;
-    } else if (!app::writeClipFile(*clip, folder / (names[i] + ".clip"), error)) {
+    } else if (!eng::writeClipFile(*clip, folder / (names[i] + std::string(eng::kClipFileExtension)), error)) {
       std::fprintf(stderr, "bake_clips: %s\n", error.c_str());
       ok = false;
     }

@@ -3,12 +3,14 @@
 
 The level select (100 level buttons on five pages) and the background store
 (twelve items) are long and regular, so they are laid out here rather than by
-hand. Run from anywhere; the output goes next to the other scene files.
+hand. Run from anywhere; the output goes next to the other scene files, or
+to the file given with --out (the build's check compares the two).
 
 Layout is in logical pixels: every panel is a canvas root scaled 1/192, so a
 child at (x, y) sits x px right of and y px above the screen centre of the
 1080x1920 frame. The bottom 160 px stay clear for the banner ad.
 """
+import argparse
 import json
 import os
 
@@ -423,7 +425,10 @@ def scene():
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    out = os.path.join(here, "..", "content", "scenes", "home.json")
+    parser = argparse.ArgumentParser(description="Writes the home scene.")
+    parser.add_argument("--out", default=os.path.join(here, "..", "content", "scenes", "home.json"),
+                        help="where to write it (default: content/scenes/home.json)")
+    out = parser.parse_args().out
     with open(out, "w", encoding="utf-8") as f:
         json.dump(scene(), f, indent=1)
         f.write("\n")

@@ -1,11 +1,14 @@
 #include "tools/balance/player_run.h"
 
+#include <exception>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "app/app_options.h"
 #include "app/autoplay.h"
 #include "app/game_app.h"
-#include "bench/temp_dir.h"
+#include "tests/kit/temp_folder.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/world.h"
@@ -43,17 +46,25 @@ long long MeterTaps(const eng::FrameInput& input) {
   return taps;
 }
 
+// A save folder of the run's own, removed with `save`.
+bool makeScratchSave(std::optional<kit::TempFolder>& save, std::string& error) {
+  try {
+    save.emplace(kSavePrefix);
+    return true;
+  } catch (const std::exception& e) {
+    error = std::string("balance: cannot make a scratch save folder: ") + e.what();
+    return false;
+  }
+}
+
 }  // namespace
 
 bool RunPlayer(const PlayerSpec& spec, PlayerResult& result, std::string& error) {
   result = PlayerResult{};
   result.spec = spec;
-  const bench::TempDir save(kSavePrefix);
-  if (save.path().empty()) {
-    error = "balance: cannot make a scratch save folder under " + std::filesystem::temp_directory_path().string();
-    return false;
-  }
-  app::GameApp game(HeadlessOptions(spec.seed, save.path().string()));
+  std::optional<kit::TempFolder> save;
+  if (!makeScratchSave(save, error)) return false;
+  app::GameApp game(HeadlessOptions(spec.seed, save->path().string()));
   if (!game.start(error)) return false;
   game.step();
   game.world().loadSceneNow(1);
@@ -79,8 +90,9 @@ bool RunPlayer(const PlayerSpec& spec, PlayerResult& result, std::string& error)
 }
 
 bool ReadStorePrices(std::vector<StoreItem>& items, std::string& error) {
-  const bench::TempDir save(kSavePrefix);
-  app::GameApp game(HeadlessOptions(1, save.path().string()));
+  std::optional<kit::TempFolder> save;
+  if (!makeScratchSave(save, error)) return false;
+  app::GameApp game(HeadlessOptions(1, save->path().string()));
   if (!game.start(error)) return false;
   game.step();
   const game::HomeManager* home = game.world().findLive<game::HomeManager>();

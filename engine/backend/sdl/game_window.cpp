@@ -1,0 +1,161 @@
+#include "engine/backend/sdl/game_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "engine/backend/sdl/frame_painter.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/prefs/pref_store.h"
+
+namespace eng::sdl {
+
+GameWindow::GameWindow(eng::Log& log, bool online) : log_(log), device_(log, online) {}
+
+GameWindow::SdlVideo::~SdlVideo() {
+  if (initialised) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+void GameWindow::WindowDeleter::operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+void GameWindow::RendererDeleter::operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+
+std::unique_ptr<GameWindow> GameWindow::open(const eng::PictureLibrary& pictures, eng::Log& log,
+                                             const std::string& contentDir, bool online, std::string& error) {
+  std::unique_ptr<GameWindow> w(new GameWindow(log, online));
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+#if defined(__linux__) && !defined(__ANDROID__)
+  // Without a Wayland session, asking for one only prints a warning before X11 is tried.
+  if (std::getenv("WAYLAND_DISPLAY") == nullptr && std::getenv("SDL_VIDEODRIVER") == nullptr)
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#endif
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("SDL video: ") + SDL_GetError();
+    return nullptr;
+  }
+  w->video_.initialised = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) {
+    error = std::string("the video driver \"") + driver + "\" shows no window";
+    return nullptr;
+  }
+
+  // A 9:16 window that fits the display with some room.
+  SDL_Rect usable{0, 0, 1280, 800};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  const int height = std::max(480, static_cast<int>(usable.h * 0.9));
+  const int width = height * 9 / 16;
+  w->window_.reset(SDL_CreateWindow("swingmeter", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  if (!w->window_) {
+    error = std::string("SDL window: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(w->window_.get(), 270, 480);
+  w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+  if (!w->renderer_) {
+    log.info(std::string("No accelerated renderer (") + SDL_GetError() + "); drawing in software.");
+    w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), -1, SDL_RENDERER_SOFTWARE));
+  }
+  if (!w->renderer_) {
+    error = std::string("SDL renderer: ") + SDL_GetError();
+    return nullptr;
+  }
+  w->painter_ = std::make_unique<FramePainter>(w->renderer_.get(), pictures, log, contentDir);
+  if (!w->painter_->ok()) {
+    error = w->painter_->error();
+    return nullptr;
+  }
+  return w;
+}
+
+GameWindow::~GameWindow() = default;
+
+std::optional<eng::Vec2> GameWindow::toLogical(int windowX, int windowY) const {
+  int ww = 0, wh = 0, ow = 0, oh = 0;
+  SDL_GetWindowSize(window_.get(), &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
+  if (ww <= 0 || wh <= 0) return std::nullopt;
+  const float px = windowX * static_cast<float>(ow) / ww, py = windowY * static_cast<float>(oh) / wh;
+  const Viewport v = fitPortrait(ow, oh);
+  if (px < v.x || py < v.y || px > v.x + v.width || py > v.y + v.height) return std::nullopt;  // on a bar
+  const float k = eng::kLogicalHeight / v.height;
+  return eng::Vec2{(px - v.x) * k, (py - v.y) * k};
+}
+
+bool GameWindow::pollEvents(eng::FrameInput& input, eng::PrefStore& prefs) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        return false;
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND:
+        prefs.flush();
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+          prefs.flush();
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        // Touches arrive here too: SDL turns the first finger into the mouse.
+        if (e.button.button == SDL_BUTTON_LEFT) {
+          const auto kind = e.type == SDL_MOUSEBUTTONDOWN ? eng::PointerEvent::Kind::Press
+                                                          : eng::PointerEvent::Kind::Release;
+          const auto at = toLogical(e.button.x, e.button.y);
+          // A press on a letterbox bar still counts as a tap, on no UI element.
+          input.pointer.push_back({kind, at, {}});
+        }
+        break;
+      case SDL_KEYUP:
+        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) input.backReleased = true;
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+void GameWindow::run(eng::World& world, eng::PrefStore& prefs,
+                     const std::function<bool(eng::FrameInput&)>& beforeFrame) {
+  using Clock = std::chrono::steady_clock;
+  world.setDrawHook([this](eng::World& w) {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
+    painter_->draw(w, ow, oh);
+  });
+  auto last = Clock::now();
+  const auto runStart = last;
+  long long frames = 0;
+  while (!world.device().quitRequested()) {
+    const auto frameStart = Clock::now();
+    eng::FrameInput input;
+    if (!pollEvents(input, prefs)) break;
+    if (!beforeFrame(input)) break;
+    // A long stall (a dragged window, a breakpoint) must not fast-forward the game.
+    const double dt = std::clamp(std::chrono::duration<double>(frameStart - last).count(), 0.0, 0.1);
+    last = frameStart;
+    world.runFrame(std::move(input), dt);
+    SDL_RenderPresent(renderer_.get());
+    ++frames;
+    // Vsync paces most displays; the limiter holds the target where it does not.
+    const int fps = world.targetFrameRate() > 0 ? world.targetFrameRate() : 60;
+    const auto next = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    if (Clock::now() < next) std::this_thread::sleep_until(next);
+  }
+  world.setDrawHook(nullptr);
+  prefs.flush();
+  // One line per windowed run, so a slow machine shows up in any bug report.
+  const double seconds = std::chrono::duration<double>(Clock::now() - runStart).count();
+  char summary[128];
+  std::snprintf(summary, sizeof summary, "Window: %lld frames in %.2f s (%.1f fps)", frames, seconds,
+                seconds > 0 ? static_cast<double>(frames) / seconds : 0.0);
+  log_.info(summary);
+}
+
+}  // namespace eng::sdl

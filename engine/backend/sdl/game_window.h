@@ -1,0 +1,66 @@
+#pragma once
+// The desktop window: a resizable, high-DPI portrait window whose 1080x1920
+// logical frame is letterboxed; mouse and touch are the primary pointer,
+// Escape and the Android back key are the back key. Runs the frame loop with
+// vsync plus a limiter at the world's target frame rate.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/backend/sdl/desktop_device.h"
+#include "engine/core/input.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+
+namespace eng {
+class Log;
+class PictureLibrary;
+class PrefStore;
+class World;
+}  // namespace eng
+
+namespace eng::sdl {
+
+class FramePainter;
+
+class GameWindow {
+ public:
+  // Null, with `error` saying why, when there is no display to open on.
+  static std::unique_ptr<GameWindow> open(const eng::PictureLibrary& pictures, eng::Log& log,
+                                          const std::string& contentDir, bool online, std::string& error);
+  ~GameWindow();
+
+  eng::Device& device() { return device_; }
+
+  // Runs frames until the window closes, the game quits, or `beforeFrame`
+  // returns false. `beforeFrame` may add input. Saves are flushed when the
+  // app goes to the background and when the loop ends.
+  void run(eng::World& world, eng::PrefStore& prefs, const std::function<bool(eng::FrameInput&)>& beforeFrame);
+
+ private:
+  GameWindow(eng::Log& log, bool online);
+  bool pollEvents(eng::FrameInput& input, eng::PrefStore& prefs);
+  std::optional<eng::Vec2> toLogical(int windowX, int windowY) const;
+
+  struct SdlVideo {
+    bool initialised = false;
+    ~SdlVideo();
+  };
+  struct WindowDeleter {
+    void operator()(SDL_Window* w) const;
+  };
+  struct RendererDeleter {
+    void operator()(SDL_Renderer* r) const;
+  };
+
+  eng::Log& log_;
+  DesktopDevice device_;
+  SdlVideo video_;
+  std::unique_ptr<SDL_Window, WindowDeleter> window_;
+  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
+  std::unique_ptr<FramePainter> painter_;
+  bool closed_ = false;
+};
+
+}  // namespace eng::sdl

@@ -1,0 +1,188 @@
+// The command line as an outside check sees it: a tiny demo scene run by the
+// real binary with a script, a state dump and an offscreen screenshot.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/kit/game_harness.h"
+
+namespace {
+
+using kit::runGame;
+using kit::TempFolder;
+
+const std::string kDemo = std::string(SWING_TEST_DATA) + "/demo";
+
+std::string writeFile(const TempFolder& dir, const std::string& name, const std::string& text) {
+  const auto path = (dir.path() / name).string();
+  std::ofstream(path) << text;
+  return path;
+}
+
+std::vector<nlohmann::json> jsonLines(const std::string& out) {
+  std::vector<nlohmann::json> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(nlohmann::json::parse(line));
+  return lines;
+}
+
+TEST(CommandLine, HelpListsTheOptions) {
+  const auto r = runGame({"--help"});
+  EXPECT_EQ(r.exitCode, 0);
+  for (const char* option : {"--headless", "--frames", "--seconds", "--seed", "--save-dir", "--scene", "--script",
+                             "--dump-state", "--screenshot", "--offline", "--autoplay"})
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+TEST(CommandLine, ScriptAndDumpOnTheDemoScene) {
+  TempFolder dir;
+  const auto script = writeFile(dir, "demo.txt",
+                                "frames 3\n"
+                                "set-pref Coin float 12.5\n"
+                                "set-pref Level int 4\n"
+                                "set-pref BackgroundNo string Theme-2\n"
+                                "dump\n"
+                                "wait 1\n");
+  const auto r = runGame({"--headless", "--quiet", "--content-dir", kDemo, "--save-dir", (dir.path() / "save").string(),
+                          "--script", script, "--dump-state"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto dumps = jsonLines(r.out);
+  ASSERT_EQ(dumps.size(), 2u) << r.out;
+  EXPECT_EQ(dumps[0]["frame"], 3);
+  EXPECT_EQ(dumps[1]["frame"], 63);
+  EXPECT_NEAR(dumps[1]["time"].get<double>(), 63.0 / 60.0, 1e-9);
+  const auto& s = dumps[1];
+  EXPECT_EQ(s["scene"], 0);
+  EXPECT_EQ(s["prefs"]["Coin"], (nlohmann::json{{"type", "float"}, {"value", 12.5}}));
+  EXPECT_EQ(s["prefs"]["Level"], (nlohmann::json{{"type", "int"}, {"value", 4}}));
+  EXPECT_EQ(s["prefs"]["BackgroundNo"], (nlohmann::json{{"type", "string"}, {"value", "Theme-2"}}));
+  EXPECT_EQ(s["texts"]["Canvas/Title"], "Hello");
+  EXPECT_FALSE(s["texts"].contains("Canvas/Hidden/Inner")) << "inactive labels are not listed";
+  bool sawSpinner = false;
+  for (const auto& o : s["objects"]) {
+    EXPECT_NE(o["path"], "Canvas/Hidden");
+    if (o["path"] == "Canvas/Spinner") {
+      sawSpinner = true;
+      EXPECT_NEAR(o["angle"].get<double>(), 30.0, 1e-4);
+    }
+  }
+  EXPECT_TRUE(sawSpinner);
+  EXPECT_TRUE(s["selected"].is_null());
+  EXPECT_TRUE(s["log"].is_array());
+}
+
+TEST(CommandLine, TheSaveOutlivesTheRun) {
+  TempFolder dir;
+  const auto save = (dir.path() / "save").string();
+  const auto first = writeFile(dir, "a.txt", "set-pref Coin float 99.25\nframes 1\n");
+  ASSERT_EQ(runGame({"--headless", "--quiet", "--content-dir", kDemo, "--save-dir", save, "--script", first}).exitCode, 0);
+  const auto r = runGame({"--headless", "--quiet", "--content-dir", kDemo, "--save-dir", save, "--frames", "1", "--dump-state"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(nlohmann::json::parse(r.out)["prefs"]["Coin"]["value"], 99.25);
+}
+
+TEST(CommandLine, BadScriptLineStopsTheRunWithItsNumber) {
+  TempFolder dir;
+  const auto script = writeFile(dir, "bad.txt", "frames 1\ntap here\n");
+  const auto r = runGame({"--headless", "--quiet", "--content-dir", kDemo, "--save-dir", (dir.path() / "s").string(),
+                          "--script", script});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("line 2: expected"), std::string::npos) << r.err;
+}
+
+TEST(CommandLine, ClickOnAPathWithNoButtonStopsTheRun) {
+  TempFolder dir;
+  const auto script = writeFile(dir, "click.txt", "click Canvas/NoSuchThing\n");
+  const auto r = runGame({"--headless", "--quiet", "--content-dir", kDemo, "--save-dir", (dir.path() / "s").string(),
+                          "--script", script});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("line 1:"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Canvas/NoSuchThing"), std::string::npos) << r.err;
+}
+
+TEST(CommandLine, FramesBoundTheRun) {
+  TempFolder dir;
+  const auto r = runGame({"--headless", "--quiet", "--content-dir", kDemo, "--save-dir", (dir.path() / "s").string(),
+                          "--frames", "7", "--dump-state"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(nlohmann::json::parse(r.out)["frame"], 7);
+}
+
+TEST(CommandLine, ScreenshotIsAPortraitPng) {
+  TempFolder dir;
+  const auto png = (dir.path() / "shot.png").string();
+  const auto r = runGame({"--headless", "--quiet", "--content-dir", kDemo, "--save-dir", (dir.path() / "s").string(),
+                          "--frames", "2", "--screenshot", png});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::ifstream in(png, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(bytes.size(), 24u);
+  EXPECT_EQ(bytes.substr(1, 3), "PNG");
+  auto be32 = [&](std::size_t at) {
+    return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+           (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+  };
+  EXPECT_EQ(be32(16), 1080u);
+  EXPECT_EQ(be32(20), 1920u);
+}
+
+// Reachability from the script: the double-score button offline shows its
+// notice over the character for a second and asks for no video.
+TEST(CommandLine, OfflineTheDoubleScoreButtonShowsItsNoticeForASecond) {
+  TempFolder dir;
+  const auto script = writeFile(dir, "offline.txt",
+                                "frames 2\n"
+                                "offline\n"
+                                "click UiCanvas/SafeArea/UiADBtn\n"
+                                "dump\n"
+                                "wait 1.1\n"
+                                "online\n"
+                                "dump\n");
+  const auto r = runGame({"--headless", "--quiet", "--scene", "1", "--save-dir", (dir.path() / "s").string(),
+                          "--script", script});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto dumps = jsonLines(r.out);
+  ASSERT_EQ(dumps.size(), 2u) << r.out;
+  const std::string label = "CharacterCanvas/NoInternet2x(Clone)/Label";
+  ASSERT_TRUE(dumps[0]["texts"].contains(label)) << dumps[0]["texts"].dump();
+  EXPECT_EQ(dumps[0]["texts"][label], "No internet connection");
+  EXPECT_FALSE(dumps[1]["texts"].contains(label));
+  for (const auto& line : dumps[1]["log"]) EXPECT_EQ(line.dump().find("rewarded video"), std::string::npos) << line;
+}
+
+TEST(CommandLine, MissingContentIsAClearError) {
+  TempFolder dir;
+  const auto r = runGame({"--headless", "--quiet", "--content-dir", (dir.path() / "nowhere").string(), "--save-dir",
+                          (dir.path() / "s").string(), "--frames", "1"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("no scenes found"), std::string::npos) << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+// The same seed and input give the same run, to the last coin and angle.
+TEST(CommandLine, HeadlessRunsAreDeterministic) {
+  auto run = [](const char* seed) {
+    TempFolder dir;
+    const auto r = runGame({"--headless", "--quiet", "--autoplay", "--seed", seed, "--seconds", "40", "--save-dir",
+                            (dir.path() / "s").string(), "--dump-state"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    auto state = nlohmann::json::parse(r.out, nullptr, false);
+    EXPECT_FALSE(state.is_discarded()) << r.out;
+    state.erase("log");
+    return state;
+  };
+  const auto first = run("7");
+  const auto again = run("7");
+  EXPECT_EQ(first, again);
+  EXPECT_EQ(first["scene"], 1) << "the player model went from home to the meter";
+  EXPECT_GT(first["prefs"]["Coin"]["value"].get<double>(), 0) << "and scored";
+}
+
+}  // namespace

@@ -1,0 +1,422 @@
+// The drawn art: every catalogued picture exists and paints sanely at any
+// size, honours the Image's tint, is deterministic, the characters are
+// distinct and animate, the gauge shows the game's own zone table, and what
+// the pictures keep as cached layers looks the same as painting them.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/art/catalogue.h"
+#include "content/art/meter_dial.h"
+#include "content/art/pictures.h"
+#include "engine/backend/sdl/font_cache.h"
+#include "engine/backend/sdl/sdl_canvas.h"
+#include "engine/render/affine2.h"
+#include "engine/render/canvas.h"
+#include "engine/render/picture.h"
+#include "game/meter/zone_table.h"
+#include "tests/kit/offscreen_gl.h"
+
+namespace {
+
+using eng::Color;
+using eng::Vec2;
+
+// A canvas that keeps a log of what was drawn: one line per call with its
+// numbers rounded, every colour used, and the arcs in picture coordinates
+// for sampling. It also checks the push/pop and clip discipline.
+class RecordingCanvas final : public eng::Canvas {
+ public:
+  struct Arc {
+    Vec2 centre;
+    float inner, outer, from, to;
+    float scale;
+    Color color;
+  };
+
+  int draws = 0;
+  std::vector<Color> colors;
+  std::vector<Arc> arcs;
+  std::vector<std::string> problems;
+
+  std::string stream() const { return log_.str(); }
+  bool balanced() const { return saved_.empty() && clips_ == 0; }
+
+  void push() override {
+    saved_.push_back(transform_);
+    log_ << "push\n";
+  }
+  void pop() override {
+    if (saved_.empty()) {
+      problems.push_back("pop without push");
+      return;
+    }
+    transform_ = saved_.back();
+    saved_.pop_back();
+    log_ << "pop\n";
+  }
+  void translate(Vec2 by) override {
+    note("translate", {by.x, by.y});
+    transform_ = transform_.translated(by);
+  }
+  void rotate(float degrees) override {
+    note("rotate", {degrees});
+    transform_ = transform_.rotated(degrees);
+  }
+  void scale(Vec2 by) override {
+    note("scale", {by.x, by.y});
+    transform_ = transform_.scaled(by);
+  }
+  void setOpacity(float alpha) override { note("opacity", {alpha}); }
+
+  void fillRect(Vec2 c, Vec2 s, Color k) override { draw("rect", {c.x, c.y, s.x, s.y}, k); }
+  void fillRoundedRect(Vec2 c, Vec2 s, float r, Color k) override {
+    draw("rrect", {c.x, c.y, s.x, s.y, r}, k);
+  }
+  void fillGradientRect(Vec2 c, Vec2 s, float r, Color top, Color bottom) override {
+    draw("grad", {c.x, c.y, s.x, s.y, r}, top);
+    colors.push_back(bottom);
+  }
+  void fillCircle(Vec2 c, float r, Color k) override { draw("circle", {c.x, c.y, r}, k); }
+  void fillEllipse(Vec2 c, Vec2 r, Color k) override { draw("ellipse", {c.x, c.y, r.x, r.y}, k); }
+  void fillArc(Vec2 c, float inner, float outer, float from, float to, Color k) override {
+    draw("arc", {c.x, c.y, inner, outer, from, to}, k);
+    arcs.push_back({transform_.apply(c), inner, outer, from, to, transform_.scaleX(), k});
+  }
+  void fillPolygon(std::span<const Vec2> points, Color k) override {
+    std::vector<float> nums;
+    for (const Vec2 p : points) {
+      nums.push_back(p.x);
+      nums.push_back(p.y);
+    }
+    if (points.size() < 3) problems.push_back("polygon with fewer than 3 points");
+    draw("poly", nums, k);
+  }
+  void fillTriangle(Vec2 a, Vec2 b, Vec2 c, Color k) override {
+    draw("tri", {a.x, a.y, b.x, b.y, c.x, c.y}, k);
+  }
+  void strokeLine(Vec2 a, Vec2 b, float w, Color k) override { draw("line", {a.x, a.y, b.x, b.y, w}, k); }
+  void strokeCircle(Vec2 c, float r, float w, Color k) override { draw("ring", {c.x, c.y, r, w}, k); }
+  void text(std::string_view utf8, Vec2 at, const eng::TextStyle& style) override {
+    log_ << "text " << utf8 << ' ';
+    draw("", {at.x, at.y, style.size, style.outlineWidth}, style.color);
+    colors.push_back(style.outline);
+  }
+  float textWidth(std::string_view utf8, float size) override {
+    return static_cast<float>(utf8.size()) * size * 0.6f;
+  }
+  void pushClip(Vec2 c, Vec2 s) override {
+    ++clips_;
+    note("clip", {c.x, c.y, s.x, s.y});
+  }
+  void popClip() override {
+    if (clips_ == 0) problems.push_back("popClip without pushClip");
+    --clips_;
+    log_ << "unclip\n";
+  }
+
+ private:
+  void note(const char* op, std::initializer_list<float> nums) { line(op, std::vector<float>(nums)); }
+  void line(const char* op, const std::vector<float>& nums) {
+    log_ << op;
+    for (const float v : nums) {
+      if (!std::isfinite(v)) problems.push_back(std::string(op) + " with a non-finite number");
+      log_ << ' ' << std::lround(v * 10);
+    }
+    log_ << '\n';
+  }
+  void draw(const char* op, const std::vector<float>& nums, Color k) {
+    ++draws;
+    colors.push_back(k);
+    line(op, nums);
+    log_ << "  #" << int(k.r) << ',' << int(k.g) << ',' << int(k.b) << ',' << int(k.a) << '\n';
+  }
+
+  std::ostringstream log_;
+  eng::Affine2 transform_;
+  std::vector<eng::Affine2> saved_;
+  int clips_ = 0;
+};
+
+class ArtTest : public ::testing::Test {
+ protected:
+  ArtTest() { content::registerPictures(library_); }
+
+  // Paints `name` on a fresh recorder.
+  RecordingCanvas paint(const std::string& name, const eng::PictureContext& ctx) const {
+    RecordingCanvas canvas;
+    const eng::Painter* painter = library_.find(name);
+    if (painter != nullptr) (*painter)(canvas, ctx);
+    return canvas;
+  }
+
+  static eng::PictureContext contextAt(Vec2 size, double moment = 0.5) {
+    eng::PictureContext ctx;
+    ctx.size = size;
+    ctx.age = moment;
+    ctx.time = moment + 3.7;  // game time well past the object's birth
+    return ctx;
+  }
+
+  static eng::PictureContext characterContext(const char* motion, double animTime) {
+    eng::PictureContext ctx = contextAt({500, 700});
+    if (motion != nullptr) {
+      ctx.animated = true;
+      ctx.motion = motion;
+      ctx.animTime = animTime;
+    }
+    return ctx;
+  }
+
+  eng::PictureLibrary library_;
+  const std::vector<content::PictureInfo> catalogue_ = content::pictureCatalogue();
+};
+
+TEST_F(ArtTest, CatalogueAndLibraryListTheSamePictures) {
+  std::set<std::string> names;
+  for (const content::PictureInfo& p : catalogue_) {
+    EXPECT_TRUE(library_.contains(p.name)) << p.name << " is catalogued but not registered";
+    EXPECT_TRUE(names.insert(p.name).second) << p.name << " is catalogued twice";
+    EXPECT_GT(p.size.x, 0) << p.name;
+    EXPECT_GT(p.size.y, 0) << p.name;
+  }
+  EXPECT_EQ(library_.size(), names.size()) << "a registered picture is missing from the catalogue";
+}
+
+TEST_F(ArtTest, CatalogueDocumentNamesExactlyTheRegisteredPictures) {
+  std::ifstream file(std::string(SWING_CONTENT_DIR) + "/art/CATALOGUE.md");
+  ASSERT_TRUE(file.good()) << "content/art/CATALOGUE.md is missing";
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string doc = text.str();
+  const std::regex name(R"(`((?:bg|meter|ui|fx|emoji|face|character)/[A-Za-z0-9_\-]+)`)");
+  std::set<std::string> documented;
+  for (auto it = std::sregex_iterator(doc.begin(), doc.end(), name); it != std::sregex_iterator(); ++it) {
+    documented.insert((*it)[1].str());
+  }
+  for (const std::string& n : documented) EXPECT_TRUE(library_.contains(n)) << n << " is documented but not registered";
+  for (const content::PictureInfo& p : catalogue_) {
+    EXPECT_TRUE(documented.count(p.name)) << p.name << " is not in CATALOGUE.md";
+  }
+}
+
+// Every picture at its own size, a small thumbnail size and an odd shape,
+// early and late in its life.
+TEST_F(ArtTest, EveryPicturePaintsSanelyAtAnySize) {
+  for (const content::PictureInfo& p : catalogue_) {
+    const std::vector<Vec2> sizes{p.size, p.size * 0.2f, {p.size.x * 1.5f, p.size.y * 0.5f}};
+    for (const Vec2 size : sizes) {
+      for (const double moment : {0.3, 0.9, 7.5}) {
+        SCOPED_TRACE(p.name + " at " + std::to_string(size.x) + "x" + std::to_string(size.y) +
+                     ", t=" + std::to_string(moment));
+        RecordingCanvas canvas = paint(p.name, contextAt(size, moment));
+        EXPECT_TRUE(canvas.problems.empty()) << canvas.problems.front();
+        EXPECT_TRUE(canvas.balanced());
+        // Short-lived effects are over by 7.5 s; everything else still shows.
+        const bool finished = moment > 2 && (p.name == "fx/stardust" || p.name.rfind("emoji/", 0) == 0);
+        if (!finished) {
+          EXPECT_GT(canvas.draws, 0);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(ArtTest, EmptyObjectsDrawNothing) {
+  for (const content::PictureInfo& p : catalogue_) {
+    for (const Vec2 size : {Vec2{0, 0}, Vec2{0, 100}, Vec2{-50, 80}}) {
+      RecordingCanvas canvas = paint(p.name, contextAt(size));
+      EXPECT_EQ(canvas.draws, 0) << p.name;
+      EXPECT_TRUE(canvas.balanced()) << p.name;
+    }
+  }
+}
+
+TEST_F(ArtTest, TintMultipliesEveryColourIncludingAlpha) {
+  for (const content::PictureInfo& p : catalogue_) {
+    eng::PictureContext ctx = contextAt(p.size);
+    ctx.tint = {255, 0, 0, 128};
+    const RecordingCanvas canvas = paint(p.name, ctx);
+    for (const Color k : canvas.colors) {
+      ASSERT_TRUE(k.g == 0 && k.b == 0 && k.a <= 128)
+          << p.name << " drew an untinted colour " << int(k.r) << ',' << int(k.g) << ','
+          << int(k.b) << ',' << int(k.a);
+    }
+  }
+}
+
+TEST_F(ArtTest, PaintingIsDeterministic) {
+  for (const content::PictureInfo& p : catalogue_) {
+    const eng::PictureContext ctx = contextAt(p.size, 0.45);
+    EXPECT_EQ(paint(p.name, ctx).stream(), paint(p.name, ctx).stream()) << p.name;
+  }
+}
+
+TEST_F(ArtTest, ThirtyDistinctCharacters) {
+  std::set<std::string> looks;
+  for (int n = 1; n <= 30; ++n) {
+    looks.insert(paint("character/" + std::to_string(n), characterContext(nullptr, 0)).stream());
+  }
+  EXPECT_EQ(looks.size(), 30u);
+}
+
+TEST_F(ArtTest, CharactersMoveOnlyWhileAnimated) {
+  for (int n = 1; n <= 30; ++n) {
+    const std::string name = "character/" + std::to_string(n);
+    SCOPED_TRACE(name);
+    const std::string still = paint(name, characterContext(nullptr, 0)).stream();
+    // No animator: the pose ignores every clock.
+    eng::PictureContext later = characterContext(nullptr, 0);
+    later.animTime = 2.2;
+    later.time = 40;
+    later.age = 12;
+    EXPECT_EQ(paint(name, later).stream(), still);
+
+    const std::string dance1 = paint(name, characterContext("run", 0.1)).stream();
+    const std::string dance2 = paint(name, characterContext("run", 0.35)).stream();
+    const std::string idle1 = paint(name, characterContext("face", 0.1)).stream();
+    const std::string idle2 = paint(name, characterContext("face", 0.9)).stream();
+    EXPECT_NE(dance1, still);
+    EXPECT_NE(dance1, dance2);
+    EXPECT_NE(idle1, still);
+    EXPECT_NE(idle1, idle2);
+    EXPECT_NE(dance1, idle1);
+  }
+}
+
+// Under every whole-degree stop angle of the swing, the gauge shows the band
+// of the zone the game gives that angle: one colour per zone, the same on both
+// sides, different from its neighbours.
+TEST_F(ArtTest, GaugeBandsFollowTheZoneTable) {
+  const RecordingCanvas canvas = paint("meter/gauge", contextAt({1000, 1000}));
+  const float radius = (content::art::kGaugeBandInner + content::art::kGaugeBandOuter) / 2 * 1000;
+  const auto colourAt = [&](float signedDegrees) -> std::optional<Color> {
+    const float canvasDegrees = 90 + signedDegrees;
+    std::optional<Color> top;
+    for (const RecordingCanvas::Arc& arc : canvas.arcs) {
+      const float r = radius / arc.scale;
+      if (arc.color.a != 255 || arc.centre.x != 0 || arc.centre.y != 0) continue;
+      if (r < arc.inner || r > arc.outer || canvasDegrees < arc.from || canvasDegrees > arc.to) continue;
+      top = arc.color;  // the last opaque arc over the point is the one seen
+    }
+    return top;
+  };
+  std::map<game::Zone, Color> zoneColour;
+  std::map<int, game::Zone> zoneAt;
+  for (int s = -58; s <= 57; ++s) {
+    const float rounded = static_cast<float>(s < 0 ? s + 360 : s);
+    const game::Zone zone = game::ZoneOf(rounded);
+    ASSERT_NE(zone, game::Zone::None) << "stop angle " << s << " is in no zone";
+    const std::optional<Color> colour = colourAt(static_cast<float>(s));
+    ASSERT_TRUE(colour.has_value()) << "no band under " << s << " degrees";
+    const auto [it, fresh] = zoneColour.emplace(zone, *colour);
+    EXPECT_EQ(it->second, *colour) << "angle " << s << " is drawn unlike the rest of its zone";
+    zoneAt[s] = zone;
+  }
+  EXPECT_EQ(zoneColour.size(), 5u);
+  for (int s = -58; s < 57; ++s) {
+    if (zoneAt[s] != zoneAt[s + 1]) {
+      EXPECT_NE(zoneColour[zoneAt[s]], zoneColour[zoneAt[s + 1]]) << "between " << s << " and " << s + 1;
+    }
+  }
+}
+
+// --- cached layers -------------------------------------------------------------
+
+
+// How a cached frame strays from the painted one. A sprite (a drifting
+// cloud) is resampled where it lands, so its edge pixels may take any value
+// between their painted neighbours' - but no value outside them: a stale or
+// missing part, or a dark fringe, falls outside.
+struct FrameDifference {
+  int largest = 0;  // the worst channel difference, pixel for pixel
+  int strays = 0;   // pixels outside the range of their painted 3 x 3 neighbourhood
+};
+
+FrameDifference compareFrames(const std::vector<Color>& cached, const std::vector<Color>& painted, int side) {
+  constexpr int kSlack = 3;  // a blend's rounding
+  FrameDifference d;
+  const auto at = [&](const std::vector<Color>& image, int x, int y) {
+    return image[static_cast<std::size_t>(std::clamp(y, 0, side - 1) * side + std::clamp(x, 0, side - 1))];
+  };
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      const Color c = at(cached, x, y), p = at(painted, x, y);
+      d.largest = std::max({d.largest, std::abs(c.r - p.r), std::abs(c.g - p.g), std::abs(c.b - p.b)});
+      bool inside = true;
+      for (const auto channel : {&Color::r, &Color::g, &Color::b}) {
+        int low = 255, high = 0;
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int v = at(painted, x + dx, y + dy).*channel;
+            low = std::min(low, v);
+            high = std::max(high, v);
+          }
+        }
+        const int v = c.*channel;
+        inside = inside && v >= low - kSlack && v <= high + kSlack;
+      }
+      d.strays += !inside;
+    }
+  }
+  return d;
+}
+
+// Every picture painted the way the game paints it, over a backdrop that
+// shows any dark fringe: the frames that paint a layer, render it and then
+// show it (with whatever moves around it at a later moment) must all match
+// painting without the cache, at the window's scale and at the full one.
+// Still layers match pixel for pixel (to a blend's rounding); a sprite that
+// has drifted since it was rendered, as closely as resampling allows.
+TEST_F(ArtTest, CachedLayersLookLikePainting) {
+  constexpr int kSide = 480;
+  kit::OffscreenGl gl(kSide, kSide);
+  if (!gl.ok()) GTEST_SKIP() << gl.error();
+  eng::sdl::FontCache fonts(gl.renderer(), std::string(SWING_CONTENT_DIR) + "/fonts/Comfortaa-Bold.ttf");
+  eng::sdl::SdlCanvas canvas(gl.renderer(), fonts);
+  ASSERT_TRUE(canvas.layerCache().supported()) << canvas.layerCache().status().error().text();
+  constexpr Color kBackdrop{120, 170, 90, 255};
+
+  for (const content::PictureInfo& p : catalogue_) {
+    const eng::Painter* painter = library_.find(p.name);
+    ASSERT_NE(painter, nullptr) << p.name;
+    // The window shows the frame at about half size; a small picture is also
+    // drawn large enough for its detail to count.
+    const float fit = static_cast<float>(kSide) / std::max(p.size.x, p.size.y);
+    for (const float scale : {std::min(0.48f, fit), std::min(1.0f, fit)}) {
+      const auto draw = [&](bool cached, double moment) {
+        gl.clear(kBackdrop);
+        canvas.setLayerCaching(cached);
+        // Picture units to pixels, y up, centred, on a fraction of a pixel as in a letterbox.
+        canvas.setBaseTransform(eng::Affine2{scale, 0, 0, -scale, kSide / 2.0f + 0.3f, kSide / 2.0f + 0.6f});
+        canvas.beginObject(eng::Affine2::identity());
+        (*painter)(canvas, contextAt(p.size, moment));
+        return gl.pixels();
+      };
+      for (const double moment : {0.4, 0.4, 0.4, 2.9}) {
+        SCOPED_TRACE(p.name + " at scale " + std::to_string(scale) + ", t=" + std::to_string(moment));
+        const std::vector<Color> painted = draw(false, moment);
+        const FrameDifference d = compareFrames(draw(true, moment), painted, kSide);
+        EXPECT_EQ(d.strays, 0) << "worst channel difference " << d.largest;
+        // Until something moves, sprites included, every pixel matches.
+        if (moment < 1) {
+          EXPECT_LE(d.largest, 6);
+        }
+      }
+    }
+  }
+  EXPECT_GT(canvas.layerCache().stats().hits, 0u);
+}
+
+}  // namespace

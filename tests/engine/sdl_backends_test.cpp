@@ -1,0 +1,181 @@
+// The real audio and haptics backends over SDL. The audio runs on SDL's
+// "disk" driver, which mixes in real time into a file we can read back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "engine/backend/sdl/sdl_audio.h"
+#include "engine/backend/sdl/sdl_haptics.h"
+#include "engine/core/log.h"
+#include "tests/kit/temp_folder.h"
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+eng::AudioClipPtr tone(const char* name, double seconds, double hz = 440) {
+  auto clip = std::make_shared<eng::AudioClip>();
+  clip->name = name;
+  const auto n = static_cast<std::size_t>(seconds * eng::AudioClip::kSampleRate);
+  clip->samples.resize(n);
+  for (std::size_t i = 0; i < n; ++i)
+    clip->samples[i] = static_cast<std::int16_t>(
+        9000 * std::sin(2 * 3.14159265358979 * hz * static_cast<double>(i) / eng::AudioClip::kSampleRate));
+  return clip;
+}
+
+// The mix SDL wrote, as signed 16-bit samples (the device format we ask for).
+std::vector<std::int16_t> readMix(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+int peak(const std::vector<std::int16_t>& samples) {
+  int p = 0;
+  for (std::int16_t s : samples) p = std::max(p, std::abs(static_cast<int>(s)));
+  return p;
+}
+
+class DiskAudio : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mixFile = dir.path() / "mix.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", mixFile.c_str(), 1);
+    log.setSink(nullptr);
+    audio = eng::sdl::openSdlAudio(log);
+    ASSERT_NE(audio, nullptr) << (log.lines().empty() ? "" : log.lines().back().text);
+  }
+  void TearDown() override { unsetenv("SDL_AUDIODRIVER"); }
+  // Closes the device so the file holds the whole mix.
+  std::vector<std::int16_t> closeAndRead() {
+    audio.reset();
+    return readMix(mixFile);
+  }
+
+  kit::TempFolder dir{"swingmeter-audio"};
+  std::filesystem::path mixFile;
+  eng::Log log;
+  std::unique_ptr<eng::AudioOutput> audio;
+};
+
+TEST_F(DiskAudio, AVoiceTracksItsPositionThroughMutingAndRestartsFromTheBeginning) {
+  const auto clip = tone("Tone", 2.0);
+  const auto voice = audio->createVoice();
+  audio->play(voice, clip, false);
+  std::this_thread::sleep_for(300ms);
+  const double before = audio->position(voice);
+  EXPECT_TRUE(audio->isPlaying(voice));
+  EXPECT_GT(before, 0.1);
+
+  audio->setVolume(voice, 0);
+  std::this_thread::sleep_for(300ms);
+  const double muted = audio->position(voice);
+  EXPECT_TRUE(audio->isPlaying(voice)) << "muting must never stop a voice";
+  EXPECT_GT(muted, before + 0.1);
+
+  audio->setVolume(voice, 1);
+  audio->play(voice, clip, false);
+  EXPECT_LT(audio->position(voice), 0.06);
+}
+
+TEST_F(DiskAudio, ALoopWrapsAndAOneShotEnds) {
+  const auto shortClip = tone("Short", 0.1);
+  const auto loop = audio->createVoice();
+  const auto once = audio->createVoice();
+  EXPECT_NE(loop, once);
+  audio->play(loop, shortClip, true);
+  audio->play(once, shortClip, false);
+  std::this_thread::sleep_for(400ms);
+  EXPECT_TRUE(audio->isPlaying(loop));
+  EXPECT_LE(audio->position(loop), 0.1);
+  EXPECT_FALSE(audio->isPlaying(once));
+  audio->stop(loop);
+  EXPECT_FALSE(audio->isPlaying(loop));
+}
+
+TEST_F(DiskAudio, AnAudibleVoiceReachesTheDeviceAndAMutedOneLeavesItSilent) {
+  const auto clip = tone("Tone", 0.5);
+  const auto voice = audio->createVoice();
+  audio->setVolume(voice, 0);
+  audio->play(voice, clip, true);
+  std::this_thread::sleep_for(250ms);
+  const auto muted = closeAndRead();
+  ASSERT_GT(muted.size(), 4000u);
+  EXPECT_EQ(peak(muted), 0);
+
+  std::filesystem::remove(mixFile);
+  audio = eng::sdl::openSdlAudio(log);
+  ASSERT_NE(audio, nullptr);
+  const auto loud = audio->createVoice();
+  audio->play(loud, clip, false);
+  std::this_thread::sleep_for(250ms);
+  EXPECT_GT(peak(closeAndRead()), 4000);
+}
+
+TEST_F(DiskAudio, AClipPlaysManyTimesFromOneConvertedCopy) {
+  // Conversion happens once per clip; replaying must not fail or pile up.
+  const auto clip = tone("Click", 0.05, 2000);
+  const auto voice = audio->createVoice();
+  for (int i = 0; i < 200; ++i) audio->play(voice, clip, false);
+  EXPECT_TRUE(audio->isPlaying(voice));
+  for (const auto& line : log.lines()) EXPECT_NE(line.level, eng::LogLevel::Error) << line.text;
+}
+
+TEST(NoAudioDevice, OpeningFailsWithOneLineAndNoOutput) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  eng::Log log;
+  log.setSink(nullptr);
+  EXPECT_EQ(eng::sdl::openSdlAudio(log), nullptr);
+  EXPECT_EQ(eng::sdl::openSdlAudio(log), nullptr);
+  unsetenv("SDL_AUDIODRIVER");
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].text.find("silently"), std::string::npos) << log.lines()[0].text;
+}
+
+TEST(Rumble, TheFourPresetsFeelDifferent) {
+  using eng::HapticPreset;
+  std::set<std::tuple<int, int, unsigned>> patterns;
+  for (HapticPreset p : {HapticPreset::Selection, HapticPreset::LightImpact, HapticPreset::RigidImpact,
+                         HapticPreset::MediumImpact}) {
+    const auto r = eng::sdl::rumbleFor(p);
+    EXPECT_GT(r.milliseconds, 0u);
+    EXPECT_GT(std::max(r.lowMotor, r.highMotor), 0);
+    patterns.insert({r.lowMotor, r.highMotor, r.milliseconds});
+  }
+  EXPECT_EQ(patterns.size(), 4u);
+  // A selection tick is the lightest and shortest; a medium impact the longest.
+  const auto sel = eng::sdl::rumbleFor(HapticPreset::Selection);
+  const auto med = eng::sdl::rumbleFor(HapticPreset::MediumImpact);
+  EXPECT_LT(sel.milliseconds, eng::sdl::rumbleFor(HapticPreset::LightImpact).milliseconds);
+  EXPECT_GT(med.milliseconds, eng::sdl::rumbleFor(HapticPreset::RigidImpact).milliseconds);
+}
+
+TEST(Rumble, WithoutAControllerPresetsPlayNothingAndNothingFails) {
+  eng::Log log;
+  log.setSink(nullptr);
+  auto haptics = eng::sdl::openSdlHaptics(log);
+  ASSERT_NE(haptics, nullptr);
+  auto* sdl = dynamic_cast<eng::sdl::SdlHaptics*>(haptics.get());
+  ASSERT_NE(sdl, nullptr);
+  if (sdl->hasDevice()) GTEST_SKIP() << "a rumble device is connected to this machine";
+  haptics->play(eng::HapticPreset::MediumImpact);
+  haptics->play(eng::HapticPreset::Selection);
+  for (const auto& line : log.lines()) EXPECT_NE(line.level, eng::LogLevel::Error) << line.text;
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+// The background store through the real app on the real home scene: the
+// default background of a fresh install, buying with coins, unlocking by a
+// rewarded video, choosing an owned item, the notices, and what a restart keeps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/backend/headless/headless_device.h"
+#include "engine/backend/headless/recording_audio.h"
+#include "engine/core/log.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/common/pref_keys.h"
+#include "game/home/store_btn_script.h"
+#include "tests/kit/game_harness.h"
+
+namespace {
+
+namespace keys = game::keys;
+using game::StoreBtnScript;
+using nlohmann::json;
+using kit::GameHarness;
+
+constexpr int kItems = 12;
+const std::string kSafeArea = "StoreCanvas/SafeArea";
+const std::array<std::string, 5> kBackdrops{"HomeCanvas/BackGroundHome", "SettingCanvas/BackGroundSetting",
+                                            "LevelCanvas/Background", "StoreCanvas/Background",
+                                            "SatisfiedCharacterCanvas/Background"};
+
+std::string itemPath(int n) {
+  return kSafeArea + "/Panel/Grid/Card" + std::to_string(n) + "/Theme-" + std::to_string(n);
+}
+
+// Which of an item's five children are shown: buy, mark, mark, choose, watch ad.
+using Look = std::array<bool, 5>;
+constexpr Look kForSale{true, false, false, false, true};
+constexpr Look kOwned{false, false, false, true, false};
+constexpr Look kSelected{false, true, true, false, false};
+
+class Store : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StoreBtnScript::isBgVideo = false;
+    game.frame();
+    game.click("HomeCanvas/StoreBtn");
+  }
+
+  Look look(int n) {
+    Look out{};
+    eng::GameObject* item = game.find(itemPath(n));
+    EXPECT_NE(item, nullptr) << itemPath(n);
+    for (std::size_t i = 0; item != nullptr && i < out.size(); ++i) out[i] = item->child(i)->activeSelf();
+    return out;
+  }
+  // Every item's look, in list order.
+  std::vector<Look> looks() {
+    std::vector<Look> out;
+    for (int n = 0; n < kItems; ++n) out.push_back(look(n));
+    return out;
+  }
+  static std::vector<Look> looksWith(Look rest, std::vector<std::pair<int, Look>> except) {
+    std::vector<Look> out(kItems, rest);
+    for (const auto& [n, l] : except) out[static_cast<std::size_t>(n)] = l;
+    return out;
+  }
+  std::string picture(const std::string& path) {
+    eng::GameObject* o = game.find(path);
+    eng::Image* image = o != nullptr ? o->getComponent<eng::Image>() : nullptr;
+    EXPECT_NE(image, nullptr) << path;
+    return image != nullptr ? image->picture : "";
+  }
+  void expectBackdrops(const std::string& picture_) {
+    for (const std::string& b : kBackdrops) EXPECT_EQ(picture(b), picture_) << b;
+  }
+  std::string text(const std::string& path) {
+    eng::GameObject* o = game.find(path);
+    eng::Text* t = o != nullptr ? o->getComponent<eng::Text>() : nullptr;
+    EXPECT_NE(t, nullptr) << path;
+    return t != nullptr ? t->text : "";
+  }
+  // Prints `price` on item n's buy control, so the cases do not hang on the shop's price list.
+  void setPrice(int n, const std::string& price) {
+    game.find(itemPath(n) + "/BuyBtn/Price")->getComponent<eng::Text>()->text = price;
+  }
+  int cues(const std::string& clip) {
+    const auto& starts = game.app().recordingAudio()->starts();
+    return static_cast<int>(std::count_if(starts.begin(), starts.end(), [&](const auto& s) { return s.clip == clip; }));
+  }
+  // The save as the store's steps leave it: the double-score countdown's
+  // own key changes every frame and says nothing of them.
+  json prefs() { return kit::withoutCountdown(game.dump()["prefs"]); }
+
+  GameHarness game;
+};
+
+// --- the default background ----------------------------------------------------------
+
+TEST_F(Store, FreshInstallOwnsAndChoosesBackgroundZeroBehindEveryPanel) {
+  // The scene lists the store after the home screen: the default still comes first.
+  EXPECT_EQ(game.prefs().getString(keys::BackgroundNo), "Theme-0");
+  EXPECT_EQ(game.prefs().getString("Theme-0"), "isa");
+  EXPECT_FALSE(game.prefs().hasKey(keys::OnFirstBg));
+  expectBackdrops("bg/Theme-0");
+  EXPECT_EQ(looks(), looksWith(kForSale, {{0, kSelected}}));
+
+  // The game scene finds a background it knows.
+  game.world().loadSceneNow(1);
+  game.frames(2);
+  for (const eng::LogLine& l : game.app().log().lines())
+    EXPECT_EQ(l.text.find("BackgroundNo"), std::string::npos) << l.text;
+}
+
+TEST_F(Store, UntilAFirstPurchaseEveryStartChoosesBackgroundZeroAgain) {
+  game.prefs().setString(keys::BackgroundNo, "Theme-5");
+  game.restart({});
+  game.frame();
+  EXPECT_EQ(game.prefs().getString(keys::BackgroundNo), "Theme-0");
+  expectBackdrops("bg/Theme-0");
+}
+
+// --- buying with coins -----------------------------------------------------------------
+
+TEST_F(Store, BuyingPaysThePriceWhenTheBalanceCoversIt) {
+  struct Case {
+    int item;  // a fresh item for each case, all priced 100
+    float balance;
+    float left;
+    const char* shown;  // the coin texts after
+  };
+  int bought = 0;
+  for (const Case c : {Case{2, 100, 0, "0"}, Case{3, 150.6f, 50.6f, "51"}, Case{6, 1000000, 999900, "999900"}}) {
+    SCOPED_TRACE(c.balance);
+    const std::string name = "Theme-" + std::to_string(c.item);
+    game.prefs().setFloat(keys::Coin, c.balance);
+    setPrice(c.item, "100");
+    game.click(itemPath(c.item) + "/BuyBtn");
+    game.frame();
+    ++bought;
+
+    EXPECT_FLOAT_EQ(game.prefs().getFloat(keys::Coin), c.left);
+    EXPECT_EQ(game.prefs().getInt(keys::BuyValue), 100);
+    EXPECT_EQ(game.prefs().getString(keys::BackgroundNo), name);
+    EXPECT_EQ(game.prefs().getString(name), "isa");
+    EXPECT_EQ(game.prefs().getString(keys::OnFirstBg), "setBg");
+    EXPECT_EQ(look(c.item), kSelected);
+    EXPECT_EQ(text(kSafeArea + "/CoinCounter/CoinText"), c.shown);
+    EXPECT_EQ(text("HomeCanvas/CoinCounter/CoinText"), c.shown);
+    EXPECT_EQ(cues("BuyItem"), bought);
+    EXPECT_EQ(cues("ButtonClick"), 1) << "only the store button's; buying plays no click";
+  }
+}
+
+TEST_F(Store, BuyingItemTwoMarksItChosenTheOldChoiceOwnedAndTheRestForSale) {
+  game.prefs().setFloat(keys::Coin, 5000);
+  setPrice(2, "300");
+  game.click(itemPath(2) + "/BuyBtn");
+  EXPECT_EQ(looks(), looksWith(kForSale, {{0, kOwned}, {2, kSelected}}));
+  expectBackdrops("bg/Theme-2");
+
+  // From now on the home scene keeps the player's choice.
+  game.restart({});
+  game.frame();
+  EXPECT_EQ(game.prefs().getString(keys::BackgroundNo), "Theme-2");
+  expectBackdrops("bg/Theme-2");
+  EXPECT_EQ(looks(), looksWith(kForSale, {{0, kOwned}, {2, kSelected}}));
+  EXPECT_FLOAT_EQ(game.prefs().getFloat(keys::Coin), 4700);
+}
+
+TEST_F(Store, HalfACoinShortShowsTheNoticeAndWritesOnlyThePrice) {
+  game.prefs().setFloat(keys::Coin, 99.5f);
+  setPrice(3, "100");
+  json before = prefs();
+  game.click(itemPath(3) + "/BuyBtn");
+
+  json after = prefs();
+  EXPECT_EQ(after["BuyValue"]["value"], 100);
+  after.erase("BuyValue");
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(looks(), looksWith(kForSale, {{0, kSelected}}));
+  EXPECT_NE(game.find(kSafeArea + "/NoenoughCoin(Clone)"), nullptr);
+  EXPECT_EQ(cues("NetworkAlert"), 1);
+  EXPECT_EQ(cues("BuyItem"), 0);
+  game.seconds(1.1);
+  EXPECT_EQ(game.find(kSafeArea + "/NoenoughCoin(Clone)"), nullptr) << "the notice lasts a second";
+}
+
+TEST_F(Store, APriceThatIsNotAWholeNumberBuysNothingAndWritesNothing) {
+  game.prefs().setFloat(keys::Coin, 5000);
+  const json before = prefs();
+  for (const char* price : {"12.5", "", "abc", "100 coins", "99999999999"}) {
+    SCOPED_TRACE(price);
+    setPrice(4, price);
+    game.click(itemPath(4) + "/BuyBtn");
+    EXPECT_EQ(prefs(), before);
+    EXPECT_EQ(game.find(kSafeArea + "/NoenoughCoin(Clone)"), nullptr);
+  }
+  EXPECT_EQ(cues("BuyItem") + cues("NetworkAlert"), 0);
+}
+
+// --- choosing an owned item ----------------------------------------------------------------
+
+TEST_F(Store, ChoosingAnOwnedItemPlaysTheClickAndTouchesNoCoinsOrOwnership) {
+  game.prefs().setFloat(keys::Coin, 500);
+  setPrice(5, "200");
+  game.click(itemPath(5) + "/BuyBtn");
+  const int clicks = cues("ButtonClick");
+  json before = prefs();
+
+  game.click(itemPath(0) + "/UseBtn");
+  json after = prefs();
+  EXPECT_EQ(after["BackgroundNo"]["value"], "Theme-0");
+  after.erase("BackgroundNo");
+  before.erase("BackgroundNo");
+  EXPECT_EQ(after, before) << "coins, OnFirstBg and the ownership keys stay";
+  EXPECT_EQ(cues("ButtonClick"), clicks + 1);
+  EXPECT_EQ(looks(), looksWith(kForSale, {{0, kSelected}, {5, kOwned}}));
+  expectBackdrops("bg/Theme-0");
+}
+
+// --- unlocking by a rewarded video -------------------------------------------------------
+
+TEST_F(Store, WatchAdOfflineShowsTheNoticeAndAsksForNothing) {
+  game.app().headlessDevice().setOnline(false);
+  const json before = prefs();
+  game.click(itemPath(3) + "/WatchAdBtn");
+  EXPECT_EQ(prefs(), before);
+  EXPECT_FALSE(StoreBtnScript::isBgVideo);
+  EXPECT_NE(game.find(kSafeArea + "/NoInternet Store(Clone)"), nullptr);
+  EXPECT_EQ(cues("NetworkAlert"), 1);
+  EXPECT_EQ(cues("ButtonClick"), 1) << "only the store button's";
+}
+
+TEST_F(Store, AWatchedVideoUnlocksAndChoosesTheItemFreeOfCoins) {
+  game.prefs().setFloat(keys::Coin, 7);
+  game.click(itemPath(3) + "/WatchAdBtn");
+  EXPECT_TRUE(StoreBtnScript::isBgVideo);
+  EXPECT_EQ(game.prefs().getString(keys::TempBg), "Theme-3");
+  EXPECT_EQ(cues("ButtonClick"), 2);
+  EXPECT_FALSE(game.prefs().hasKey("Theme-3")) << "nothing is owed before the video has played";
+
+  // The reward callback pays the store on any of its items.
+  game.find(itemPath(9))->getComponent<StoreBtnScript>()->AfterVideoBg();
+  EXPECT_FALSE(StoreBtnScript::isBgVideo);
+  EXPECT_EQ(game.prefs().getString(keys::BackgroundNo), "Theme-3");
+  EXPECT_EQ(game.prefs().getString("Theme-3"), "isa");
+  EXPECT_EQ(game.prefs().getString(keys::OnFirstBg), "setBg");
+  EXPECT_FLOAT_EQ(game.prefs().getFloat(keys::Coin), 7);
+  EXPECT_EQ(looks(), looksWith(kForSale, {{0, kOwned}, {3, kSelected}}));
+  expectBackdrops("bg/Theme-3");
+  EXPECT_EQ(cues("BuyItem"), 1);
+}
+
+// --- the real binary: a purchase and a choice survive a restart ----------------------------
+
+TEST(StoreProcess, APurchaseAndAChoiceSurviveARestartOfTheApp) {
+  kit::TempFolder dir;
+  const std::string save = (dir.path() / "save").string();
+  auto run = [&](const std::string& script) {
+    const auto file = dir.path() / "play.txt";
+    std::ofstream(file) << script;
+    const kit::ProcessResult r =
+        kit::runGame({"--headless", "--save-dir", save, "--script", file.string(), "--dump-state"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    json last;
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty()) last = json::parse(line, nullptr, false);
+    return last;
+  };
+  auto shown = [](const json& dump, const std::string& path) {
+    return std::any_of(dump["objects"].begin(), dump["objects"].end(),
+                       [&](const json& o) { return o["path"] == path; });
+  };
+  const std::string item1 = itemPath(1), item4 = itemPath(4);
+  const json first = run("frames 2\nclick HomeCanvas/StoreBtn\nset-pref Coin float 100000\nclick " + item4 +
+                         "/BuyBtn\nclick " + item1 + "/BuyBtn\nclick " + item4 + "/UseBtn\nframes 2\n");
+  EXPECT_EQ(first["prefs"]["BackgroundNo"]["value"], "Theme-4");
+  const json coinsAfter = first["prefs"]["Coin"]["value"];
+  EXPECT_LT(coinsAfter.get<double>(), 100000);
+
+  const json second = run("frames 2\nclick HomeCanvas/StoreBtn\nframes 1\n");
+  EXPECT_EQ(second["prefs"]["BackgroundNo"]["value"], "Theme-4");
+  for (const char* key : {"Theme-0", "Theme-1", "Theme-4"}) EXPECT_EQ(second["prefs"][key]["value"], "isa") << key;
+  EXPECT_FALSE(second["prefs"].contains("Theme-2"));
+  EXPECT_EQ(second["prefs"]["Coin"]["value"], coinsAfter);
+  EXPECT_TRUE(shown(second, item4 + "/SelectedMark"));
+  EXPECT_TRUE(shown(second, item1 + "/UseBtn"));
+  EXPECT_TRUE(shown(second, itemPath(2) + "/BuyBtn"));
+}
+
+}  // namespace

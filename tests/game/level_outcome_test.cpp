@@ -1,0 +1,267 @@
+// The level's outcome on the real game scene: a full bar wins exactly one
+// level, the win panel counts the percentage up in double precision, the
+// continue starts the next level in the same scene; the lose panel's retry
+// and home, with the interstitial rule of each.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/anim/animator.h"
+#include "engine/backend/headless/recording_audio.h"
+#include "engine/core/game_object.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "game/common/first_start.h"
+#include "game/common/pref_keys.h"
+#include "game/level/ui_manager.h"
+#include "game/meter/rotation.h"
+#include "tests/kit/game_harness.h"
+
+namespace {
+
+namespace keys = game::keys;
+constexpr int kFps = 60;
+constexpr int kCreditFrames = 138;  // 2.3 s
+constexpr const char* kContinue = "LevelComplateCanvas/LevelComplate/Panel/ContinueBtn";
+constexpr const char* kRetry = "LevelFailedCanvas/LevelFailed/Panel/RetryBtn";
+constexpr const char* kLoseHome = "LevelFailedCanvas/LevelFailed/Panel/HomeBtn";
+
+class LevelOutcome : public ::testing::Test {
+ protected:
+  void SetUp() override { game::runFirstStartStep(h.prefs()); }
+  void enter(const std::function<void(eng::PrefStore&)>& before = {}) {
+    if (before) before(h.prefs());
+    h.world().loadSceneNow(1);
+    h.frames(1);
+  }
+  game::UiManager& ui() { return *h.live<game::UiManager>(); }
+  game::Rotation& meter() { return *h.live<game::Rotation>(); }
+  bool enabled(const eng::Ref<eng::GameObject>& o) { return o->getComponent<eng::Button>()->interactable; }
+  float fillOf(const eng::Ref<eng::GameObject>& o) { return o->getComponent<eng::Image>()->fillAmount(); }
+  int clipStarts(const std::string& clip) { return h.clipStarts(clip); }
+  int logLines(const std::string& text) { return h.logLines(text); }
+  int interstitialRequests() { return logLines("UiManager: interstitial requested (no ad service yet)"); }
+  // Fills the bar and runs until the win panel's count has ended.
+  void winAndCount() {
+    h.prefs().setFloat(keys::FillLevelUi, 1);
+    for (int f = 0; f < 10 * kFps && !enabled(ui().ContinueBtn); ++f) h.frames(1);
+    ASSERT_TRUE(enabled(ui().ContinueBtn));
+  }
+  void failAStop() {
+    meter().Speed = 0;
+    meter().gameObject().setAngle(50);
+    h.tap();
+    h.frames(kFps);
+    ASSERT_TRUE(ui().LevelFailed->activeSelf());
+  }
+
+  kit::GameHarness h;  // on the home scene until a test enters the game
+};
+
+TEST_F(LevelOutcome, AFullBarCreditsExactlyOneLevelHoweverLongItStaysFull) {
+  enter([](eng::PrefStore& p) {
+    p.setInt(keys::Level, 5);
+    p.setInt(keys::levelKey(5), 1);
+    p.setInt(keys::CharacterLevel, 7);
+  });
+  for (int f = 0; f < 6 * kFps; ++f) {
+    h.prefs().setFloat(keys::FillLevelUi, 1);
+    h.frames(1);
+  }
+  EXPECT_EQ(h.prefs().getInt(keys::Level), 6);
+  EXPECT_EQ(h.prefs().getInt(keys::levelKey(5)), 2);
+  EXPECT_EQ(h.prefs().getInt(keys::levelKey(6)), 1);
+  EXPECT_EQ(h.prefs().getInt(keys::levelKey(7)), 0);
+  EXPECT_EQ(h.prefs().getInt(keys::CharacterLevel), 8);
+  EXPECT_TRUE(ui().WinBool);
+  EXPECT_EQ(clipStarts("LevelWin"), 1) << "one celebration";
+}
+
+TEST_F(LevelOutcome, TheLastStageIsFollowedByTheFirst) {
+  enter([](eng::PrefStore& p) {
+    p.setInt(keys::Level, 30);
+    p.setInt(keys::CharacterLevel, 30);
+  });
+  winAndCount();
+  EXPECT_EQ(h.prefs().getInt(keys::Level), 31);
+  EXPECT_EQ(h.prefs().getInt(keys::CharacterLevel), 1);
+  EXPECT_EQ(h.prefs().getInt(keys::levelKey(30)), 2);
+  EXPECT_EQ(h.prefs().getInt(keys::levelKey(31)), 1);
+  h.click(kContinue);
+  h.frames(1);
+  EXPECT_EQ(ui().Character->child(0)->name(), "Character1(Clone)");
+}
+
+TEST_F(LevelOutcome, AScoringRunThatFillsTheBarIsStoppedAndCelebrated) {
+  enter();
+  h.prefs().setFloat(keys::FillLevelUi, 0.99f);
+  meter().Speed = 0;
+  meter().gameObject().setAngle(0);
+  h.tap();
+  ASSERT_TRUE(meter().Particles1);
+  int t0 = -1;
+  for (int f = 1; f < 2 * kFps && t0 < 0; ++f) {
+    h.frames(1);
+    if (ui().LeftParticle->activeSelf()) t0 = f;
+  }
+  ASSERT_GT(t0, 0) << "the bar never read full";
+  const float fillAtWin = h.prefs().getFloat(keys::FillLevelUi);
+  EXPECT_GE(fillAtWin, 1.0f);
+  EXPECT_TRUE(ui().RightParticle->activeSelf());
+  EXPECT_TRUE(meter().StopArrov);
+  EXPECT_FALSE(meter().IsProgress);
+  EXPECT_TRUE(meter().Particles1.empty()) << "the charge effect ends with the win";
+  EXPECT_EQ(ui().Character->child(0)->getComponent<eng::Animator>()->controller, nullptr);
+  EXPECT_EQ(clipStarts("LevelWin"), 1);
+  h.frames(1);
+  EXPECT_EQ(h.prefs().getFloat(keys::FillLevelUi), fillAtWin) << "the run ended at its next tick";
+
+  h.frames(kCreditFrames - 2);
+  EXPECT_FALSE(ui().LevelComplate->activeSelf());
+  EXPECT_EQ(h.prefs().getInt(keys::Level), 1) << "nothing is credited during the celebration";
+  h.frames(1);
+  EXPECT_TRUE(ui().LevelComplate->activeSelf());
+  EXPECT_FALSE(ui().UiCanvas->activeSelf());
+  EXPECT_EQ(h.prefs().getInt(keys::Level), 2);
+  EXPECT_EQ(h.prefs().getInt(keys::CharacterLevel), 2);
+  EXPECT_EQ(h.prefs().getFloat(keys::FillLevelUi), 0);
+  EXPECT_EQ(ui().CompleteText->text, "0 %");
+  EXPECT_EQ(fillOf(ui().PlayerWin), 0);
+}
+
+TEST_F(LevelOutcome, TheWinPercentageCountsUpByTenInDoublePrecision) {
+  enter();
+  h.prefs().setFloat(keys::FillLevelUi, 1);
+  h.frames(kCreditFrames + 1);
+  ASSERT_TRUE(ui().LevelComplate->activeSelf());
+  ASSERT_EQ(ui().CompleteText->text, "0 %");
+  h.frames(kFps);  // WinnerWaiter: the count starts a second after the panel
+
+  std::vector<std::string> shown;
+  double count = 0;
+  for (int step = 1; step <= 101; ++step) {
+    EXPECT_FALSE(enabled(ui().ContinueBtn)) << "step " << step;
+    EXPECT_FALSE(enabled(ui().AdWinBtn)) << "step " << step;
+    h.frames(1);
+    count += 0.1;
+    shown.push_back(ui().CompleteText->text);
+    EXPECT_EQ(shown.back(), std::to_string(static_cast<int>(count)) + " %") << "step " << step;
+    EXPECT_EQ(fillOf(ui().PlayerWin), static_cast<float>(count / 100)) << "step " << step;
+  }
+  EXPECT_EQ(shown.front(), "0 %");
+  EXPECT_EQ(shown[99], "9 %") << "a hundred steps of 0.1 stay just below 10";
+  EXPECT_EQ(shown.back(), "10 %");
+  EXPECT_FALSE(enabled(ui().ContinueBtn));
+  h.frames(1);  // the step after: the count ends
+  EXPECT_TRUE(enabled(ui().ContinueBtn));
+  EXPECT_TRUE(enabled(ui().AdWinBtn));
+  EXPECT_EQ(ui().CompleteText->text, "10 %");
+  EXPECT_EQ(h.prefs().getFloat(keys::WinFirstCount), 20);
+  EXPECT_EQ(h.prefs().getFloat(keys::WinFirstNow), static_cast<float>(count));
+  EXPECT_NEAR(h.prefs().getFloat(keys::WinFirstNow), 10.1, 1e-5);
+
+  // The second win opens at 10 % and counts to 20 %.
+  h.click(kContinue);
+  h.frames(2 * kFps);
+  winAndCount();
+  EXPECT_EQ(ui().CompleteText->text, "20 %");
+  EXPECT_EQ(h.prefs().getFloat(keys::WinFirstCount), 30);
+}
+
+TEST_F(LevelOutcome, PastOneHundredPercentTheCountStartsOver) {
+  enter([](eng::PrefStore& p) {
+    p.setFloat(keys::WinFirstCount, 110);
+    p.setFloat(keys::WinFirstNow, 100.1f);
+  });
+  h.prefs().setFloat(keys::FillLevelUi, 1);
+  h.frames(kCreditFrames + 1);
+  EXPECT_EQ(ui().CompleteText->text, "100 %");
+  h.frames(kFps + 1);  // the first step resets
+  EXPECT_EQ(logLines("else"), 1);
+  EXPECT_EQ(ui().CompleteText->text, "100 %") << "the resetting step changes no display";
+  h.frames(1);
+  EXPECT_EQ(ui().CompleteText->text, "0 %");
+  for (int f = 0; f < 5 * kFps && !enabled(ui().ContinueBtn); ++f) h.frames(1);
+  EXPECT_EQ(ui().CompleteText->text, "10 %");
+  EXPECT_EQ(h.prefs().getFloat(keys::WinFirstCount), 20);
+  EXPECT_NEAR(h.prefs().getFloat(keys::WinFirstNow), 10.1, 1e-5);
+}
+
+TEST_F(LevelOutcome, ContinueShowsTheNextStageAndReleasesTheArrowAfterOneAndAHalfSeconds) {
+  enter();
+  winAndCount();
+  const int adsBefore = interstitialRequests();
+  const int clicksBefore = clipStarts("ButtonClick");
+  h.click(kContinue);
+  EXPECT_FALSE(ui().LevelComplate->activeSelf());
+  EXPECT_TRUE(ui().UiCanvas->activeSelf());
+  EXPECT_FALSE(ui().LeftParticle->activeSelf());
+  EXPECT_FALSE(ui().RightParticle->activeSelf());
+  EXPECT_EQ(interstitialRequests(), adsBefore + 1) << "every continue after a win asks for one";
+  EXPECT_EQ(clipStarts("ButtonClick"), clicksBefore + 1);
+  EXPECT_FALSE(enabled(ui().ContinueBtn));
+  EXPECT_FALSE(enabled(ui().AdWinBtn));
+  EXPECT_FALSE(ui().WinBool);
+  ASSERT_EQ(ui().Character->childCount(), 1u) << "the old copy went at the end of the frame";
+  EXPECT_EQ(ui().Character->child(0)->name(), "Character2(Clone)");
+
+  const float held = meter().gameObject().angle();
+  h.frames(90 - 1);
+  EXPECT_TRUE(meter().StopArrov);
+  EXPECT_EQ(meter().gameObject().angle(), held);
+  h.frames(1);
+  EXPECT_FALSE(meter().StopArrov);
+  h.frames(1);
+  EXPECT_NE(meter().gameObject().angle(), held) << "the next level is played in the same scene";
+  EXPECT_EQ(h.world().sceneIndex(), 1);
+}
+
+TEST_F(LevelOutcome, TheRewardedContinueClosesThePanelWithoutAnAdOrAClick) {
+  enter();
+  winAndCount();
+  const int adsBefore = interstitialRequests();
+  const int clicksBefore = clipStarts("ButtonClick");
+  ui().OnContinueBtnX();
+  EXPECT_FALSE(ui().LevelComplate->activeSelf());
+  EXPECT_TRUE(ui().UiCanvas->activeSelf());
+  EXPECT_TRUE(ui().LeftParticle->activeSelf()) << "the particles are left as they are";
+  EXPECT_EQ(interstitialRequests(), adsBefore);
+  EXPECT_EQ(clipStarts("ButtonClick"), clicksBefore);
+  h.frames(90);
+  EXPECT_FALSE(meter().StopArrov);
+}
+
+TEST_F(LevelOutcome, EverySecondRetryShowsAnInterstitial) {
+  enter();
+  const bool expectAd[] = {false, true, false, true};
+  for (int i = 0; i < 4; ++i) {
+    failAStop();
+    const int before = interstitialRequests();
+    h.prefs().setFloat(keys::FillLevelUi, 0.5f);
+    h.click(kRetry);
+    EXPECT_EQ(h.prefs().getInt(keys::AdsRty), i + 1);
+    EXPECT_EQ(interstitialRequests() - before, expectAd[i] ? 1 : 0) << "retry " << i + 1;
+    EXPECT_EQ(h.world().sceneIndex(), 1);
+    h.frames(1);
+    EXPECT_FALSE(ui().LevelFailed->activeSelf()) << "a fresh level screen";
+    EXPECT_TRUE(ui().UiCanvas->activeSelf());
+    EXPECT_EQ(h.prefs().getFloat(keys::FillLevelUi), 0);
+  }
+}
+
+TEST_F(LevelOutcome, HomeFromTheLosePanelAlwaysAsksForAnAdAndKeepsTheLevel) {
+  enter([](eng::PrefStore& p) { p.setInt(keys::Level, 9); });
+  failAStop();
+  const int before = interstitialRequests();
+  h.prefs().setFloat(keys::FillLevelUi, 0.5f);
+  h.click(kLoseHome);
+  EXPECT_EQ(interstitialRequests(), before + 1);
+  EXPECT_EQ(h.world().sceneIndex(), 0);
+  EXPECT_EQ(h.prefs().getFloat(keys::FillLevelUi), 0);
+  EXPECT_EQ(h.prefs().getInt(keys::Level), 9);
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The progress run of a scoring stop, tick by tick in float arithmetic
+// exactly as the game computes it: the bar fill, the coins (doubled while
+// the double-score sign is up) and the meter's countdown.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/prefs/pref_store.h"
+#include "game/common/first_start.h"
+#include "game/common/numbers.h"
+#include "game/common/pref_keys.h"
+#include "game/level/ui_manager.h"
+#include "game/meter/rotation.h"
+#include "tests/kit/game_harness.h"
+
+namespace {
+
+namespace keys = game::keys;
+constexpr int kFps = 60;
+
+// One tick's bar fill for a fill weight: weight / ((0.01 * 10000) * 4), in float.
+float FillStep(float weight) {
+  const float progressTime = 0.01f;
+  const float divisor = progressTime * 10000 * 4;
+  return weight / divisor;
+}
+
+class ProgressRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game::runFirstStartStep(h.prefs());
+    h.world().loadSceneNow(1);
+    h.frames(1);
+    meter().Speed = 0;
+  }
+  game::Rotation& meter() { return *h.live<game::Rotation>(); }
+  game::UiManager& ui() { return *h.live<game::UiManager>(); }
+  void stopAt(float angle) {
+    meter().gameObject().setAngle(angle);
+    h.tap();
+  }
+  float fill() { return h.prefs().getFloat(keys::FillLevelUi); }
+  float coins() { return h.prefs().getFloat(keys::Coin); }
+
+  kit::GameHarness h;  // on the home scene until a test enters the game
+};
+
+TEST_F(ProgressRun, EachTickAddsTheZoneRateInFloatUntilWaiterEndsIt) {
+  h.prefs().setFloat(keys::Coin, 3.3f);
+  stopAt(0);  // zone 100
+  // The first tick ran with the rates of the previous stop: none yet.
+  float expectFill = 0 + FillStep(0);
+  float expectCoins = 3.3f + 0.0f;
+  ASSERT_EQ(fill(), expectFill);
+  ASSERT_EQ(coins(), expectCoins);
+  int ticks = 1;
+  for (int f = 1; f < 5 * kFps; ++f) {
+    const float fillBefore = fill();
+    h.frames(1);
+    if (fill() == fillBefore) break;
+    ++ticks;
+    expectFill = expectFill + FillStep(0.5f);
+    expectCoins = expectCoins + 0.025f;
+    ASSERT_EQ(fill(), expectFill) << "tick " << ticks;
+    ASSERT_EQ(coins(), expectCoins) << "tick " << ticks;
+  }
+  EXPECT_EQ(ticks, 4 * kFps) << "one tick per frame for the 4 s of the run";
+  EXPECT_EQ(FillStep(0.5f), 0.00125f);
+  EXPECT_NEAR(fill(), 0.29875, 1e-5);
+  h.frames(2 * kFps);
+  EXPECT_EQ(fill(), expectFill) << "an ended run leaves the bar where it is";
+}
+
+TEST_F(ProgressRun, TheFirstTickOfARunPaysAtThePreviousStopsRate) {
+  stopAt(0);  // zone 100
+  h.frames(5 * kFps);
+  ASSERT_FALSE(meter().StopArrov);
+  const float fillBefore = fill(), coinsBefore = coins();
+  stopAt(30);  // zone 20
+  EXPECT_EQ(fill(), fillBefore + FillStep(0.5f));
+  EXPECT_EQ(coins(), coinsBefore + 0.025f);
+  const float fillAfterFirst = fill(), coinsAfterFirst = coins();
+  h.frames(1);
+  EXPECT_EQ(fill(), fillAfterFirst + FillStep(0.2f));
+  EXPECT_EQ(coins(), coinsAfterFirst + 0.01f);
+  EXPECT_EQ(FillStep(0.2f), 0.0005f);
+}
+
+TEST_F(ProgressRun, TheMeterCountsDownToZeroIn230Ticks) {
+  stopAt(30);  // zone 20
+  ASSERT_EQ(ui().MeterText->text, "20");
+  // The countdown in float, each step's quotient taken in double.
+  float value = 20;
+  for (int tick = 1; tick <= 4 * kFps - 1; ++tick) {
+    h.frames(1);
+    value = value + static_cast<float>(20 / -230.0);
+    if (value <= 0) value = 0;
+    const std::string expected = game::NumberText(game::RoundHalfEven(value));
+    ASSERT_EQ(ui().MeterText->text, expected) << "tick " << tick << " after the first";
+    if (tick == 5) {
+      EXPECT_EQ(expected, "20");
+    } else if (tick == 6) {
+      EXPECT_EQ(expected, "19");
+    } else if (tick == 115) {
+      EXPECT_EQ(expected, "10");
+    } else if (tick >= 230) {
+      EXPECT_EQ(expected, "0");
+    }
+  }
+  h.frames(kFps);  // released at 5 s
+  EXPECT_EQ(ui().MeterText->text, "0");
+}
+
+TEST_F(ProgressRun, CoinsAreDoubledOnlyWhileTheDoubleScoreSignIsUp) {
+  stopAt(0);
+  h.frames(2);
+  eng::GameObject* sign = ui().UiADBtn->child(1);
+  ASSERT_NE(sign, nullptr);
+  float before = coins();
+  sign->setActive(true);
+  h.frames(1);
+  EXPECT_EQ(coins(), before + 0.025f * 2);
+  before = coins();
+  h.frames(1);
+  EXPECT_EQ(coins(), before + 0.05f);
+  before = coins();
+  sign->setActive(false);  // the period ended
+  h.frames(1);
+  EXPECT_EQ(coins(), before + 0.025f);
+}
+
+TEST_F(ProgressRun, StopsOutsideTheScoringZonesStartNoRun) {
+  for (const float angle : {50.0f, 305.0f, 120.0f}) {
+    h.world().loadSceneNow(1);
+    h.frames(1);
+    meter().Speed = 0;
+    const float fillBefore = fill(), coinsBefore = coins();
+    stopAt(angle);
+    h.frames(4 * kFps);
+    EXPECT_EQ(fill(), fillBefore) << angle;
+    EXPECT_EQ(coins(), coinsBefore) << angle;
+  }
+}
+
+}  // namespace

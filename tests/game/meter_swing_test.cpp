@@ -1,0 +1,298 @@
+// The arrow's swing and the tap that stops it, on the real game scene: the
+// scene's speed lands on both ends so the arrow swings back and forth for
+// ever; which taps count; what a stop starts and how its timers end it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/anim/animator.h"
+#include "engine/backend/headless/recording_audio.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/image.h"
+#include "engine/prefs/pref_store.h"
+#include "game/common/first_start.h"
+#include "game/common/numbers.h"
+#include "game/common/pref_keys.h"
+#include "game/level/ui_manager.h"
+#include "game/meter/rotation.h"
+#include "tests/kit/game_harness.h"
+
+namespace {
+
+namespace keys = game::keys;
+constexpr int kFps = 60;
+
+// Rounded angle as a signed swing position: 302..360 read as -58..0.
+int SignedRounded(float angle) {
+  const int r = static_cast<int>(game::RoundHalfEven(angle));
+  return r > 180 ? r - 360 : r;
+}
+
+class Meter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game::runFirstStartStep(h.prefs());
+    enter();
+  }
+  void enter() {
+    h.world().loadSceneNow(1);
+    h.frames(1);
+  }
+  game::Rotation& meter() { return *h.live<game::Rotation>(); }
+  game::UiManager& ui() { return *h.live<game::UiManager>(); }
+  eng::GameObject& arrow() { return meter().gameObject(); }
+  eng::GameObject& character() { return *ui().Character->child(0); }
+  eng::Animator& animator() { return *character().getComponent<eng::Animator>(); }
+  // Holds the arrow at `angle` so the next tap stops it exactly there.
+  void holdAt(float angle) {
+    meter().Speed = 0;
+    arrow().setAngle(angle);
+  }
+  int clipStarts(const std::string& clip) {
+    const auto& starts = h.app().recordingAudio()->starts();
+    return static_cast<int>(std::count_if(starts.begin(), starts.end(), [&](const auto& s) { return s.clip == clip; }));
+  }
+  int copiesOf(const std::string& name) {
+    int n = 0;
+    for (const auto& root : h.world().sceneRoots())
+      if (root->name() == name && !root->isDestroying()) ++n;
+    return n;
+  }
+
+  kit::GameHarness h;  // on the home scene until a test enters the game
+};
+
+TEST_F(Meter, SwingsBetweenBothEndsForSeveralPeriods) {
+  // The scene starts the arrow at 57 (set when it is shown) turning down.
+  h.world().loadSceneNow(1);
+  EXPECT_EQ(SignedRounded(arrow().angle()), 57);
+  std::vector<int> turns;  // signed rounded angle at each change of direction
+  int last = SignedRounded(arrow().angle());
+  int direction = -1;
+  int lowest = 0, highest = 0;
+  const int periods = 10;
+  for (int f = 0; f < periods * 2 * kFps * 2; ++f) {
+    h.frames(1);
+    const int now = SignedRounded(arrow().angle());
+    ASSERT_TRUE(now >= -58 && now <= 57) << "frame " << f << ": the arrow left the swing at " << now;
+    const int step = now > last ? 1 : (now < last ? -1 : 0);
+    if (step != 0 && step != direction) {
+      turns.push_back(last);
+      direction = step;
+    }
+    lowest = std::min(lowest, now);
+    highest = std::max(highest, now);
+    last = now;
+  }
+  EXPECT_EQ(lowest, -58);
+  EXPECT_EQ(highest, 57);
+  ASSERT_GE(turns.size(), static_cast<std::size_t>(2 * periods));
+  for (std::size_t i = 0; i < turns.size(); ++i)
+    EXPECT_EQ(turns[i], i % 2 == 0 ? -58 : 57) << "turn " << i << " happened away from an end";
+}
+
+TEST_F(Meter, ATapStopsTheArrowForFiveSecondsThenItGoesOnTheSameWay) {
+  h.frames(10);  // on the way down
+  const float before = arrow().angle();
+  h.tap();
+  const float stopped = arrow().angle();
+  EXPECT_LT(std::remainder(stopped - before, 360.0f), 0) << "the tap frame still turns the arrow";
+  EXPECT_TRUE(meter().StopArrov);
+  EXPECT_TRUE(meter().IsProgress);
+  h.frames(5 * kFps - 1);
+  EXPECT_EQ(arrow().angle(), stopped);
+  EXPECT_TRUE(meter().StopArrov);
+  h.frames(1);  // arrowWaiter lets go at the end of this frame
+  EXPECT_FALSE(meter().StopArrov);
+  EXPECT_EQ(ui().MeterText->text, "0");
+  EXPECT_EQ(arrow().angle(), stopped);
+  h.frames(1);
+  EXPECT_LT(std::remainder(arrow().angle() - stopped, 360.0f), 0) << "it kept its direction";
+}
+
+TEST_F(Meter, ATapOnTheFlipFrameClassifiesTheAngleAfterThatFramesTurn) {
+  // Steps this large make the turn of the flip frame cross a zone edge, so a
+  // stop read before the turn, or a flip missed, shows on the meter.
+  meter().Speed = 17;
+  arrow().setAngle(302);  // the far end: the flip turns the arrow up, to 319
+  h.tap();
+  EXPECT_EQ(SignedRounded(arrow().angle()), -41);
+  EXPECT_EQ(ui().MeterText->text, "20") << "302 itself would have failed";
+
+  h.frames(5 * kFps);
+  ASSERT_FALSE(meter().StopArrov);
+  meter().Speed = 16;
+  arrow().setAngle(57);  // the start end: the flip turns the arrow down, to 41
+  h.tap();
+  EXPECT_EQ(SignedRounded(arrow().angle()), 41);
+  EXPECT_EQ(ui().MeterText->text, "20") << "57 fails, and 73 (no flip) is in no zone";
+  h.frames(70);
+  EXPECT_FALSE(ui().LevelFailed->activeSelf());
+}
+
+TEST_F(Meter, AStopOutsideEveryZoneStillHoldsTheArrowAndTheRunFlagUntilTheTimers) {
+  ui().MeterText->text = "7";
+  arrow().setAngle(70);  // turns to 68.2 on the tap frame: in no zone
+  h.tap();
+  const float stopped = arrow().angle();
+  ASSERT_EQ(SignedRounded(stopped), 68);
+  EXPECT_TRUE(meter().StopArrov);
+  EXPECT_TRUE(meter().IsProgress);
+  EXPECT_EQ(ui().MeterText->text, "7") << "the meter keeps its text";
+  EXPECT_EQ(h.find("MagicChargeBlue(Clone)"), nullptr) << "no run, no charge";
+  h.frames(4 * kFps - 1);
+  EXPECT_TRUE(meter().IsProgress) << "only Waiter clears it";
+  h.frames(1);
+  EXPECT_FALSE(meter().IsProgress);
+  h.frames(kFps - 1);
+  EXPECT_TRUE(meter().StopArrov);
+  EXPECT_EQ(arrow().angle(), stopped);
+  h.frames(1);
+  EXPECT_FALSE(meter().StopArrov);
+  EXPECT_EQ(ui().MeterText->text, "0");
+  EXPECT_FALSE(ui().LevelFailed->activeSelf());
+  EXPECT_EQ(h.prefs().getFloat(keys::FillLevelUi), 0);
+}
+
+TEST_F(Meter, OnlyAFreshTapOnTheOpenPlayfieldCounts) {
+  holdAt(0);
+  h.tap();
+  ASSERT_EQ(clipStarts("MeterStop"), 1);
+  ASSERT_EQ(copiesOf("StarDust(Clone)"), 1);
+
+  // A second tap within the 5 s, whatever the zone now under the arrow.
+  arrow().setAngle(50);
+  h.frames(60);
+  h.tap();
+  EXPECT_NE(ui().MeterText->text, "0") << "the run's countdown goes on";
+  h.frames(3 * kFps);
+  h.tap();
+  EXPECT_EQ(clipStarts("MeterStop"), 1);
+  EXPECT_EQ(copiesOf("StarDust(Clone)"), 0);
+  h.frames(2 * kFps);
+  ASSERT_FALSE(meter().StopArrov);
+  EXPECT_FALSE(ui().LevelFailed->activeSelf()) << "no failed stop was taken";
+
+  // A press that lands on a button selects it, and the meter leaves it alone.
+  eng::FrameInput onButton;
+  onButton.pointer.push_back({eng::PointerEvent::Kind::Press, std::nullopt, ui().UiADBtn->path()});
+  h.frame(onButton);
+  EXPECT_FALSE(meter().StopArrov);
+  EXPECT_EQ(clipStarts("MeterStop"), 1);
+
+  // Nor does it count while the play overlay is hidden.
+  ui().UiCanvas->setActive(false);
+  h.tap();
+  EXPECT_FALSE(meter().StopArrov);
+  ui().UiCanvas->setActive(true);
+
+  // Back on the open playfield (the press also clears the selection).
+  h.tap();
+  EXPECT_TRUE(meter().StopArrov);
+  EXPECT_EQ(clipStarts("MeterStop"), 2);
+}
+
+TEST_F(Meter, TheFirstTapEverRetiresTheHandHint) {
+  ASSERT_TRUE(ui().Hand->activeSelf()) << "a fresh install shows the hint";
+  h.tap();
+  EXPECT_FALSE(ui().Hand->activeSelf());
+  EXPECT_EQ(h.prefs().getString(keys::Handfinger), "handxyz");
+  enter();
+  EXPECT_FALSE(ui().Hand->activeSelf()) << "later visits do not";
+  h.frames(5 * kFps);
+  h.tap();
+  EXPECT_EQ(h.prefs().getString(keys::Handfinger), "handxyz");
+}
+
+TEST_F(Meter, EveryStopBurstsAtThePivotForOneSecond) {
+  holdAt(50);  // even a failing stop
+  h.tap();
+  eng::GameObject* burst = h.find("StarDust(Clone)");
+  ASSERT_NE(burst, nullptr);
+  const eng::Vec3 at = burst->position();
+  EXPECT_FLOAT_EQ(at.x, -0.03f);
+  EXPECT_FLOAT_EQ(at.y, 2.96f);
+  EXPECT_EQ(at.z, 0);
+  // The gauge and the arrow turn about the same point.
+  EXPECT_NEAR(arrow().position().x, -0.03f, 1e-5);
+  EXPECT_NEAR(arrow().position().y, 2.96f, 1e-5);
+  h.frames(kFps - 1);
+  EXPECT_NE(h.find("StarDust(Clone)"), nullptr);
+  h.frames(1);
+  EXPECT_EQ(h.find("StarDust(Clone)"), nullptr);
+}
+
+struct ZoneLook {
+  float angle;
+  float speed;
+};
+
+TEST_F(Meter, AScoringStopAnimatesTheCharacterUntilTheRunEnds) {
+  const ZoneLook zones[] = {{0, 6}, {10, 4}, {20, 3}, {30, 2}, {340, 3}};
+  h.prefs().setInt(keys::CharacterLevel, 7);
+  for (const ZoneLook& z : zones) {
+    enter();
+    holdAt(z.angle);
+    const std::string what = "stop at " + std::to_string(z.angle);
+    ASSERT_EQ(character().name(), "Character7(Clone)");
+    h.tap();
+    EXPECT_TRUE(animator().enabled) << what;
+    EXPECT_EQ(animator().speed, z.speed) << what;
+    ASSERT_NE(animator().controller, nullptr) << what;
+    EXPECT_EQ(animator().controller->name, "Ch7") << what;
+    eng::GameObject* charge = meter().Particles1.get();
+    ASSERT_NE(charge, nullptr) << what;
+    EXPECT_EQ(charge->name(), "MagicChargeBlue(Clone)");
+    EXPECT_EQ(charge->position(), (eng::Vec3{0, 0, 0}));
+
+    h.frames(4 * kFps - 1);
+    EXPECT_TRUE(meter().IsProgress) << what;
+    h.frames(1);  // Waiter, 4 s after the tap
+    EXPECT_FALSE(meter().IsProgress) << what;
+    EXPECT_TRUE(meter().Particles1.empty()) << what;
+    ASSERT_NE(animator().controller, nullptr) << what;
+    EXPECT_EQ(animator().controller->name, "Face7") << what;
+    EXPECT_EQ(animator().speed, 1) << what;
+  }
+}
+
+TEST_F(Meter, ACharacterOfAnotherStageKeepsItsControllerThroughARun) {
+  const auto* shownWith = animator().controller.get();
+  character().setName("Character9(Clone)");  // the stage moved on since it was shown
+  holdAt(10);
+  h.tap();
+  EXPECT_EQ(animator().speed, 4) << "the speed is still the zone's";
+  EXPECT_EQ(animator().controller.get(), shownWith);
+  h.frames(4 * kFps);
+  EXPECT_EQ(animator().controller, nullptr) << "Waiter clears it and gives no face";
+  EXPECT_EQ(animator().speed, 4);
+}
+
+TEST_F(Meter, AFailedStopOpensTheLosePanelOneSecondLater) {
+  h.prefs().setFloat(keys::WinFirstNow, 37.9f);
+  holdAt(310);
+  h.tap();
+  EXPECT_EQ(ui().MeterText->text, "0");
+  h.frames(kFps - 1);
+  EXPECT_FALSE(ui().LevelFailed->activeSelf());
+  EXPECT_TRUE(meter().IsProgress);
+  h.frames(1);
+  EXPECT_TRUE(ui().LevelFailed->activeSelf());
+  EXPECT_FALSE(ui().UiCanvas->activeSelf());
+  EXPECT_EQ(ui().FailedText->text, "37 %");
+  EXPECT_FLOAT_EQ(ui().playerLose->getComponent<eng::Image>()->fillAmount(), 0.379f);
+  EXPECT_EQ(clipStarts("LevelLose"), 1);
+  EXPECT_TRUE(meter().StopArrov);
+  EXPECT_FALSE(meter().IsProgress);
+  // The arrow is let go behind the panel, but no tap reaches it.
+  h.frames(4 * kFps);
+  EXPECT_FALSE(meter().StopArrov);
+  h.tap();
+  EXPECT_FALSE(meter().StopArrov);
+  EXPECT_TRUE(ui().LevelFailed->activeSelf());
+}
+
+}  // namespace

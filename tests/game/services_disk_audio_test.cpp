@@ -1,0 +1,93 @@
+// The whole game as a process with SDL's "disk" audio driver: a scripted
+// scoring stop on the game screen must reach the sound card (the mix file)
+// when the sound switch is on, and leave it silent when sound and music are off.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/kit/game_harness.h"
+
+namespace {
+
+using kit::TempFolder;
+
+struct AudioRun {
+  int exitCode = -1;
+  std::string err;
+  int peak = 0;             // loudest sample in the mix
+  std::size_t samples = 0;  // how much the device mixed
+  float fill = 0;           // the level bar after the run: a scoring stop fills it
+};
+
+// The arrow leaves 57 degrees turning down by its per-frame step; 30 frames
+// later it is a couple of degrees from 0, in zone 100.
+AudioRun runScoringStop(int sound, int music) {
+  TempFolder dir;
+  const auto script = dir.path() / "stop.script";
+  std::ofstream(script) << "set-pref Soundoikopkopopl int " << sound << "\n"
+                        << "set-pref Musicjgfjfjjk int " << music << "\n"
+                        << "frames 30\n"
+                        << "tap\n"
+                        << "frames 120\n";
+  const auto mix = dir.path() / "mix.raw";
+  const auto save = dir.path() / "save";
+  std::filesystem::create_directories(save);
+  // A short device delay makes the driver mix faster than real time, so the
+  // cues started by the stop are in the file however fast the headless run is.
+  const auto result = kit::runGame(
+      {"--headless", "--scene", "1", "--save-dir", save.string(), "--script", script.string(), "--dump-state"},
+      {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + mix.string(), "SDL_DISKAUDIODELAY=2"});
+
+  AudioRun run;
+  run.exitCode = result.exitCode;
+  run.err = result.err;
+  std::ifstream in(mix, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  run.samples = bytes.size() / 2;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    std::int16_t s;
+    std::memcpy(&s, &bytes[i], 2);
+    run.peak = std::max(run.peak, std::abs(static_cast<int>(s)));
+  }
+  std::istringstream lines(result.out);
+  std::string line, last;
+  while (std::getline(lines, line))
+    if (!line.empty()) last = line;
+  const auto state = nlohmann::json::parse(last, nullptr, false);
+  if (!state.is_discarded() && state["prefs"].contains("FillLevelUi"))
+    run.fill = state["prefs"]["FillLevelUi"]["value"].get<float>();
+  return run;
+}
+
+TEST(DiskAudioProcess, AScoringStopIsHeardWithSoundOnAndNothingIsWithSoundAndMusicOff) {
+  // Music off in both runs: what is heard with sound on comes from the stop.
+  const AudioRun on = runScoringStop(/*sound=*/1, /*music=*/0);
+  ASSERT_EQ(on.exitCode, 0) << on.err;
+  EXPECT_GT(on.fill, 0.0f) << "the tap must have been a scoring stop";
+  ASSERT_GT(on.samples, 44100u) << "the device mixed almost nothing";
+  EXPECT_GT(on.peak, 3000) << "the stop's cues are missing from the mix";
+
+  const AudioRun off = runScoringStop(/*sound=*/0, /*music=*/0);
+  ASSERT_EQ(off.exitCode, 0) << off.err;
+  EXPECT_GT(off.fill, 0.0f);
+  ASSERT_GT(off.samples, 44100u);
+  EXPECT_EQ(off.peak, 0) << "muted music and cues must leave the mix silent";
+}
+
+TEST(DiskAudioProcess, MusicAloneReachesTheDevice) {
+  const AudioRun music = runScoringStop(/*sound=*/0, /*music=*/1);
+  ASSERT_EQ(music.exitCode, 0) << music.err;
+  EXPECT_GT(music.peak, 1000);
+}
+
+}  // namespace
