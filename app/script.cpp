@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/number_chars.h"
+
 namespace app {
 
 namespace {
@@ -16,7 +18,7 @@ std::vector<std::string> words(const std::string& line) {
 }
 
 bool toDouble(const std::string& s, double& out) {
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  const auto [end, ec] = eng::floatFromChars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
 }
 

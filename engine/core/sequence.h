@@ -9,7 +9,7 @@
 // have passed since the wait began, and never on the frame it began, so a
 // sequence makes at most one step per frame. A sequence ends with its
 // behaviour: the engine destroys its frame without resuming it.
-#include <coroutine>
+#include "engine/core/coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <utility>

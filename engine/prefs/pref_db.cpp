@@ -1,9 +1,9 @@
 #include <sqlite3.h>
 
-#include <bit>
 #include <cstdint>
 #include <limits>
 
+#include "engine/core/bit_cast.h"
 #include "engine/prefs/detail_pref_db.h"
 
 namespace eng::prefs_detail {
@@ -77,7 +77,7 @@ bool decodeRow(sqlite3_stmt* row, PrefValue& value, std::string& why) {
         why = "float bit pattern missing or out of range";
         return false;
       }
-      value = std::bit_cast<float>(static_cast<std::uint32_t>(number));
+      value = eng::bitCast<float>(static_cast<std::uint32_t>(number));
       return true;
     case kStoredString:
       if (sqlite3_column_type(row, 3) != SQLITE_TEXT) {
@@ -276,7 +276,7 @@ DbStatus PrefDb::write(const PrefRef& ref) const {
     case PrefType::Float: {
       const float number = std::get<float>(*ref.value);
       sqlite3_bind_int(upsert, 2, kStoredFloat);
-      sqlite3_bind_int64(upsert, 3, std::bit_cast<std::uint32_t>(number));
+      sqlite3_bind_int64(upsert, 3, eng::bitCast<std::uint32_t>(number));
       if (number != number) {
         sqlite3_bind_null(upsert, 4);  // SQLite has no NaN; the bit pattern keeps it
       } else {

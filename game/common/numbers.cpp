@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/number_chars.h"
+
 namespace game {
 
 float RoundHalfEven(float value) {
@@ -32,9 +34,7 @@ std::string shortest(T value) {
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   if (value == 0) return "0";  // also -0
   char buf[64];
-  const auto [end, ec] = std::fabs(value) < kPlainDigitsBelow
-                             ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed)
-                             : std::to_chars(buf, buf + sizeof buf, value);
+  const auto [end, ec] = eng::floatToChars(buf, buf + sizeof buf, value, std::fabs(value) < kPlainDigitsBelow);
   return ec == std::errc() ? std::string(buf, end) : std::string();
 }
 }  // namespace

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -21,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/bit_cast.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
 #include "tests/kit/prefs_support.h"
@@ -50,7 +50,7 @@ std::string numbered(std::string_view prefix, int n) {
 bool sameBits(const PrefValue& a, const PrefValue& b) {
   if (a.index() != b.index()) return false;
   if (const float* fa = std::get_if<float>(&a)) {
-    return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    return eng::bitCast<std::uint32_t>(*fa) == eng::bitCast<std::uint32_t>(std::get<float>(b));
   }
   return a == b;
 }
