@@ -24,6 +24,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/register_physics.h"
+#include "engine/platform/browser.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/render/picture.h"
 #include "engine/ui/button.h"
@@ -299,9 +300,11 @@ int GameApp::runHeadless(std::ostream& out) {
 
 int GameApp::runWindowed(std::ostream& out) {
   if (!window_) return runHeadless(out);
-  window_->run(*world_, *prefs_, [this](eng::FrameInput& input) {
+  window_->run(*world_, *prefs_, [this, &out](eng::FrameInput& input) {
     if (pastBound()) return false;
     if (autoplay_) autoplay_->produce(*world_, input);
+    // The page has no --dump-state: it asks for the state on its console.
+    if (eng::browser::takeStateRequest()) out << "swingmeter-state " << state().dump() << std::endl;
     ++framesRun_;
     return true;
   });

@@ -15,6 +15,7 @@
 
 #include "engine/audio/clip_file.h"
 #include "content/audio/clip_synth.h"
+#include "engine/core/worker_launch.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> names = content::clipNames();
   std::vector<std::future<eng::AudioClipPtr>> clips;
   for (const std::string& name : names)
-    clips.push_back(std::async(std::launch::async, [&name] { return content::synthesizeClip(name); }));
+    clips.push_back(std::async(eng::kWorkerLaunch, [&name] { return content::synthesizeClip(name); }));
 
   bool ok = true;
   for (std::size_t i = 0; i < names.size(); ++i) {

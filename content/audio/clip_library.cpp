@@ -3,6 +3,7 @@
 #include "engine/audio/clip_file.h"
 #include "content/audio/clip_synth.h"
 #include "engine/core/log.h"
+#include "engine/core/worker_launch.h"
 
 #ifndef SWING_CLIPS_DIR
 #define SWING_CLIPS_DIR "clips"
@@ -20,7 +21,7 @@ std::shared_future<eng::AudioClipPtr> ready(eng::AudioClipPtr clip) {
 }
 
 std::shared_future<eng::AudioClipPtr> synthesizeInBackground(const std::string& name) {
-  return std::async(std::launch::async, [name] { return content::synthesizeClip(name); }).share();
+  return std::async(eng::kWorkerLaunch, [name] { return content::synthesizeClip(name); }).share();
 }
 
 }  // namespace

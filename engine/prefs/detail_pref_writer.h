@@ -59,6 +59,9 @@ class PrefWriter {
   using Clock = std::chrono::steady_clock;
 
   void run();
+  // One round: commits what is queued; false once the writer is to stop.
+  // Takes the held lock and hands it back unlocked.
+  bool commitQueued(std::unique_lock<std::mutex> lock);
   void waitForWork(std::unique_lock<std::mutex>& lock);
   void merge(Batch& batch);
   void save(WriterNews& news);
@@ -89,6 +92,7 @@ class PrefWriter {
   SaveLock lock_;
   PrefMap known_;  // everything the file should hold, for a file started over
   std::unordered_set<std::string, KeyHash, std::equal_to<>> unsaved_;
+  std::vector<Batch> taken_;  // the batches of the round being committed
   bool rewriteAll_ = false;  // the file was started over: write all of known_
   bool failing_;
   Clock::duration backoff_;

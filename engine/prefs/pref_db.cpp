@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/bit_cast.h"
+#include "engine/platform/browser.h"
 #include "engine/prefs/detail_pref_db.h"
 
 namespace eng::prefs_detail {
@@ -240,15 +241,19 @@ DbStatus PrefDb::open(const std::filesystem::path& file) {
   sqlite3* db = connection_.get();
   // WAL keeps readers and the writer apart and makes each commit one
   // append; NORMAL sync is still atomic, it only may lose the last commits
-  // on power loss.
+  // on power loss. In a browser the folder is copied whole-file to lasting
+  // storage after each commit, and a WAL would be copied as it grows; there
+  // a rollback journal, gone once a commit is done, leaves only the small
+  // save file to copy, and every copy holds whole commits.
+  const std::string_view mode = browser::kInBrowser ? "delete" : "wal";
   Statement journal;
-  status = prepare(db, "PRAGMA journal_mode = WAL", journal);
+  status = prepare(db, "PRAGMA journal_mode = " + std::string(mode), journal);
   if (status.ok()) {
     const int step = sqlite3_step(journal.get());
     if (step != SQLITE_ROW) {
       status = failure(db, step);
-    } else if (columnText(journal.get(), 0) != "wal") {
-      status = {DbFault::Unavailable, "cannot switch to WAL, journal mode stays " +
+    } else if (columnText(journal.get(), 0) != mode) {
+      status = {DbFault::Unavailable, "cannot switch to journal mode " + std::string(mode) + ", it stays " +
                                           std::string(columnText(journal.get(), 0))};
     }
   }

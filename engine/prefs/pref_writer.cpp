@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/core/worker_launch.h"
+#include "engine/platform/browser.h"
 #include "engine/prefs/detail_pref_writer.h"
 #include "engine/prefs/detail_save_file.h"
 
@@ -37,13 +39,20 @@ PrefWriter::PrefWriter(std::filesystem::path dir, PrefDb db, SaveLock lock, Pref
       backoff_(kFirstBackoff),
       retryAt_(Clock::now() + (failing ? kFirstBackoff : Clock::duration::zero())) {
   for (std::string& key : unsaved) unsaved_.insert(std::move(key));
-  thread_ = std::thread([this] { run(); });
+  // Without threads (the browser build) each batch is committed as it is
+  // handed over, on the frame thread: still one whole frame per commit.
+  if constexpr (kHasThreads) thread_ = std::thread([this] { run(); });
 }
 
 PrefWriter::~PrefWriter() {
   {
     const std::lock_guard lock(mutex_);
     stop_ = true;
+  }
+  if constexpr (!kHasThreads) {
+    commitQueued(std::unique_lock(mutex_));
+    db_.close();
+    return;
   }
   wake_.notify_one();
   thread_.join();
@@ -66,6 +75,10 @@ void PrefWriter::submit(Batch& batch) {
       spares_.pop_back();
     }
     wake = sleeping_;
+  }
+  if constexpr (!kHasThreads) {
+    if (!failing_ || Clock::now() >= retryAt_) commitQueued(std::unique_lock(mutex_));
+    return;
   }
   if (wake) wake_.notify_one();
 }
@@ -97,6 +110,10 @@ void PrefWriter::flush(Batch& batch) {
     }
   }
   const std::uint64_t ticket = ++flushWanted_;
+  if constexpr (!kHasThreads) {
+    commitQueued(std::move(lock));
+    return;
+  }
   wake_.notify_one();
   committed_.wait(lock, [&] { return flushDone_ >= ticket; });
 }
@@ -128,52 +145,51 @@ void PrefWriter::waitForWork(std::unique_lock<std::mutex>& lock) {
 }
 
 void PrefWriter::run() {
-  std::vector<Batch> taken;
   for (;;) {
-    std::uint64_t ticket = 0;
-    bool stopping = false;
-    {
-      std::unique_lock lock(mutex_);
-      waitForWork(lock);
-      taken.swap(queue_);
-      lastBatchIndex_.clear();
-      ticket = flushWanted_;
-      stopping = stop_;
-    }
-
-    // Several frames waiting are committed together: each still lands whole,
-    // and a slow disk catches up instead of falling further behind.
-    WriterNews news;
-    try {
-      for (Batch& batch : taken) merge(batch);
-      if (!unsaved_.empty() || rewriteAll_) save(news);
-    } catch (const std::exception& e) {
-      // Out of memory or threads: keep what is unsaved, try again later.
-      db_.close();
-      saveFailed(Error{saveFilePath(dir_).string(), std::string("internal error: ") + e.what()},
-                 news);
-    }
-
-    {
-      const std::lock_guard lock(mutex_);
-      for (Batch& batch : taken) {
-        if (spares_.size() >= kMaxSpares) break;
-        batch.clear();
-        spares_.push_back(std::move(batch));
-      }
-      flushDone_ = std::max(flushDone_, ticket);
-      if (!news.lines.empty() || news.saving) {
-        for (LogLine& line : news.lines) news_.lines.push_back(std::move(line));
-        if (news.saving) news_.saving = news.saving;
-        hasNews_.store(true, std::memory_order_release);
-      }
-    }
-    taken.clear();
-    awakeUntil_ = Clock::now() + kQuietSpell;
-    committed_.notify_all();
-    if (stopping) break;
+    std::unique_lock lock(mutex_);
+    waitForWork(lock);
+    if (!commitQueued(std::move(lock))) break;
   }
   db_.close();  // closing the last connection checkpoints the WAL into the file
+}
+
+bool PrefWriter::commitQueued(std::unique_lock<std::mutex> lock) {
+  taken_.swap(queue_);
+  lastBatchIndex_.clear();
+  const std::uint64_t ticket = flushWanted_;
+  const bool stopping = stop_;
+  lock.unlock();
+
+  // Several frames waiting are committed together: each still lands whole,
+  // and a slow disk catches up instead of falling further behind.
+  WriterNews news;
+  try {
+    for (Batch& batch : taken_) merge(batch);
+    if (!unsaved_.empty() || rewriteAll_) save(news);
+  } catch (const std::exception& e) {
+    // Out of memory or threads: keep what is unsaved, try again later.
+    db_.close();
+    saveFailed(Error{saveFilePath(dir_).string(), std::string("internal error: ") + e.what()},
+               news);
+  }
+
+  lock.lock();
+  for (Batch& batch : taken_) {
+    if (spares_.size() >= kMaxSpares) break;
+    batch.clear();
+    spares_.push_back(std::move(batch));
+  }
+  flushDone_ = std::max(flushDone_, ticket);
+  if (!news.lines.empty() || news.saving) {
+    for (LogLine& line : news.lines) news_.lines.push_back(std::move(line));
+    if (news.saving) news_.saving = news.saving;
+    hasNews_.store(true, std::memory_order_release);
+  }
+  lock.unlock();
+  taken_.clear();
+  awakeUntil_ = Clock::now() + kQuietSpell;
+  committed_.notify_all();
+  return !stopping;
 }
 
 void PrefWriter::merge(Batch& batch) {
@@ -229,6 +245,7 @@ void PrefWriter::save(WriterNews& news) {
   }
   unsaved_.clear();
   rewriteAll_ = false;
+  browser::savesChanged();
   if (failing_) {
     failing_ = false;
     backoff_ = kFirstBackoff;

@@ -11,6 +11,7 @@
 #include "engine/backend/sdl/frame_painter.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/browser.h"
 #include "engine/prefs/pref_store.h"
 
 namespace eng::sdl {
@@ -132,30 +133,37 @@ void GameWindow::run(eng::World& world, eng::PrefStore& prefs,
   auto last = Clock::now();
   const auto runStart = last;
   long long frames = 0;
-  while (!world.device().quitRequested()) {
+  const auto frame = [&]() -> bool {
+    if (world.device().quitRequested()) return false;
     const auto frameStart = Clock::now();
     eng::FrameInput input;
-    if (!pollEvents(input, prefs)) break;
-    if (!beforeFrame(input)) break;
+    if (!pollEvents(input, prefs)) return false;
+    if (!beforeFrame(input)) return false;
     // A long stall (a dragged window, a breakpoint) must not fast-forward the game.
     const double dt = std::clamp(std::chrono::duration<double>(frameStart - last).count(), 0.0, 0.1);
     last = frameStart;
     world.runFrame(std::move(input), dt);
     SDL_RenderPresent(renderer_.get());
     ++frames;
-    // Vsync paces most displays; the limiter holds the target where it does not.
+    // Vsync paces most displays; the limiter holds the target where it does
+    // not. In a browser the page's animation frames pace the loop instead.
+    if (eng::browser::kInBrowser) return true;
     const int fps = world.targetFrameRate() > 0 ? world.targetFrameRate() : 60;
     const auto next = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
     if (Clock::now() < next) std::this_thread::sleep_until(next);
-  }
-  world.setDrawHook(nullptr);
-  prefs.flush();
-  // One line per windowed run, so a slow machine shows up in any bug report.
-  const double seconds = std::chrono::duration<double>(Clock::now() - runStart).count();
-  char summary[128];
-  std::snprintf(summary, sizeof summary, "Window: %lld frames in %.2f s (%.1f fps)", frames, seconds,
-                seconds > 0 ? static_cast<double>(frames) / seconds : 0.0);
-  log_.info(summary);
+    return true;
+  };
+  const auto finish = [&] {
+    world.setDrawHook(nullptr);
+    prefs.flush();
+    // One line per windowed run, so a slow machine shows up in any bug report.
+    const double seconds = std::chrono::duration<double>(Clock::now() - runStart).count();
+    char summary[128];
+    std::snprintf(summary, sizeof summary, "Window: %lld frames in %.2f s (%.1f fps)", frames, seconds,
+                  seconds > 0 ? static_cast<double>(frames) / seconds : 0.0);
+    log_.info(summary);
+  };
+  eng::browser::runFrames(frame, finish);
 }
 
 }  // namespace eng::sdl

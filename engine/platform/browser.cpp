@@ -1,0 +1,63 @@
+#include "engine/platform/browser.h"
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+#include <memory>
+#include <utility>
+#endif
+
+namespace eng::browser {
+
+#if defined(__EMSCRIPTEN__)
+namespace {
+
+struct FrameLoop {
+  std::function<bool()> frame;
+  std::function<void()> finish;
+};
+
+void runOneFrame(void* arg) {
+  auto* loop = static_cast<FrameLoop*>(arg);
+  if (loop->frame()) return;
+  emscripten_cancel_main_loop();
+  const std::unique_ptr<FrameLoop> done(loop);  // handed over in runFrames
+  loop->finish();
+}
+
+}  // namespace
+
+// The page's script (web/saves.js) does the copying; these are its doors.
+EM_JS(void, swing_saves_changed, (), { if (Module.swingSaves) Module.swingSaves.changed(); });
+EM_JS(int, swing_take_state_request, (), {
+  const wanted = Module.swingStateWanted ? 1 : 0;
+  Module.swingStateWanted = false;
+  return wanted;
+});
+
+void runFrames(const std::function<bool()>& frame, const std::function<void()>& finish) {
+  // fps 0: the browser's animation frames pace the loop. The last argument
+  // stops the caller here, with its stack kept, instead of returning.
+  auto loop = std::make_unique<FrameLoop>(FrameLoop{frame, finish});
+  emscripten_set_main_loop_arg(runOneFrame, loop.release(), 0, 1);
+}
+
+void savesChanged() { swing_saves_changed(); }
+
+bool takeStateRequest() { return swing_take_state_request() != 0; }
+
+#else
+
+void runFrames(const std::function<bool()>& frame, const std::function<void()>& finish) {
+  while (frame()) {
+  }
+  finish();
+}
+
+void savesChanged() {}
+
+bool takeStateRequest() { return false; }
+
+#endif
+
+}  // namespace eng::browser

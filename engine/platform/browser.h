@@ -1,0 +1,35 @@
+#pragma once
+// The page that the browser build runs in. Natively every call here is the
+// plain desktop behaviour, so callers need no #ifdefs of their own.
+//
+// The browser owns the event loop: a program must not block in it, or the
+// page freezes and never draws. So the frame loop is handed over, and the
+// browser calls one frame per animation frame (paced by the display, paused
+// in a hidden tab). Saves live in an in-memory folder that is copied to the
+// browser's lasting storage (IndexedDB) after each change and when the page
+// is hidden or closed.
+#include <functional>
+
+namespace eng::browser {
+
+#if defined(__EMSCRIPTEN__)
+inline constexpr bool kInBrowser = true;
+#else
+inline constexpr bool kInBrowser = false;
+#endif
+
+// Runs `frame` until it returns false, then `finish` once. Natively a plain
+// loop that returns after `finish`. In the browser it returns at once to the
+// page's event loop, never to the caller's caller, so the caller's locals
+// stay alive for every frame.
+void runFrames(const std::function<bool()>& frame, const std::function<void()>& finish);
+
+// The save folder changed: have the browser copy it to lasting storage.
+// Copies do not overlap; changes during one are copied right after it.
+void savesChanged();
+
+// True once after the page asked for the state of the game (the smoke test
+// and a curious developer: swingmeter.requestState() in the console).
+bool takeStateRequest();
+
+}  // namespace eng::browser

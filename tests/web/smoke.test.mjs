@@ -1,0 +1,168 @@
+// The browser build in a real headless browser: the page starts without an
+// error, PLAY opens the game, a tap stops the arrow and pays coins, and the
+// progress is still there after a reload. Screenshots go to build/web-smoke/.
+//
+//   node --test tests/web/smoke.test.mjs      (after cmake --build --preset web)
+// SWING_WEB_DIR names another build folder.
+import {test, before, after} from 'node:test';
+import assert from 'node:assert/strict';
+import {spawn} from 'node:child_process';
+import {mkdirSync, mkdtempSync, rmSync, existsSync, statSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join, dirname} from 'node:path';
+import {fileURLToPath} from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const webDir = process.env.SWING_WEB_DIR || join(root, 'build', 'web');
+const shots = join(root, 'build', 'web-smoke');
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+
+// The game's logical frame, letterboxed into the canvas; world units to it.
+const kLogicalWidth = 1080, kLogicalHeight = 1920, kPixelsPerUnit = 192;
+
+let server, address, browser, profile;
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    const child = spawn('python3', [join(root, 'scripts', 'serve-web'), webDir, '--port', '0'],
+                        {stdio: ['ignore', 'pipe', 'inherit']});
+    child.on('error', reject);
+    child.on('exit', (code) => reject(new Error(`serve-web ended with ${code}`)));
+    child.stdout.on('data', (chunk) => {
+      const m = String(chunk).match(/http:\/\/127\.0\.0\.1:\d+\//);
+      if (m) resolve({child, url: m[0]});
+    });
+  });
+}
+
+before(async () => {
+  assert.ok(existsSync(join(webDir, 'swingmeter.wasm')), `no browser build in ${webDir}`);
+  mkdirSync(shots, {recursive: true});
+  ({child: server, url: address} = await startServer());
+  profile = mkdtempSync(join(tmpdir(), 'swingmeter-chromium-'));
+  const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+                '--autoplay-policy=no-user-gesture-required', '--no-first-run'];
+  // Chromium refuses its sandbox to root; anyone else keeps it.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({executablePath: chromium, headless: true, userDataDir: profile, args});
+});
+
+after(async () => {
+  await browser?.close();
+  server?.removeAllListeners('exit');
+  server?.kill();
+  if (profile) rmSync(profile, {recursive: true, force: true});
+});
+
+// A page on the game with its errors and the game's state lines collected.
+async function openGame() {
+  const page = await browser.newPage();
+  await page.setViewport({width: 540, height: 960});
+  const seen = {errors: [], states: [], console: []};
+  page.on('pageerror', (e) => seen.errors.push(String(e)));
+  page.on('requestfailed', (r) => seen.errors.push(`request failed: ${r.url()}`));
+  page.on('console', (m) => {
+    const text = m.text();
+    if (text.startsWith('swingmeter-state ')) seen.states.push(JSON.parse(text.slice(17)));
+    else seen.console.push(`${m.type()}: ${text}`);
+  });
+  const started = Date.now();
+  await page.goto(address, {waitUntil: 'load'});
+  await page.waitForFunction(() => window.swingmeterFrames > 5, {timeout: 60000});
+  const firstFrameMs = await page.evaluate(() => window.swingmeterFirstFrameAt);
+  return {page, seen, firstFrameMs, loadMs: Date.now() - started};
+}
+
+async function state(game) {
+  const before = game.seen.states.length;
+  await game.page.evaluate(() => window.swingmeter.requestState());
+  await game.page.waitForFunction((n) => true, {}, before);
+  const deadline = Date.now() + 10000;
+  while (game.seen.states.length === before) {
+    assert.ok(Date.now() < deadline, 'the game printed no state');
+    await new Promise((r) => setTimeout(r, 20));
+  }
+  return game.seen.states.at(-1);
+}
+
+const pref = (s, key) => s.prefs[key]?.value;
+const object = (s, path) => s.objects.find((o) => o.path === path);
+
+// A tap where the world point (x, y) shows on the canvas.
+async function tapWorld(game, x, y) {
+  const box = await game.page.$eval('#canvas', (c) => {
+    const r = c.getBoundingClientRect();
+    return {x: r.x, y: r.y, width: r.width, height: r.height};
+  });
+  const scale = Math.min(box.width / kLogicalWidth, box.height / kLogicalHeight);
+  const left = box.x + (box.width - kLogicalWidth * scale) / 2;
+  const top = box.y + (box.height - kLogicalHeight * scale) / 2;
+  const lx = x * kPixelsPerUnit + kLogicalWidth / 2, ly = kLogicalHeight / 2 - y * kPixelsPerUnit;
+  await game.page.mouse.click(left + lx * scale, top + ly * scale);
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function waitFor(game, what, check, ms = 20000) {
+  const deadline = Date.now() + ms;
+  for (;;) {
+    const s = await state(game);
+    if (check(s)) return s;
+    assert.ok(Date.now() < deadline, `timed out waiting for ${what}`);
+    await sleep(200);
+  }
+}
+
+test('the page plays a round and keeps the progress over a reload', async () => {
+  const game = await openGame();
+  const home = await state(game);
+  assert.equal(home.scene, 0, 'the game opens on the home screen');
+  await game.page.screenshot({path: join(shots, '1-home.png')});
+
+  const play = object(home, 'HomeCanvas/PlayBtn');
+  assert.ok(play, 'the home screen has its PLAY button');
+  await tapWorld(game, play.position[0], play.position[1]);
+  await waitFor(game, 'the game scene', (s) => s.scene === 1);
+  await sleep(1500);  // the arrow swings a while
+  await game.page.screenshot({path: join(shots, '2-swinging.png')});
+
+  // A tap on no button stops the arrow; it holds still for a while after.
+  await game.page.mouse.click(270, 880);
+  await sleep(300);
+  const stopped = await state(game);
+  await sleep(400);
+  const stillStopped = await state(game);
+  const arrow = 'MeterCanvas/Arrow';
+  assert.ok(object(stopped, arrow), 'the game scene has its arrow');
+  assert.equal(object(stillStopped, arrow).angle, object(stopped, arrow).angle, 'the arrow stopped');
+  await game.page.screenshot({path: join(shots, '3-stopped.png')});
+
+  const paid = await waitFor(game, 'coins paid', (s) => pref(s, 'Coin') > 0);
+  const coins = pref(paid, 'Coin');
+  await game.page.screenshot({path: join(shots, '4-paid.png')});
+
+  // Wait for the copy to lasting storage that follows the commit.
+  await game.page.waitForFunction(() => Module.swingSavesCopied > 0 && !Module.swingSaves.busy(), {timeout: 10000});
+  await sleep(500);
+  await game.page.waitForFunction(() => !Module.swingSaves.busy(), {timeout: 10000});
+
+  const frames0 = await game.page.evaluate(() => window.swingmeterFrames);
+  const t0 = Date.now();
+  await sleep(2000);
+  const fps = ((await game.page.evaluate(() => window.swingmeterFrames)) - frames0) / ((Date.now() - t0) / 1000);
+
+  await game.page.reload({waitUntil: 'load'});
+  await game.page.waitForFunction(() => window.swingmeterFrames > 5, {timeout: 60000});
+  const reloaded = await state(game);
+  assert.ok(Math.abs(pref(reloaded, 'Coin') - coins) < 1e-3,
+            `coins kept over a reload: ${coins} before, ${pref(reloaded, 'Coin')} after`);
+  await game.page.screenshot({path: join(shots, '5-reloaded.png')});
+
+  assert.deepEqual(game.seen.errors, [], 'no page errors');
+  const size = (f) => (statSync(join(webDir, f)).size / 1e6).toFixed(2) + ' MB';
+  console.log(`web smoke: wasm ${size('swingmeter.wasm')}, data ${size('swingmeter.data')}, ` +
+              `js ${size('swingmeter.js')}; first frame ${game.firstFrameMs.toFixed(0)} ms after navigation; ` +
+              `${fps.toFixed(1)} frames/s in headless Chromium; coins ${coins.toFixed(2)}`);
+  await game.page.close();
+});
