@@ -77,7 +77,6 @@ async function openGame() {
 async function state(game) {
   const before = game.seen.states.length;
   await game.page.evaluate(() => window.swingmeter.requestState());
-  await game.page.waitForFunction((n) => true, {}, before);
   const deadline = Date.now() + 10000;
   while (game.seen.states.length === before) {
     assert.ok(Date.now() < deadline, 'the game printed no state');
@@ -104,13 +103,13 @@ async function tapWorld(game, x, y) {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-async function waitFor(game, what, check, ms = 20000) {
+async function waitFor(game, what, check, ms = 20000, pollMs = 500) {
   const deadline = Date.now() + ms;
   for (;;) {
     const s = await state(game);
     if (check(s)) return s;
     assert.ok(Date.now() < deadline, `timed out waiting for ${what}`);
-    await sleep(200);
+    await sleep(pollMs);
   }
 }
 
@@ -128,24 +127,32 @@ test('the page plays a round and keeps the progress over a reload', async () => 
   await game.page.screenshot({path: join(shots, '2-swinging.png')});
 
   // A tap on no button stops the arrow; it holds still for a while after.
+  // The tap waits for the arrow near the middle of the gauge, where every
+  // zone pays, so the round does not end as a miss by chance.
+  const arrow = 'MeterCanvas/Arrow';
+  const offCentre = (s) => Math.abs((((object(s, arrow)?.angle ?? 180) + 540) % 360) - 180);
+  await waitFor(game, 'the arrow near the middle', (s) => offCentre(s) < 25, 20000, 0);
   await game.page.mouse.click(270, 880);
   await sleep(300);
   const stopped = await state(game);
   await sleep(400);
   const stillStopped = await state(game);
-  const arrow = 'MeterCanvas/Arrow';
   assert.ok(object(stopped, arrow), 'the game scene has its arrow');
   assert.equal(object(stillStopped, arrow).angle, object(stopped, arrow).angle, 'the arrow stopped');
   await game.page.screenshot({path: join(shots, '3-stopped.png')});
 
-  const paid = await waitFor(game, 'coins paid', (s) => pref(s, 'Coin') > 0);
-  const coins = pref(paid, 'Coin');
+  await waitFor(game, 'coins paid', (s) => pref(s, 'Coin') > 0);
+  // The pay counts up over a moment: wait for the sum to settle.
+  let coins = -1;
+  await waitFor(game, 'the coins to settle', (s) => {
+    const settled = pref(s, 'Coin') === coins;
+    coins = pref(s, 'Coin');
+    return settled;
+  });
   await game.page.screenshot({path: join(shots, '4-paid.png')});
 
-  // Wait for the copy to lasting storage that follows the commit.
+  // Every commit is followed by a copy to lasting storage; wait for the last.
   await game.page.waitForFunction(() => Module.swingSavesCopied > 0 && !Module.swingSaves.busy(), {timeout: 10000});
-  await sleep(500);
-  await game.page.waitForFunction(() => !Module.swingSaves.busy(), {timeout: 10000});
 
   const frames0 = await game.page.evaluate(() => window.swingmeterFrames);
   const t0 = Date.now();
