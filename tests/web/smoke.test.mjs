@@ -89,7 +89,7 @@ const pref = (s, key) => s.prefs[key]?.value;
 const object = (s, path) => s.objects.find((o) => o.path === path);
 
 // A tap where the world point (x, y) shows on the canvas.
-async function tapWorld(game, x, y) {
+async function tapWorld(game, x, y, {touch = false} = {}) {
   const box = await game.page.$eval('#canvas', (c) => {
     const r = c.getBoundingClientRect();
     return {x: r.x, y: r.y, width: r.width, height: r.height};
@@ -98,7 +98,8 @@ async function tapWorld(game, x, y) {
   const left = box.x + (box.width - kLogicalWidth * scale) / 2;
   const top = box.y + (box.height - kLogicalHeight * scale) / 2;
   const lx = x * kPixelsPerUnit + kLogicalWidth / 2, ly = kLogicalHeight / 2 - y * kPixelsPerUnit;
-  await game.page.mouse.click(left + lx * scale, top + ly * scale);
+  if (touch) await game.page.touchscreen.tap(left + lx * scale, top + ly * scale);
+  else await game.page.mouse.click(left + lx * scale, top + ly * scale);
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -166,10 +167,34 @@ test('the page plays a round and keeps the progress over a reload', async () => 
             `coins kept over a reload: ${coins} before, ${pref(reloaded, 'Coin')} after`);
   await game.page.screenshot({path: join(shots, '5-reloaded.png')});
 
+  // The save folder as the browser keeps it: the save file alone, no
+  // write-ahead log growing beside it.
+  const saveFiles = await game.page.evaluate(() => {
+    const dir = '/libsdl/swingmeter/swingmeter';
+    return FS.readdir(dir).filter((n) => n !== '.' && n !== '..')
+        .map((n) => ({name: n, bytes: FS.stat(dir + '/' + n).size}));
+  });
+  assert.ok(saveFiles.length > 0, 'a save file in the browser');
+  assert.ok(!saveFiles.some((f) => /-(wal|shm|journal)$/.test(f.name)), JSON.stringify(saveFiles));
+
+  // A landscape window: the portrait frame is letterboxed, and a finger on
+  // PLAY where it shows still presses it. Escape is the back key.
+  await game.page.setViewport({width: 1280, height: 720, hasTouch: true});
+  await sleep(500);
+  const again = await state(game);
+  const playAgain = object(again, 'HomeCanvas/PlayBtn');
+  await tapWorld(game, playAgain.position[0], playAgain.position[1], {touch: true});
+  await waitFor(game, 'the game scene after a touch', (s) => s.scene === 1);
+  await game.page.screenshot({path: join(shots, '6-landscape.png')});
+  await sleep(500);
+  await game.page.keyboard.press('Escape');
+  await waitFor(game, 'home after Escape', (s) => s.scene === 0);
+
   assert.deepEqual(game.seen.errors, [], 'no page errors');
   const size = (f) => (statSync(join(webDir, f)).size / 1e6).toFixed(2) + ' MB';
   console.log(`web smoke: wasm ${size('swingmeter.wasm')}, data ${size('swingmeter.data')}, ` +
               `js ${size('swingmeter.js')}; first frame ${game.firstFrameMs.toFixed(0)} ms after navigation; ` +
-              `${fps.toFixed(1)} frames/s in headless Chromium; coins ${coins.toFixed(2)}`);
+              `${fps.toFixed(1)} frames/s in headless Chromium; coins ${coins.toFixed(2)}; ` +
+              `saves ${saveFiles.map((f) => `${f.name} ${f.bytes} B`).join(', ')}`);
   await game.page.close();
 });
