@@ -36,9 +36,13 @@ function(swing_web_targets)
 
   # The clip baker runs under node at build time and writes the real disk.
   target_link_options(bake_clips PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1)
-  if(TARGET picture_sheet)
-    target_link_options(picture_sheet PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1)
-  endif()
+  # The other developer tools are desktop programs, and the ad network
+  # stand-in is not part of the game yet: the browser build skips them.
+  foreach(tool picture_sheet balance_sim adsdk)
+    if(TARGET ${tool})
+      set_target_properties(${tool} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    endif()
+  endforeach()
 
   target_link_options(swingmeter PRIVATE
     -sENVIRONMENT=web
