@@ -42,7 +42,7 @@ before(async () => {
   ({child: server, url: address} = await startServer());
   profile = mkdtempSync(join(tmpdir(), 'swingmeter-chromium-'));
   const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-                '--autoplay-policy=no-user-gesture-required', '--no-first-run'];
+                '--no-first-run'];
   // Chromium refuses its sandbox to root; anyone else keeps it.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   browser = await puppeteer.launch({executablePath: chromium, headless: true, userDataDir: profile, args});
@@ -124,6 +124,8 @@ test('the page plays a round and keeps the progress over a reload', async () => 
   assert.ok(play, 'the home screen has its PLAY button');
   await tapWorld(game, play.position[0], play.position[1]);
   await waitFor(game, 'the game scene', (s) => s.scene === 1);
+  // Browsers hold sound back until the player touches the page; the tap woke it.
+  assert.equal(await game.page.evaluate(() => Module.SDL2?.audioContext?.state), 'running', 'sound after a tap');
   await sleep(1500);  // the arrow swings a while
   await game.page.screenshot({path: join(shots, '2-swinging.png')});
 
