@@ -58,7 +58,8 @@ after(async () => {
 // A page on the game with its errors and the game's state lines collected.
 async function openGame() {
   const page = await browser.newPage();
-  await page.setViewport({width: 540, height: 960});
+  // A phone-like screen: two device pixels to the CSS pixel.
+  await page.setViewport({width: 540, height: 960, deviceScaleFactor: 2});
   const seen = {errors: [], states: [], console: []};
   page.on('pageerror', (e) => seen.errors.push(String(e)));
   page.on('requestfailed', (r) => seen.errors.push(`request failed: ${r.url()}`));
