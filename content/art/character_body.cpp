@@ -1,6 +1,7 @@
 // The body of a character: legs, torso, what is worn on it, arms, and the
 // cape and tail behind.
 #include <algorithm>
+#include <iterator>
 #include <array>
 #include <cmath>
 
@@ -197,7 +198,7 @@ constexpr std::array<ExtraPainter, static_cast<std::size_t>(Extra::Overalls) + 1
     star,
     overalls,
 };
-static_assert(std::ranges::none_of(kExtras, [](ExtraPainter e) { return e == nullptr; }),
+static_assert(std::none_of(std::begin(kExtras), std::end(kExtras), [](ExtraPainter e) { return e == nullptr; }),
               "every extra has a painter");
 
 void extraFront(Canvas& c, const CharacterLook& look, const Layout& l, float time) {

@@ -1,6 +1,7 @@
 // Headwear of the characters, drawn in the head's frame on top of the hair.
 // One small painter per hat, found through a table in the order of Hat.
 #include <algorithm>
+#include <iterator>
 #include <array>
 #include <cmath>
 
@@ -222,7 +223,7 @@ constexpr std::array<HatPainter, static_cast<std::size_t>(Hat::Propeller) + 1> k
     helmet,
     propeller,
 };
-static_assert(std::ranges::none_of(kHats, [](HatPainter h) { return h == nullptr; }),
+static_assert(std::none_of(std::begin(kHats), std::end(kHats), [](HatPainter h) { return h == nullptr; }),
               "every hat has a painter");
 
 }  // namespace
