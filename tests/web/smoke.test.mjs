@@ -155,8 +155,14 @@ test('the page plays a round and keeps the progress over a reload', async () => 
   });
   await game.page.screenshot({path: join(shots, '4-paid.png')});
 
-  // Every commit is followed by a copy to lasting storage; wait for the last.
-  await game.page.waitForFunction(() => Module.swingSavesCopied > 0 && !Module.swingSaves.busy(), {timeout: 10000});
+  // Copies to lasting storage run one at a time; ask for one more, which
+  // starts after the settled sum was committed, and wait until it is done.
+  const awaited = await game.page.evaluate(() => {
+    const copiesAhead = Module.swingSaves.busy() ? 2 : 1;
+    Module.swingSaves.changed();
+    return (Module.swingSavesCopied || 0) + copiesAhead;
+  });
+  await game.page.waitForFunction((n) => Module.swingSavesCopied >= n, {timeout: 10000}, awaited);
 
   const frames0 = await game.page.evaluate(() => window.swingmeterFrames);
   const t0 = Date.now();
