@@ -31,8 +31,10 @@ function(swing_web_targets)
   # In the page the content and the baked clips sit at fixed places of the
   # in-memory file system, not where the build found them.
   set_property(TARGET swing_content PROPERTY INTERFACE_COMPILE_DEFINITIONS SWING_CONTENT_DIR="/content")
-  set_property(TARGET swing_content PROPERTY COMPILE_DEFINITIONS SWING_CONTENT_DIR="/content")
-  set_property(TARGET swing_app PROPERTY COMPILE_DEFINITIONS SWING_CLIPS_DIR="/clips")
+  get_target_property(content_definitions swing_content COMPILE_DEFINITIONS)
+  list(TRANSFORM content_definitions REPLACE "^SWING_CLIPS_DIR=.*" "SWING_CLIPS_DIR=\"/clips\"")
+  list(TRANSFORM content_definitions REPLACE "^SWING_CONTENT_DIR=.*" "SWING_CONTENT_DIR=\"/content\"")
+  set_property(TARGET swing_content PROPERTY COMPILE_DEFINITIONS ${content_definitions})
 
   # The clip baker runs under node at build time and writes the real disk.
   target_link_options(bake_clips PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1)
