@@ -60,8 +60,12 @@ function(swing_web_targets)
     "--preload-file=${CMAKE_SOURCE_DIR}/content@/content"
     "--preload-file=${SWING_CLIPS_DIR}@/clips"
     "--exclude-file=*.md")
+  # The packed files are made at link time: an edited scene or a new bake
+  # must link the page again.
+  file(GLOB_RECURSE packed_content CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/scenes/*
+       ${CMAKE_SOURCE_DIR}/content/resources/* ${CMAKE_SOURCE_DIR}/content/fonts/*)
   set_target_properties(swingmeter PROPERTIES SUFFIX ".js"
-    LINK_DEPENDS "${SWING_WEB_DIR}/saves.js;${SWING_WEB_DIR}/sdl_js_helpers.json")
+    LINK_DEPENDS "${SWING_WEB_DIR}/saves.js;${SWING_WEB_DIR}/sdl_js_helpers.json;${SWING_CLIPS_DIR}/clips.txt;${packed_content}")
   # The page of our own, beside the program it loads (copied again when it changes).
   configure_file(${SWING_WEB_DIR}/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
 endfunction()
