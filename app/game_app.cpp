@@ -57,7 +57,7 @@ std::string defaultSaveDir() {
   return dir;
 }
 
-bool GameApp::start(std::string& error) {
+eng::Status GameApp::start() {
   log_ = std::make_unique<eng::Log>();
   if (options_.quiet) log_->setSink(nullptr);
 
@@ -75,18 +75,14 @@ bool GameApp::start(std::string& error) {
                                                    [this](std::string_view name) { return clips_->get(name); });
   const std::string contentDir = options_.contentDir.empty() ? SWING_CONTENT_DIR : options_.contentDir;
   content_->loadDirectory(contentDir);
-  if (content_->sceneCount() == 0) {
-    error = "no scenes found under \"" + contentDir + "/scenes\"";
-    return false;
-  }
+  if (content_->sceneCount() == 0) return eng::Error{contentDir + "/scenes", "no scenes found"};
   const int startScene = options_.scene.value_or(0);
-  if (startScene >= content_->sceneCount()) {
-    error = "--scene " + std::to_string(startScene) + ": there are only " + std::to_string(content_->sceneCount()) +
-            " scenes";
-    return false;
-  }
+  if (startScene >= content_->sceneCount())
+    return eng::Error{"--scene " + std::to_string(startScene),
+                      "there are only " + std::to_string(content_->sceneCount()) + " scenes"};
 
   if (!options_.headless) {
+    std::string error;
     window_ = eng::sdl::GameWindow::open(*pictures_, *log_, contentDir, !options_.offline, error);
     if (!window_) {
       // No display: still show something useful rather than a raw SDL error.
@@ -94,19 +90,18 @@ bool GameApp::start(std::string& error) {
                    "swingmeter: no display available (%s).\n"
                    "swingmeter: running headless instead: the player model plays for %g s of game time.\n",
                    error.c_str(), options_.seconds.value_or(60.0));
-      error.clear();
       options_.headless = true;
       if (!options_.autoplay) options_.autoplay = 0.7f;
       if (!options_.seconds && !options_.frames) options_.seconds = 60.0;
     }
   }
   openBackends(!options_.headless);
-  if (!buildWorld(error)) return false;
+  buildWorld();
   started_ = true;
-  return true;
+  return eng::Status::success();
 }
 
-bool GameApp::openBackends(bool windowed) {
+void GameApp::openBackends(bool windowed) {
   headlessDevice_ = std::make_unique<eng::HeadlessDevice>(*log_);
   headlessDevice_->setOnline(!options_.offline);
   // A headless run uses the recording backends unless an audio driver is
@@ -126,10 +121,9 @@ bool GameApp::openBackends(bool windowed) {
     recordingHaptics_ = recording.get();
     haptics_ = std::move(recording);
   }
-  return true;
 }
 
-bool GameApp::buildWorld(std::string& error) {
+void GameApp::buildWorld() {
   eng::Device& device = window_ ? window_->device() : static_cast<eng::Device&>(*headlessDevice_);
   world_ = std::make_unique<eng::World>(eng::WorldServices{*log_, *prefs_, device, *audio_, *haptics_},
                                         options_.seed);
@@ -138,8 +132,6 @@ bool GameApp::buildWorld(std::string& error) {
   content_->attach(*world_);
   if (options_.autoplay) autoplay_ = std::make_unique<Autoplay>(*options_.autoplay, options_.seed);
   world_->loadSceneNow(options_.scene.value_or(0));
-  (void)error;
-  return true;
 }
 
 // --- headless ---------------------------------------------------------------
@@ -189,82 +181,63 @@ void GameApp::stepSeconds(double seconds) {
 
 nlohmann::json GameApp::state() { return dumpState(*world_); }
 
-bool GameApp::play(const std::vector<ScriptCommand>& commands, std::ostream& out, std::string& error) {
-  using K = ScriptCommand::Kind;
+eng::Status GameApp::play(const std::vector<ScriptCommand>& commands, std::ostream& out) {
   for (const ScriptCommand& c : commands) {
-    if (pastBound()) return true;
-    const std::string at = "line " + std::to_string(c.line) + ": ";
-    switch (c.kind) {
-      case K::Wait: {
-        const double until = world_->time() + c.seconds;
-        while (world_->time() < until - 1e-9 && !pastBound()) step();
-        break;
-      }
-      case K::Frames:
-        for (long long i = 0; i < c.count && !pastBound(); ++i) step();
-        break;
-      case K::Tap:
-        step(eng::FrameInput::tap());
-        break;
-      case K::TapAt:
-        step(eng::FrameInput::tap(eng::Vec2{c.x, c.y}));
-        break;
-      case K::Click: {
-        eng::GameObject* target = world_->find(c.text);
-        if (target == nullptr) {
-          error = at + "expected the path of an object of the current scene, no object at \"" + c.text + "\"";
-          return false;
-        }
-        if (target->getComponent<eng::Button>() == nullptr) {
-          error = at + "expected a button, \"" + c.text + "\" has none";
-          return false;
-        }
-        step(eng::FrameInput::tap(std::nullopt, c.text));
-        break;
-      }
-      case K::Back: {
-        eng::FrameInput in;
-        in.backReleased = true;
-        step(std::move(in));
-        break;
-      }
-      case K::SetPref:
-        if (c.type == "int")
-          prefs_->setInt(c.text, std::stoi(c.value));
-        else if (c.type == "float")
-          prefs_->setFloat(c.text, std::stof(c.value));
-        else
-          prefs_->setString(c.text, c.value);
-        break;
-      case K::Offline:
-      case K::Online:
-        headlessDevice_->setOnline(c.kind == K::Online);
-        break;
-      case K::Dump:
-        out << state().dump() << "\n";
-        break;
-      case K::Screenshot:
-        if (!saveScreenshot(c.text, error)) {
-          error = at + error;
-          return false;
-        }
-        break;
-    }
+    if (pastBound()) break;
+    if (eng::Status done = playOne(c.action, out); !done)
+      return eng::Error{"line " + std::to_string(c.line), done.error().text()};
   }
-  return true;
+  return eng::Status::success();
 }
 
-bool GameApp::saveScreenshot(const std::string& path, std::string& error) {
-  return eng::sdl::FramePainter::saveOffscreen(*world_, *pictures_, *log_,
-                                     options_.contentDir.empty() ? SWING_CONTENT_DIR : options_.contentDir, path,
-                                     error);
+eng::Status GameApp::playOne(const script::Action& action, std::ostream& out) {
+  namespace s = script;
+  if (const auto* wait = std::get_if<s::Wait>(&action)) {
+    const double until = world_->time() + wait->seconds;
+    while (world_->time() < until - 1e-9 && !pastBound()) step();
+  } else if (const auto* frames = std::get_if<s::Frames>(&action)) {
+    for (long long i = 0; i < frames->count && !pastBound(); ++i) step();
+  } else if (const auto* tap = std::get_if<s::Tap>(&action)) {
+    step(tap->at ? eng::FrameInput::tap(*tap->at) : eng::FrameInput::tap());
+  } else if (const auto* click = std::get_if<s::Click>(&action)) {
+    eng::GameObject* target = world_->find(click->path);
+    if (target == nullptr)
+      return eng::Error{"", "expected the path of an object of the current scene, no object at \"" + click->path + "\""};
+    if (target->getComponent<eng::Button>() == nullptr)
+      return eng::Error{"", "expected a button, \"" + click->path + "\" has none"};
+    step(eng::FrameInput::tap(std::nullopt, click->path));
+  } else if (std::holds_alternative<s::Back>(action)) {
+    eng::FrameInput in;
+    in.backReleased = true;
+    step(std::move(in));
+  } else if (const auto* i = std::get_if<s::SetInt>(&action)) {
+    prefs_->setInt(i->key, i->value);
+  } else if (const auto* f = std::get_if<s::SetFloat>(&action)) {
+    prefs_->setFloat(f->key, f->value);
+  } else if (const auto* str = std::get_if<s::SetString>(&action)) {
+    prefs_->setString(str->key, str->value);
+  } else if (const auto* online = std::get_if<s::SetOnline>(&action)) {
+    headlessDevice_->setOnline(online->online);
+  } else if (std::holds_alternative<s::Dump>(action)) {
+    out << state().dump() << "\n";
+  } else if (const auto* shot = std::get_if<s::Screenshot>(&action)) {
+    return saveScreenshot(shot->file);
+  }
+  return eng::Status::success();
+}
+
+eng::Status GameApp::saveScreenshot(const std::string& path) {
+  std::string error;
+  if (!eng::sdl::FramePainter::saveOffscreen(*world_, *pictures_, *log_,
+                                   options_.contentDir.empty() ? SWING_CONTENT_DIR : options_.contentDir, path, error))
+    return eng::Error{"screenshot " + path, error};
+  return eng::Status::success();
 }
 
 void GameApp::finishRun(std::ostream& out) {
   keepPaceWithAudio(-kAudioTail);  // let the last cues reach the device
   if (!options_.screenshot.empty()) {
-    std::string error;
-    if (!saveScreenshot(options_.screenshot, error)) log_->error("Screenshot: " + error);
+    if (eng::Status shot = saveScreenshot(options_.screenshot); !shot) log_->error(shot.error().text());
   }
   prefs_->flush();
   if (options_.dumpState) out << state().dump() << "\n";
@@ -276,14 +249,13 @@ int GameApp::runHeadless(std::ostream& out) {
     std::ifstream in(options_.scriptFile);
     std::stringstream text;
     text << in.rdbuf();
-    auto parsed = parseScript(text.str());
-    if (auto* bad = std::get_if<ScriptError>(&parsed)) {
-      std::fprintf(stderr, "swingmeter: script %s: %s\n", options_.scriptFile.c_str(), bad->message.c_str());
+    const auto parsed = parseScript(text.str());
+    if (!parsed) {
+      std::fprintf(stderr, "swingmeter: script %s: %s\n", options_.scriptFile.c_str(), parsed.error().text().c_str());
       return 2;
     }
-    std::string error;
-    if (!play(std::get<std::vector<ScriptCommand>>(parsed), out, error)) {
-      std::fprintf(stderr, "swingmeter: script %s: %s\n", options_.scriptFile.c_str(), error.c_str());
+    if (const eng::Status played = play(*parsed, out); !played) {
+      std::fprintf(stderr, "swingmeter: script %s: %s\n", options_.scriptFile.c_str(), played.error().text().c_str());
       code = 2;
     }
   } else {

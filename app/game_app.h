@@ -10,6 +10,7 @@
 
 #include "app/app_options.h"
 #include "app/script.h"
+#include "engine/core/error.h"
 #include "engine/core/input.h"
 
 namespace eng {
@@ -50,17 +51,18 @@ class GameApp {
   GameApp& operator=(const GameApp&) = delete;
 
   // Loads the content, opens the save and the backends, builds the start
-  // scene. False (with `error` saying where and why) when the game cannot start.
-  bool start(std::string& error);
+  // scene. Fails, saying where and why, when the game cannot start.
+  eng::Status start();
 
   // --- headless control -------------------------------------------------
   // One frame of kHeadlessStep with `input` (plus the autoplay's, if on).
   void step(eng::FrameInput input = {});
   void stepFrames(long long count);
   void stepSeconds(double seconds);
-  // Plays script commands; false with `error` ("line N: ...") on a command that cannot run.
-  bool play(const std::vector<ScriptCommand>& commands, std::ostream& out, std::string& error);
-  bool saveScreenshot(const std::string& path, std::string& error);
+  // Plays script commands; fails at "line N" on a command that cannot run
+  // (a click on no button, a screenshot that cannot be written).
+  eng::Status play(const std::vector<ScriptCommand>& commands, std::ostream& out);
+  eng::Status saveScreenshot(const std::string& path);
   nlohmann::json state();
 
   // --- whole runs from the command line -----------------------------------
@@ -79,8 +81,10 @@ class GameApp {
   bool quitRequested() const;
 
  private:
-  bool openBackends(bool windowed);
-  bool buildWorld(std::string& error);
+  void openBackends(bool windowed);
+  void buildWorld();
+  // One command; fails with the why only (play() adds the line).
+  eng::Status playOne(const script::Action& action, std::ostream& out);
   void finishRun(std::ostream& out);
   bool pastBound() const;
   void keepPaceWithAudio(double lead);

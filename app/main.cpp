@@ -11,9 +11,8 @@ int main(int argc, char** argv) {
   app::AppOptions options;
   if (auto code = app::parseOptions(argc, argv, options)) return *code;
   app::GameApp game(options);
-  std::string error;
-  if (!game.start(error)) {
-    std::fprintf(stderr, "swingmeter: cannot start: %s\n", error.c_str());
+  if (const eng::Status started = game.start(); !started) {
+    std::fprintf(stderr, "swingmeter: cannot start: %s\n", started.error().text().c_str());
     return 1;
   }
   return game.options().headless ? game.runHeadless(std::cout) : game.runWindowed(std::cout);

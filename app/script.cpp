@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "engine/core/number_chars.h"
@@ -17,19 +18,97 @@ std::vector<std::string> words(const std::string& line) {
   return out;
 }
 
-bool toDouble(const std::string& s, double& out) {
-  const auto [end, ec] = eng::floatFromChars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
+template <class T>
+std::optional<T> whole(const std::string& s) {
+  T out{};
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return out;
 }
 
-bool toCount(const std::string& s, long long& out) {
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && end == s.data() + s.size() && out >= 0;
+std::optional<double> finiteDouble(const std::string& s) {
+  double out = 0;
+  const auto [end, ec] = eng::floatFromChars(s.data(), s.data() + s.size(), out);
+  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(out)) return std::nullopt;
+  return out;
+}
+
+// A number the game keeps as a float: converting one beyond float's range
+// would not give a value at all.
+std::optional<float> finiteFloat(const std::string& s) {
+  const std::optional<double> d = finiteDouble(s);
+  if (!d || std::abs(*d) > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(*d);
+}
+
+std::string trimmed(std::string s) {
+  const auto first = s.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return "";
+  const auto last = s.find_last_not_of(" \t\r");
+  return s.substr(first, last - first + 1);
+}
+
+// One line's words to its action, or what was expected instead.
+using LineResult = std::variant<script::Action, std::string>;
+
+LineResult setPref(const std::vector<std::string>& w, const std::string& raw) {
+  if (w.size() < 3 || (w[2] != "int" && w[2] != "float" && w[2] != "string"))
+    return std::string("set-pref KEY int|float|string VALUE");
+  const std::string& key = w[1];
+  const std::string& type = w[2];
+  if (type == "string") {
+    const auto at = raw.find(type, raw.find(key) + key.size()) + type.size();
+    return script::SetString{key, trimmed(raw.substr(at))};
+  }
+  if (w.size() != 4) return "set-pref KEY " + type + " VALUE";
+  if (type == "int") {
+    if (const auto v = whole<int>(w[3])) return script::SetInt{key, *v};
+    return std::string("a 32-bit whole number VALUE");
+  }
+  if (const auto v = finiteFloat(w[3])) return script::SetFloat{key, *v};
+  return std::string("a number VALUE that fits a float (magnitude up to about 3.4e38)");
+}
+
+LineResult parseLine(const std::vector<std::string>& w, const std::string& raw) {
+  const std::string& verb = w[0];
+  if (verb == "wait") {
+    const auto s = w.size() == 2 ? finiteDouble(w[1]) : std::nullopt;
+    if (!s || *s < 0) return std::string("wait SECONDS (a number >= 0)");
+    return script::Wait{*s};
+  }
+  if (verb == "frames") {
+    const auto n = w.size() == 2 ? whole<long long>(w[1]) : std::nullopt;
+    if (!n || *n < 0) return std::string("frames N (a whole number >= 0)");
+    return script::Frames{*n};
+  }
+  if (verb == "tap") {
+    if (w.size() == 1) return script::Tap{};
+    const auto x = w.size() == 3 ? finiteFloat(w[1]) : std::nullopt;
+    const auto y = w.size() == 3 ? finiteFloat(w[2]) : std::nullopt;
+    if (!x || !y) return std::string("tap, or tap X Y (numbers)");
+    return script::Tap{eng::Vec2{*x, *y}};
+  }
+  if (verb == "click") {
+    if (w.size() != 2) return std::string("click PATH (an object path without spaces)");
+    return script::Click{w[1]};
+  }
+  if (verb == "back" || verb == "offline" || verb == "online" || verb == "dump") {
+    if (w.size() != 1) return verb + " with nothing after it";
+    if (verb == "back") return script::Back{};
+    if (verb == "dump") return script::Dump{};
+    return script::SetOnline{verb == "online"};
+  }
+  if (verb == "screenshot") {
+    if (w.size() != 2) return std::string("screenshot FILE");
+    return script::Screenshot{w[1]};
+  }
+  if (verb == "set-pref") return setPref(w, raw);
+  return std::string("a command (wait, frames, tap, click, back, set-pref, offline, online, dump, screenshot)");
 }
 
 }  // namespace
 
-std::variant<std::vector<ScriptCommand>, ScriptError> parseScript(const std::string& text) {
+eng::Result<std::vector<ScriptCommand>> parseScript(const std::string& text) {
   std::vector<ScriptCommand> commands;
   std::istringstream in(text);
   std::string raw;
@@ -39,71 +118,10 @@ std::variant<std::vector<ScriptCommand>, ScriptError> parseScript(const std::str
     if (const auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
     const auto w = words(raw);
     if (w.empty()) continue;
-    auto fail = [&](const std::string& expected) {
-      return ScriptError{lineNo, "line " + std::to_string(lineNo) + ": expected " + expected + ", got \"" +
-                                     raw.substr(raw.find_first_not_of(" \t")) + "\""};
-    };
-    ScriptCommand c{};
-    c.line = lineNo;
-    const std::string& verb = w[0];
-    using K = ScriptCommand::Kind;
-    if (verb == "wait") {
-      c.kind = K::Wait;
-      if (w.size() != 2 || !toDouble(w[1], c.seconds) || c.seconds < 0) return fail("wait SECONDS (a number >= 0)");
-    } else if (verb == "frames") {
-      c.kind = K::Frames;
-      if (w.size() != 2 || !toCount(w[1], c.count)) return fail("frames N (a whole number >= 0)");
-    } else if (verb == "tap") {
-      if (w.size() == 1) {
-        c.kind = K::Tap;
-      } else {
-        double x = 0, y = 0;
-        if (w.size() != 3 || !toDouble(w[1], x) || !toDouble(w[2], y)) return fail("tap, or tap X Y (numbers)");
-        c.kind = K::TapAt;
-        c.x = static_cast<float>(x);
-        c.y = static_cast<float>(y);
-      }
-    } else if (verb == "click") {
-      c.kind = K::Click;
-      if (w.size() != 2) return fail("click PATH (an object path without spaces)");
-      c.text = w[1];
-    } else if (verb == "back" || verb == "offline" || verb == "online" || verb == "dump") {
-      if (w.size() != 1) return fail(verb + " with nothing after it");
-      c.kind = verb == "back" ? K::Back : verb == "offline" ? K::Offline : verb == "online" ? K::Online : K::Dump;
-    } else if (verb == "screenshot") {
-      c.kind = K::Screenshot;
-      if (w.size() != 2) return fail("screenshot FILE");
-      c.text = w[1];
-    } else if (verb == "set-pref") {
-      c.kind = K::SetPref;
-      if (w.size() < 3 || (w[2] != "int" && w[2] != "float" && w[2] != "string"))
-        return fail("set-pref KEY int|float|string VALUE");
-      c.text = w[1];
-      c.type = w[2];
-      if (c.type == "string") {
-        // The value is the rest of the line after the type (it may be empty or hold spaces).
-        const auto at = raw.find(w[2], raw.find(w[1]) + w[1].size()) + w[2].size();
-        std::string rest = raw.substr(at);
-        const auto first = rest.find_first_not_of(" \t");
-        c.value = first == std::string::npos ? "" : rest.substr(first);
-        while (!c.value.empty() && (c.value.back() == ' ' || c.value.back() == '\t' || c.value.back() == '\r'))
-          c.value.pop_back();
-      } else {
-        if (w.size() != 4) return fail("set-pref KEY " + c.type + " VALUE");
-        c.value = w[3];
-        if (c.type == "int") {
-          int v = 0;
-          const auto [end, ec] = std::from_chars(c.value.data(), c.value.data() + c.value.size(), v);
-          if (ec != std::errc() || end != c.value.data() + c.value.size()) return fail("a 32-bit whole number VALUE");
-        } else {
-          double v = 0;
-          if (!toDouble(c.value, v)) return fail("a number VALUE");
-        }
-      }
-    } else {
-      return fail("a command (wait, frames, tap, click, back, set-pref, offline, online, dump, screenshot)");
-    }
-    commands.push_back(std::move(c));
+    LineResult parsed = parseLine(w, raw);
+    if (auto* expected = std::get_if<std::string>(&parsed))
+      return eng::Error{"line " + std::to_string(lineNo), "expected " + *expected + ", got \"" + trimmed(raw) + "\""};
+    commands.push_back({lineNo, std::move(std::get<script::Action>(parsed))});
   }
   return commands;
 }

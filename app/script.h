@@ -11,31 +11,67 @@
 //   offline / online    internet reachability
 //   dump                print the state now
 //   screenshot FILE     render the current frame to FILE (PNG)
+//
+// Every value is read and range-checked here, once, into the command's own
+// type: a script that parses can be played without any conversion that
+// could fail, and a bad value stops the run before its first frame with the
+// line that holds it.
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "engine/core/error.h"
+#include "engine/core/math.h"
+
+namespace app::script {
+
+struct Wait {
+  double seconds;  // finite, >= 0
+};
+struct Frames {
+  long long count;  // >= 0
+};
+struct Tap {
+  std::optional<eng::Vec2> at;  // logical point; none: a press on no UI element
+};
+struct Click {
+  std::string path;
+};
+struct Back {};
+struct SetInt {
+  std::string key;
+  int value;
+};
+struct SetFloat {
+  std::string key;
+  float value;  // finite
+};
+struct SetString {
+  std::string key;
+  std::string value;  // the rest of the line; may be empty or hold spaces
+};
+struct SetOnline {
+  bool online;
+};
+struct Dump {};
+struct Screenshot {
+  std::string file;
+};
+
+using Action = std::variant<Wait, Frames, Tap, Click, Back, SetInt, SetFloat, SetString, SetOnline, Dump, Screenshot>;
+
+}  // namespace app::script
+
 namespace app {
 
 struct ScriptCommand {
-  enum class Kind { Wait, Frames, Tap, TapAt, Click, Back, SetPref, Offline, Online, Dump, Screenshot };
-  Kind kind;
   int line = 0;
-  double seconds = 0;
-  long long count = 0;
-  float x = 0, y = 0;
-  std::string text;   // PATH, FILE or KEY
-  std::string type;   // set-pref: int | float | string
-  std::string value;  // set-pref value
+  script::Action action;
 };
 
-struct ScriptError {
-  int line;
-  std::string message;  // "line 3: expected ..."
-};
-
-// Parses the whole script; on the first bad line returns its error.
-std::variant<std::vector<ScriptCommand>, ScriptError> parseScript(const std::string& text);
+// Parses the whole script. The first bad line fails it with where "line N"
+// and why "expected ..., got "...""; its text() is "line N: expected ...".
+eng::Result<std::vector<ScriptCommand>> parseScript(const std::string& text);
 
 }  // namespace app

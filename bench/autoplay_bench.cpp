@@ -34,9 +34,8 @@ void BM_AutoplayHundredLevels(benchmark::State& state) {
     app::AppOptions options = bench::headlessOptions(dir.path(), 0);
     options.autoplay = skill;
     app::GameApp game(options);
-    std::string error;
-    if (!game.start(error)) {
-      state.SkipWithError(error.c_str());
+    if (const eng::Status started = game.start(); !started) {
+      state.SkipWithError(started.error().text().c_str());
       return;
     }
     game.step();

@@ -44,7 +44,10 @@ struct Scene {
     app::AppOptions options = bench::headlessOptions(dir.path(), 1);
     options.autoplay = 0.7f;
     game = std::make_unique<app::GameApp>(options);
-    if (!game->start(error)) return;
+    if (const eng::Status started = game->start(); !started) {
+      error = started.error().text();
+      return;
+    }
     content::registerPictures(pictures);
     game->stepSeconds(2);  // past the first frames' start-up
   }

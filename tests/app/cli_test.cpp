@@ -94,6 +94,20 @@ TEST(CommandLine, BadScriptLineStopsTheRunWithItsNumber) {
   EXPECT_NE(r.err.find("line 2: expected"), std::string::npos) << r.err;
 }
 
+// Values that pass a loose check but no conversion the game makes: the run
+// stops before its first frame, as for any bad line, and never aborts.
+TEST(CommandLine, OutOfRangeScriptValuesStopTheRunWithTheirLine) {
+  for (const char* bad : {"set-pref Coin float 1e300", "set-pref Level int 4294967296", "tap 1e300 1"}) {
+    TempDir dir;
+    const auto script = writeFile(dir, "range.txt", std::string("frames 1\n") + bad + "\n");
+    const auto r = runGame({"--headless", "--quiet", "--content-dir", kDemo, "--save-dir",
+                            (dir.path() / "s").string(), "--script", script, "--dump-state"});
+    EXPECT_EQ(r.exitCode, 2) << bad << "\n" << r.err;
+    EXPECT_NE(r.err.find("line 2: expected"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "") << "no frame ran, so nothing was dumped: " << bad;
+  }
+}
+
 TEST(CommandLine, ClickOnAPathWithNoButtonStopsTheRun) {
   TempFolder dir;
   const auto script = writeFile(dir, "click.txt", "click Canvas/NoSuchThing\n");

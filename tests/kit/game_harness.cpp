@@ -39,8 +39,8 @@ void GameHarness::launch(HarnessOptions options) {
   o.offline = options.offline;
   o.autoplay = options.autoplay;
   app_ = std::make_unique<app::GameApp>(o);
-  std::string error;
-  if (!app_->start(error)) ADD_FAILURE() << "the game did not start: " << error;
+  if (const eng::Status started = app_->start(); !started)
+    ADD_FAILURE() << "the game did not start: " << started.error().text();
 }
 
 void GameHarness::restart(HarnessOptions options) {
@@ -76,14 +76,13 @@ void GameHarness::back() {
 }
 
 void GameHarness::script(const std::string& text) {
-  auto parsed = app::parseScript(text);
-  if (auto* bad = std::get_if<app::ScriptError>(&parsed)) {
-    ADD_FAILURE() << bad->message;
+  const auto parsed = app::parseScript(text);
+  if (!parsed) {
+    ADD_FAILURE() << parsed.error().text();
     return;
   }
   std::ostringstream out;
-  std::string error;
-  if (!app_->play(std::get<std::vector<app::ScriptCommand>>(parsed), out, error)) ADD_FAILURE() << error;
+  if (const eng::Status played = app_->play(*parsed, out); !played) ADD_FAILURE() << played.error().text();
 }
 
 namespace {
