@@ -94,10 +94,28 @@ void World::activeChanged(GameObject& object, bool wasActiveInHierarchy) {
 }
 
 void World::notifyEnabled(GameObject& object, bool nowActive) {
-  // Index loops: hooks may add components or children as they run.
-  for (std::size_t i = 0; i < object.components_.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(object.components_[i].get());
-    if (b == nullptr || b->isDestroying()) continue;
+  // The hooks run here may edit the tree under the walk: re-parent an
+  // object, destroy one, create one, hide a later sibling. So the walk goes
+  // over a snapshot of what was here when it began, by handle (anything
+  // freed meanwhile reads empty), and asks each object again, when its turn
+  // comes, whether it still takes the change. The per-behaviour flags keep
+  // anything reached twice (moved under a later sibling, made by a hook)
+  // from hearing a hook twice. The snapshot lives on one stack shared by
+  // the nested walks, so a walk allocates nothing once the stack has grown.
+  const std::size_t base = walkStack_.size();
+  for (const auto& c : object.components_) walkStack_.push_back(c->handle());
+  const std::size_t firstChild = walkStack_.size();
+  for (const auto& c : object.children_) walkStack_.push_back(c->handle());
+  const std::size_t end = walkStack_.size();
+  struct Unwind {
+    std::vector<Handle>& stack;
+    std::size_t base;
+    ~Unwind() { stack.resize(base); }
+  } unwind{walkStack_, base};
+
+  for (std::size_t i = base; i < firstChild; ++i) {
+    auto* b = dynamic_cast<Behaviour*>(table_.get(walkStack_[i]));
+    if (b == nullptr || b->isDestroying() || &b->gameObject() != &object) continue;
     if (nowActive) {
       if (!object.activeInHierarchy()) return;  // a hook hid it again
       if (!b->awoken_) {
@@ -108,14 +126,18 @@ void World::notifyEnabled(GameObject& object, bool nowActive) {
         b->enabledNotified_ = true;
         b->onEnable();
       }
-    } else if (b->enabledNotified_) {
+    } else if (b->enabledNotified_ && !object.activeInHierarchy()) {
       b->enabledNotified_ = false;
       b->onDisable();
     }
   }
-  for (std::size_t i = 0; i < object.children_.size(); ++i) {
-    GameObject& c = *object.children_[i];
-    if (c.activeSelf_ && c.activeInHierarchy() == nowActive) notifyEnabled(c, nowActive);
+  for (std::size_t i = firstChild; i < end; ++i) {
+    auto* c = static_cast<GameObject*>(table_.get(walkStack_[i]));
+    // Going out, a child hidden by a hook of this walk is still visited: it
+    // left the active tree with this one and owes its onDisable.
+    if (c == nullptr || c->activeInHierarchy() != nowActive) continue;
+    if (nowActive && c->destroyingInHierarchy()) continue;  // on its way out: it never joins the active tree
+    notifyEnabled(*c, nowActive);
   }
 }
 

@@ -201,6 +201,7 @@ class World {
   };
   std::vector<PendingDestroy> pendingDestroy_;
   std::vector<Ref<AudioSource>> awaitingPlay_;
+  std::vector<Handle> walkStack_;  // snapshots of the activation walks, innermost last
   std::vector<GameObject*> drawOrderScratch_;  // reused by pointer routing  // sources that play when created, once they are active
   int building_ = 0;
   bool inFrame_ = false;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -321,6 +323,129 @@ TEST_F(BehaviourTest, FindLiveFromABehaviourSeesThePersistentOnes) {
   EXPECT_EQ(p->findLive<Service>(), service);
   EXPECT_EQ(p->findLive<Probe>(), p);
 }
+
+}  // namespace
+}  // namespace eng
+
+// --- tree edits from inside the hooks --------------------------------------
+
+namespace eng {
+namespace {
+
+// A parent with children A, B and C; A's hook edits the tree once. However
+// the edit lands, every probe must end in a state the tree explains: enabled
+// exactly when its object is active, woken and started once if it ever ran,
+// updated in the last frame if active, and a destroyed one balanced out.
+enum class Edit { ReparentSelf, DestroySelf, DestroyLaterSibling, CreateChild, HideLaterSibling, MoveLaterSiblingOut };
+enum class When { Awake, OnEnable, Start, Update, OnDisable };
+
+struct TreeEditCase {
+  Edit edit;
+  When when;
+};
+
+std::string describe(const TreeEditCase& c) {
+  static const char* const edits[] = {"re-parent itself", "destroy itself", "destroy B", "create a child",
+                                      "hide B",           "move B to the roots"};
+  static const char* const hooks[] = {"awake", "onEnable", "start", "update", "onDisable"};
+  return std::string("A's ") + hooks[static_cast<int>(c.when)] + " does: " + edits[static_cast<int>(c.edit)];
+}
+
+class TreeEditDuringHooks : public ::testing::TestWithParam<TreeEditCase> {
+ protected:
+  // Before the fixture: the world's teardown still runs the hooks that use them.
+  Journal journal;
+  std::map<std::string, Ref<GameObject>> objects;
+  bool done = false;
+  EngineFixture fx;
+  World& world = fx.world;
+
+  int count(const std::string& label, const char* hook) const {
+    return static_cast<int>(std::count(journal.begin(), journal.end(), label + "." + hook));
+  }
+};
+
+TEST_P(TreeEditDuringHooks, EveryObjectThatEndsActiveGetsEachHookOnce) {
+  const TreeEditCase c = GetParam();
+  const bool deactivating = c.when == When::OnDisable;
+  GameObject* parent = world.createObject("P", nullptr, /*active=*/deactivating || c.when == When::Start ||
+                                                            c.when == When::Update);
+  for (const char* name : {"A", "B", "C"}) objects[name] = world.createObject(name, parent);
+  auto editOnce = [this, c, parent](Probe&) {
+    if (std::exchange(done, true)) return;
+    GameObject* a = objects["A"].get();
+    GameObject* b = objects["B"].get();
+    switch (c.edit) {
+      case Edit::ReparentSelf: a->setParent(nullptr); break;
+      case Edit::DestroySelf: world.destroy(a); break;
+      case Edit::DestroyLaterSibling: world.destroy(b); break;
+      case Edit::CreateChild: {
+        GameObject* n = world.createObject("N", parent);
+        objects["N"] = n;
+        fx.addProbe(*n, "N", &journal);
+        break;
+      }
+      case Edit::HideLaterSibling: b->setActive(false); break;
+      case Edit::MoveLaterSiblingOut: b->setParent(nullptr); break;
+    }
+  };
+  for (const char* name : {"B", "C"}) fx.addProbe(*objects[name], name, &journal);
+  fx.addProbe(*objects["A"], "A", &journal, [&](Probe& p) {
+    Probe::Hook& hook = c.when == When::Awake      ? p.onAwake
+                        : c.when == When::OnEnable ? p.onEnableHook
+                        : c.when == When::Start    ? p.onStart
+                        : c.when == When::Update   ? p.onUpdate
+                                                   : p.onDisableHook;
+    hook = editOnce;
+  });
+  if (deactivating) {
+    fx.frame();
+    parent->setActive(false);
+  } else if (!parent->activeSelf()) {
+    parent->setActive(true);
+  }
+  fx.frames(2);
+  ASSERT_TRUE(done) << describe(c);
+
+  const std::size_t lastFrame = journal.size();
+  fx.frame();
+  const Journal last(journal.begin() + static_cast<std::ptrdiff_t>(lastFrame), journal.end());
+  for (const auto& [name, ref] : objects) {
+    SCOPED_TRACE(describe(c) + "; probe " + name);
+    const int awakes = count(name, "awake");
+    EXPECT_LE(awakes, 1);
+    EXPECT_LE(count(name, "start"), 1);
+    const int enabledNow = count(name, "onEnable") - count(name, "onDisable");
+    if (!ref) {
+      EXPECT_EQ(enabledNow, 0) << "destroyed while still enabled";
+      EXPECT_EQ(count(name, "onDestroy"), awakes);
+      continue;
+    }
+    const bool active = ref->activeInHierarchy();
+    EXPECT_EQ(enabledNow, active ? 1 : 0) << "active in the tree: " << active;
+    if (active) {
+      EXPECT_EQ(awakes, 1);
+      EXPECT_EQ(count(name, "start"), 1);
+      EXPECT_NE(std::find(last.begin(), last.end(), name + ".update"), last.end()) << "not updated while active";
+    }
+  }
+}
+
+std::vector<TreeEditCase> everyEditInEveryHook() {
+  std::vector<TreeEditCase> cases;
+  for (Edit e : {Edit::ReparentSelf, Edit::DestroySelf, Edit::DestroyLaterSibling, Edit::CreateChild,
+                 Edit::HideLaterSibling, Edit::MoveLaterSiblingOut})
+    for (When w : {When::Awake, When::OnEnable, When::Start, When::Update, When::OnDisable}) cases.push_back({e, w});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TreeEditDuringHooks, ::testing::ValuesIn(everyEditInEveryHook()),
+                         [](const ::testing::TestParamInfo<TreeEditCase>& info) {
+                           std::string name = describe(info.param);
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace eng
