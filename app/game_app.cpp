@@ -21,6 +21,7 @@
 #include "engine/backend/headless/recording_haptics.h"
 #include "engine/content/component_registry.h"
 #include "engine/content/content_library.h"
+#include "engine/content/standard_phases.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/register_physics.h"
@@ -127,6 +128,7 @@ void GameApp::buildWorld() {
   eng::Device& device = window_ ? window_->device() : static_cast<eng::Device&>(*headlessDevice_);
   world_ = std::make_unique<eng::World>(eng::WorldServices{*log_, *prefs_, device, *audio_, *haptics_},
                                         options_.seed);
+  eng::addStandardPhases(*world_);
   world_->setContent(content_.get(), content_.get());
   physics_->attach(*world_);
   content_->attach(*world_);

@@ -19,6 +19,7 @@
 #include "engine/backend/headless/recording_haptics.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/world.h"
+#include "engine/content/standard_phases.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/image.h"
 
@@ -53,6 +54,7 @@ class Waiter final : public eng::Behaviour {
 struct Engine {
   Engine() {
     log.setSink(nullptr);
+    eng::addStandardPhases(world);
     // 10 canvases x 9 panels x 10 leaves, plus the 100 panels' and canvases' own objects: 1,000 in all.
     int made = 0;
     std::vector<eng::GameObject*> all;

@@ -4,14 +4,18 @@
 // declareFields(); the content loader binds values by name and reports a
 // missing or mistyped field with the file, the object path and the field.
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/audio/audio_clip.h"
 #include "engine/core/object.h"
 
 namespace eng {
+
+// Clips are named here, made by the audio side (engine/audio/audio_clip.h).
+struct AudioClip;
+using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
 class GameObject;
 class Component;

@@ -3,14 +3,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/anim/animator.h"
-#include "engine/audio/audio_output.h"
-#include "engine/audio/audio_source.h"
 #include "engine/content/resources.h"
 #include "engine/core/behaviour.h"
 #include "engine/prefs/pref_store.h"
-#include "engine/ui/button.h"
-#include "engine/ui/image.h"
 
 namespace eng {
 
@@ -25,7 +20,7 @@ bool runnable(const Behaviour& b) {
 }  // namespace
 
 World::World(WorldServices services, std::uint64_t seed)
-    : services_(services), random_(seed), animators_(&byType_[std::type_index(typeid(Animator))]) {}
+    : services_(services), random_(seed) {}
 
 World::~World() {
   unloadScene();
@@ -69,7 +64,7 @@ GameObject* World::createObject(std::string name, GameObject* parent, bool activ
 
 void World::componentAttached(Component& component) {
   byType_[std::type_index(typeid(component))].push_back(&component);
-  if (auto* source = dynamic_cast<AudioSource*>(&component)) awaitingPlay_.emplace_back(source);
+  phases_.componentAttached(component);
   auto* b = dynamic_cast<Behaviour*>(&component);
   if (b == nullptr) return;
   b->walkSlot_ = behaviours_.size();
@@ -239,84 +234,18 @@ void World::runFrame(FrameInput input, double deltaSeconds) {
   timeCarry_ = (sum - time_) - step;
   time_ = sum;
   input_.beginFrame(std::move(input));
-  routePointer();
-  playOnAwakeSources();
+  phases_.run(FramePhase::Reports, *this);
+  phases_.run(FramePhase::PointerRouting, *this);
+  phases_.run(FramePhase::BeforeStarts, *this);
   runStarts();
   runUpdates();
   runTimed();
-  if (physicsStep_) physicsStep_(deltaSeconds);  // PHYSICS PHASE: one call, until phases are registered
-  advanceAnimators();
-  services_.audio.advance(deltaSeconds);
+  if (physicsStep_) physicsStep_(deltaSeconds);  // the physics world's step opens the physics phase
+  phases_.run(FramePhase::Physics, *this);
+  phases_.run(FramePhase::Animation, *this);
+  phases_.run(FramePhase::Draw, *this);
   if (drawHook_) drawHook_(*this);
   endOfFrame();
-}
-
-namespace {
-bool hits(const GameObject& o, Vec2 worldPoint) {
-  const Vec3 p = o.position();
-  const Vec3 s = o.lossyScale();
-  const float hw = std::abs(o.size().x * s.x) / 2, hh = std::abs(o.size().y * s.y) / 2;
-  return worldPoint.x >= p.x - hw && worldPoint.x <= p.x + hw && worldPoint.y >= p.y - hh &&
-         worldPoint.y <= p.y + hh;
-}
-
-bool catchesPresses(const GameObject& o) {
-  if (o.getComponent<Button>() != nullptr) return true;
-  const Image* image = o.getComponent<Image>();
-  return image != nullptr && image->raycastTarget;
-}
-
-// What a press lands on: the button or press-catching picture drawn last (on
-// top) under the point. A panel's backdrop thus shields the buttons behind it.
-void topTargetAt(GameObject& o, Vec2 worldPoint, GameObject*& best) {
-  if (!o.activeSelf() || o.isDestroying()) return;
-  if (catchesPresses(o) && hits(o, worldPoint)) best = &o;
-  for (const auto& c : o.children()) topTargetAt(*c, worldPoint, best);
-}
-}  // namespace
-
-void World::routePointer() {
-  const std::vector<PointerEvent>& events = input_.frame().pointer;
-  if (events.empty()) return;
-  for (const PointerEvent& e : events) {
-    GameObject* target = nullptr;
-    if (!e.targetPath.empty()) {
-      target = find(e.targetPath);
-      if (target != nullptr && (!target->activeInHierarchy() || target->getComponent<Button>() == nullptr))
-        target = nullptr;
-    } else if (e.logical) {
-      const Vec2 w = logicalToWorld(*e.logical);
-      rootsInDrawOrder(drawOrderScratch_);
-      for (GameObject* root : drawOrderScratch_) topTargetAt(*root, w, target);
-    }
-    Button* button = target != nullptr ? target->getComponent<Button>() : nullptr;
-    if (e.kind == PointerEvent::Kind::Press) {
-      const bool usable = button != nullptr && button->interactable;
-      eventSystem_.setSelected(usable ? target : nullptr);
-      pressedButton_ = usable ? target : nullptr;
-    } else {
-      // Press and release may come frames apart (a real finger); the click
-      // belongs to the button that took the press, if the release is on it.
-      GameObject* pressed = pressedButton_.get();
-      pressedButton_.reset();
-      if (pressed != nullptr && pressed == target && button->interactable && button->onClick) {
-        const std::function<void()> handler = button->onClick;  // the handler may replace it
-        handler();
-      }
-    }
-  }
-}
-
-void World::playOnAwakeSources() {
-  if (awaitingPlay_.empty()) return;
-  // Before any start(): a behaviour that silences its player in start() wins.
-  std::erase_if(awaitingPlay_, [](const Ref<AudioSource>& ref) {
-    AudioSource* source = ref.get();
-    if (source == nullptr || source->isDestroying()) return true;
-    if (!source->gameObject().activeInHierarchy() || source->gameObject().destroyingInHierarchy()) return false;
-    if (source->playOnAwake && source->clip && !source->isPlaying()) source->play();
-    return true;
-  });
 }
 
 void World::runStarts() {
@@ -363,11 +292,6 @@ void World::runTimed() {
   timedGaps_ = false;
   std::erase_if(timed_, [](const TimedEntry& e) { return e.behaviour == nullptr; });
   for (std::size_t i = 0; i < timed_.size(); ++i) timed_[i].behaviour->timedSlot_ = i;
-}
-
-void World::advanceAnimators() {
-  for (Component* c : *animators_)
-    if (c->gameObject().activeInHierarchy()) static_cast<Animator*>(c)->advance(deltaTime_);
 }
 
 // --- destruction and scenes -------------------------------------------------
@@ -473,6 +397,7 @@ void World::releaseTree(GameObject& object) {
 
 void World::unloadScene() {
   eventSystem_.setSelected(nullptr);
+  phases_.sceneUnloading();
   while (!roots_.empty()) {
     std::unique_ptr<GameObject> root = std::move(roots_.back());
     roots_.pop_back();

@@ -2,12 +2,18 @@
 // The world runs the frame loop over the current scene and the objects that
 // survive scene changes.
 //
-// Frame order: input snapshot -> UI pointer routing (sets the selected
-// element, calls button handlers) -> audio players that play when created ->
-// start() of behaviours not yet started -> update() -> timed sequences and
-// delayed calls that are due -> physics step -> animators -> draw -> end of frame:
+// Frame order (frame_phase.h names the phases systems register into):
+// input snapshot -> reports from other threads -> UI pointer routing (sets
+// the selected element, calls button handlers) -> what comes before starts
+// (players that play when created) -> start() of behaviours not yet started
+// -> update() -> timed sequences and delayed calls that are due -> physics
+// -> animation (animators, the audio clock) -> draw -> end of frame:
 // destructions, then a requested scene load -> the preference store takes
 // the frame's writes.
+//
+// The world itself is the tree, the behaviours' lifecycle and deferred
+// destruction; pointer routing, audio and animation are systems in their
+// phases (engine/content/standard_phases.h adds the engine's own).
 //
 // Objects created or destroyed during a walk never disturb it: new
 // behaviours join the next frame's walk; destruction is marked at once (from
@@ -22,17 +28,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/event_system.h"
+#include "engine/core/frame_phase.h"
 #include "engine/core/game_object.h"
 #include "engine/core/handle.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/ui/event_system.h"
 
 namespace eng {
 
 class AudioOutput;
-class AudioSource;
 class Behaviour;
 class Device;
 class HapticsOutput;
@@ -93,12 +99,27 @@ class World {
     return nullptr;
   }
 
+  // Every component of exactly type T's dynamic type, live or being
+  // destroyed, in creation order. The list stays where it is for the
+  // world's life, so a system may keep a reference to it.
+  const std::vector<Component*>& componentsOfType(std::type_index type) { return byType_[type]; }
+
   // --- frames -----------------------------------------------------------
   void runFrame(FrameInput input, double deltaSeconds);
-  // Called in the draw phase of each frame (the app's renderer, if any).
+  // Adds `system` to `phase`, after the systems already there; the world
+  // owns it. `name` is for lookups and logs ("physics", "ad reports").
+  template <class S>
+  S& addPhase(FramePhase phase, std::string name, std::unique_ptr<S> system) {
+    return static_cast<S&>(phases_.add(phase, std::move(name), std::move(system)));
+  }
+  // The system added under `name`, or null.
+  FrameSystem* phaseSystem(std::string_view name) const { return phases_.find(name); }
+  // Called in the draw phase of each frame, after its systems (the app's
+  // renderer, if any).
   void setDrawHook(std::function<void(World&)> hook) { drawHook_ = std::move(hook); }
-  // The physics phase: called once a frame with the frame's duration, after
-  // the timed work and before the animators and the draw.
+  // The physics world's step: called once a frame with the frame's duration,
+  // first in the physics phase (after the timed work, before the animators
+  // and the draw). Not owned: the physics world clears it when it goes.
   void setPhysicsStep(std::function<void(double)> step) { physicsStep_ = std::move(step); }
 
   // --- scenes -----------------------------------------------------------
@@ -113,6 +134,7 @@ class World {
   // --- time -------------------------------------------------------------
   double time() const { return time_; }
   float deltaTime() const { return static_cast<float>(deltaTime_); }
+  double deltaSeconds() const { return deltaTime_; }  // unrounded, for clocks that add it up
   std::uint64_t frameCount() const { return frame_; }
   int targetFrameRate() const { return targetFrameRate_; }
   void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
@@ -155,11 +177,9 @@ class World {
   void attachRoot(std::unique_ptr<GameObject> object);
 
  private:
-  void routePointer();
   void runStarts();
   void runUpdates();
   void runTimed();
-  void advanceAnimators();
   void endOfFrame();
   void sweep();
   void collectDestroyed(GameObject& object);
@@ -168,7 +188,6 @@ class World {
   void notifyEnabled(GameObject& object, bool nowActive);
   void unloadScene();
   void compactBehaviours();
-  void playOnAwakeSources();
 
   WorldServices services_;
   Resources* resources_ = nullptr;
@@ -177,6 +196,7 @@ class World {
   Input input_;
   Random random_;
   EventSystem eventSystem_;
+  FramePhases phases_;
 
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<std::unique_ptr<GameObject>> persistent_;
@@ -193,20 +213,16 @@ class World {
   bool timedGaps_ = false;
   std::vector<Behaviour*> unstarted_;  // woken or not, not yet started; null once started or released
   std::unordered_map<std::type_index, std::vector<Component*>> byType_;
-  const std::vector<Component*>* animators_ = nullptr;  // byType_'s Animator list: a map node, never moves
   struct PendingDestroy {
     Handle handle;
     double start;
     double delay;
   };
   std::vector<PendingDestroy> pendingDestroy_;
-  std::vector<Ref<AudioSource>> awaitingPlay_;
   std::vector<Handle> walkStack_;  // snapshots of the activation walks, innermost last
-  std::vector<GameObject*> drawOrderScratch_;  // reused by pointer routing  // sources that play when created, once they are active
   int building_ = 0;
   bool inFrame_ = false;
   bool loading_ = false;
-  Ref<GameObject> pressedButton_;  // pressed and not yet released; a click needs both on one button
 
   std::function<void(World&)> drawHook_;
   std::function<void(double)> physicsStep_;

@@ -168,5 +168,36 @@ TEST_F(FrameOrderTest, DrawSeesTheFrameBeforeItsEndOfFrameWork) {
   EXPECT_NE(world.find("Other"), nullptr);
 }
 
+// A system that notes its name each time its phase runs.
+class NotingSystem final : public FrameSystem {
+ public:
+  NotingSystem(Journal& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+  void run(World&) override { journal_.push_back(name_); }
+
+ private:
+  Journal& journal_;
+  std::string name_;
+};
+
+// Systems added by later work (physics, the ad network's reports) land in
+// their slots among the engine's own work, in the order they were added.
+TEST_F(FrameOrderTest, RegisteredSystemsRunInTheirPhasesSlots) {
+  for (auto [phase, name] : {std::pair{FramePhase::Draw, "draw"}, std::pair{FramePhase::Physics, "physics"},
+                             std::pair{FramePhase::Animation, "animation"},
+                             std::pair{FramePhase::Reports, "ad reports"},
+                             std::pair{FramePhase::BeforeStarts, "before starts"},
+                             std::pair{FramePhase::PointerRouting, "routing"},
+                             std::pair{FramePhase::Physics, "physics, second"}})
+    world.addPhase(phase, name, std::make_unique<NotingSystem>(journal, name));
+  GameObject* o = world.createObject("O");
+  fx.addProbe(*o, "p", &journal);
+  journal.clear();
+  fx.frame();
+  EXPECT_EQ(journal, (Journal{"ad reports", "routing", "before starts", "p.start", "p.update", "physics",
+                              "physics, second", "animation", "draw"}));
+  EXPECT_NE(dynamic_cast<NotingSystem*>(world.phaseSystem("ad reports")), nullptr);
+  EXPECT_EQ(world.phaseSystem("no such system"), nullptr);
+}
+
 }  // namespace
 }  // namespace eng

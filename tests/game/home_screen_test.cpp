@@ -13,6 +13,7 @@
 #include "engine/backend/headless/recording_audio.h"
 #include "engine/backend/headless/recording_haptics.h"
 #include "engine/core/world.h"
+#include "engine/content/standard_phases.h"
 #include "engine/platform/device.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
@@ -185,6 +186,7 @@ TEST(HomeScreenStart, KeepsTheScreenAwakeBeforeTheFirstStartStep) {
   eng::RecordingAudio audio;
   eng::RecordingHaptics haptics;
   eng::World world(eng::WorldServices{log, prefs, device, audio, haptics});
+  eng::addStandardPhases(world);
   world.createObject("HomeManager")->addComponent<game::HomeManager>();
   world.runFrame({}, 1.0 / 60);
   ASSERT_TRUE(device.markerWhenKeptAwake.has_value()) << "the start keeps the screen awake";

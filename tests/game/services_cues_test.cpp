@@ -19,6 +19,7 @@
 #include "engine/backend/headless/recording_haptics.h"
 #include "engine/content/component_registry.h"
 #include "engine/content/content_library.h"
+#include "engine/content/standard_phases.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -126,6 +127,7 @@ class ServicesWorld {
       if (!withPresetPlayer) text = dropObject(text, "HapticPresetPlayer");
       EXPECT_TRUE(content.addSceneText(file, text)) << file;
     }
+    eng::addStandardPhases(world);
     content.attach(world);
     world.setContent(&content, &content);
     world.loadSceneNow(0);

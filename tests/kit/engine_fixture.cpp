@@ -1,5 +1,6 @@
 #include "tests/kit/engine_fixture.h"
 
+#include "engine/content/standard_phases.h"
 namespace eng::testing {
 
 EngineFixture::EngineFixture(std::uint64_t seed)
@@ -11,6 +12,7 @@ EngineFixture::EngineFixture(std::uint64_t seed)
       world(WorldServices{log, prefs, device, audio, haptics}, seed) {
   // Tests read the log through lines(); keep the console quiet.
   log.setSink(nullptr);
+  addStandardPhases(world);
   content.attach(world);
   world.setContent(&content, &content);
 }
