@@ -7,7 +7,7 @@
 
 namespace game {
 
-eng::Ref<MusicManager> MusicManager::instance;
+SurvivingSingleton<MusicManager> MusicManager::instance;
 
 namespace {
 float musicVolume(const eng::PrefStore& prefs) { return prefs.getInt(keys::Music) == 1 ? 1.0f : 0.0f; }
@@ -15,16 +15,11 @@ float musicVolume(const eng::PrefStore& prefs) { return prefs.getInt(keys::Music
 
 void MusicManager::awake() {
   // Entering the home scene again must not start a second track.
-  if (instance && instance.get() != this) {
-    isCopy_ = true;
-    world().destroy(&gameObject());
-  }
+  instance.claim(*this);
 }
 
 void MusicManager::start() {
-  if (isCopy_) return;
-  instance = this;
-  world().dontDestroyOnLoad(&gameObject());
+  if (!instance.keep(*this)) return;
   eng::AudioSource* source = gameObject().addComponent<eng::AudioSource>();
   source->loop = true;
   source->playOnAwake = true;
@@ -41,12 +36,12 @@ void MusicManager::start() {
 }
 
 void MusicManager::update() {
-  if (isCopy_ || !audioSource) return;
+  if (instance.isCopy(*this) || !audioSource) return;
   audioSource->setVolume(musicVolume(prefs()));
 }
 
 void MusicManager::onDestroy() {
-  if (instance.get() == this) instance.reset();
+  instance.release(*this);
 }
 
 void MusicManager::declareFields(eng::Fields& f) { f.field("gameMusic", gameMusic); }

@@ -7,6 +7,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/behaviour.h"
+#include "game/common/surviving_singleton.h"
 #include "engine/core/object.h"
 
 namespace game {
@@ -16,7 +17,7 @@ class MusicManager final : public eng::Behaviour {
   std::string_view typeName() const override { return "MusicManager"; }
 
   // The recorded music service (empty until the first instance's start).
-  static eng::Ref<MusicManager> instance;
+  static SurvivingSingleton<MusicManager> instance;
 
   eng::AudioClipPtr gameMusic;
 
@@ -30,7 +31,6 @@ class MusicManager final : public eng::Behaviour {
 
  private:
   eng::Ref<eng::AudioSource> audioSource;
-  bool isCopy_ = false;
 };
 
 }  // namespace game

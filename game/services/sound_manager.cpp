@@ -11,20 +11,15 @@
 
 namespace game {
 
-eng::Ref<SoundManager> SoundManager::instance;
+SurvivingSingleton<SoundManager> SoundManager::instance;
 
 void SoundManager::awake() {
   // A later load of the home scene brings a copy; the survivor keeps the job.
-  if (instance && instance.get() != this) {
-    isCopy_ = true;
-    world().destroy(&gameObject());
-  }
+  instance.claim(*this);
 }
 
 void SoundManager::start() {
-  if (isCopy_) return;
-  instance = this;
-  world().dontDestroyOnLoad(&gameObject());
+  if (!instance.keep(*this)) return;
   eng::AudioSource* source = gameObject().addComponent<eng::AudioSource>();
   source->loop = false;
   source->playOnAwake = false;
@@ -33,12 +28,12 @@ void SoundManager::start() {
 }
 
 void SoundManager::update() {
-  if (isCopy_ || !audioSource) return;
+  if (instance.isCopy(*this) || !audioSource) return;
   audioSource->setVolume(soundOn() ? 1.0f : 0.0f);
 }
 
 void SoundManager::onDestroy() {
-  if (instance.get() == this) instance.reset();
+  instance.release(*this);
 }
 
 void SoundManager::declareFields(eng::Fields& f) {

@@ -11,6 +11,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/behaviour.h"
+#include "game/common/surviving_singleton.h"
 #include "engine/core/object.h"
 
 namespace game {
@@ -20,7 +21,7 @@ class SoundManager final : public eng::Behaviour {
   std::string_view typeName() const override { return "SoundManager"; }
 
   // The recorded sound service (empty until the first instance's start).
-  static eng::Ref<SoundManager> instance;
+  static SurvivingSingleton<SoundManager> instance;
 
   // One clip per cue, set in the scene.
   eng::AudioClipPtr buttonclickclip;
@@ -63,7 +64,6 @@ class SoundManager final : public eng::Behaviour {
 
   eng::Ref<eng::AudioSource> audioSource;
   int SelectedIndex = 0;
-  bool isCopy_ = false;
 };
 
 }  // namespace game
