@@ -10,6 +10,8 @@
 #include "game/common/first_start.h"
 #include "game/common/numbers.h"
 #include "game/common/pref_keys.h"
+#include "game/common/surviving_singleton.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
@@ -111,6 +113,47 @@ TEST(FirstStart, ALaterStartWritesNothing) {
   EXPECT_EQ(prefs.getFloat("Coin"), 123.4f);
   EXPECT_FALSE(prefs.hasKey("Soundoikopkopopl"));
   EXPECT_FALSE(prefs.hasKey("1"));
+}
+
+}  // namespace
+
+// --- the surviving-singleton rule --------------------------------------------
+
+namespace {
+
+class Keeper final : public eng::Behaviour {
+ public:
+  std::string_view typeName() const override { return "Keeper"; }
+  static game::SurvivingSingleton<Keeper> instance;
+  void awake() override { instance.claim(*this); }
+  void start() override { kept = instance.keep(*this); }
+  void onDestroy() override { instance.release(*this); }
+  bool kept = false;
+};
+game::SurvivingSingleton<Keeper> Keeper::instance;
+
+TEST(SurvivingSingleton, OneInstancePerRunWhateverOrderTheCopiesWakeIn) {
+  eng::testing::EngineFixture fx;
+  // Two woken in the same frame, before either starts: the first to start keeps the job.
+  Keeper* first = fx.world.createObject("A")->addComponent<Keeper>();
+  fx.world.createObject("B")->addComponent<Keeper>();
+  fx.frame();
+  fx.frame();
+  EXPECT_EQ(Keeper::instance.get(), first);
+  EXPECT_TRUE(first->gameObject().isPersistent());
+  EXPECT_EQ(fx.world.find("B"), nullptr) << "the later one went as a copy";
+  // One made after the first has started goes at once.
+  fx.world.createObject("C")->addComponent<Keeper>();
+  fx.frame();
+  EXPECT_EQ(fx.world.find("C"), nullptr);
+  EXPECT_EQ(Keeper::instance.get(), first);
+  // Once the keeper is gone, the next one takes over.
+  fx.world.destroy(&first->gameObject());
+  fx.frame();
+  EXPECT_FALSE(Keeper::instance);
+  Keeper* next = fx.world.createObject("D")->addComponent<Keeper>();
+  fx.frame();
+  EXPECT_EQ(Keeper::instance.get(), next);
 }
 
 }  // namespace
