@@ -30,7 +30,7 @@ class HomeManager final : public eng::Behaviour {
   void start() override;
   void update() override;
 
-  // --- fields, in declaration order; all set in the scene -------------------
+  // --- fields, in the order the scene lists them; all set in the scene -----
   eng::Ref<eng::Button> soundbutton;
   std::string on, off;  // pictures of the sound switch
   eng::Ref<eng::Button> musicbutton;

@@ -5,13 +5,12 @@
 
 namespace game::level_ads {
 
-// AD-SERVICE: AdsCotroller::Instance->RequestBanner()
+// Until the ad service is in the game, the banner request is only said.
 void RequestBanner(const eng::Behaviour& from) {
   from.log().infoOnce("ads-banner", "UiManager: no ad service yet, banner not requested");
 }
 
-// AD-SERVICE: AdsCotroller::Instance->ShowInterstitial()
-// Every request is logged: it is rare (a button press) and the flows' rule
+// Until the ad service is in the game, the interstitial is only said. Every request is logged: it is rare (a button press) and the flows' rule
 // for when to ask is checked from the log until the service exists.
 void ShowInterstitial(const eng::Behaviour& from) {
   from.log().info("UiManager: interstitial requested (no ad service yet)");

@@ -31,7 +31,7 @@ class UiManager final : public eng::Behaviour {
   void start() override;
   void update() override;
 
-  // --- fields, in the game's declaration order; all set in the scene ------
+  // --- fields, in the order the scene lists them; all set in the scene ---
   eng::Ref<eng::GameObject> Character;     // "CharacterCanvas/SafeArea"; child 0 is the character on show
   eng::Ref<eng::GameObject> LevelProcess;  // the level bar (a filled picture)
   eng::Ref<eng::GameObject> LevelFailed;   // the lose panel

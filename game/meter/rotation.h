@@ -27,7 +27,7 @@ class Rotation final : public eng::Behaviour {
   static constexpr float kSwingStart = 57;
   static constexpr float kSwingEnd = 302;
 
-  // --- fields, in the game's declaration order ---------------------------
+  // --- fields, in the order the scene lists them -------------------------
  private:
   bool Clockwise = true;  // true: the angle decreases each frame
  public:

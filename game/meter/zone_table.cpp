@@ -3,8 +3,10 @@
 namespace game {
 
 Zone ZoneOf(float r) {
-  // The bounds are the game's tuning as shipped; with a whole-number r each
-  // test covers the same whole numbers as a plain range would.
+  // The bounds are the gauge's tuning. Neighbouring zones overlap by a hair
+  // and the first test that holds wins, so no angle between two zones falls
+  // through; with a whole-number r each test covers the same whole numbers
+  // as a plain range would.
   if (r > 41 && r <= 57) return Zone::Fail;
   if (r > 26.5f && r < 42) return Zone::Score20;
   if (r > 13.85f && r < 26.6f) return Zone::Score50;
