@@ -75,7 +75,8 @@ eng::Status GameApp::start() {
   content_ = std::make_unique<eng::ContentLibrary>(*log_, *registry_,
                                                    [this](std::string_view name) { return clips_->get(name); });
   const std::string contentDir = options_.contentDir.empty() ? SWING_CONTENT_DIR : options_.contentDir;
-  content_->loadDirectory(contentDir);
+  // Each problem is logged as it is found; the game starts on what could be read.
+  (void)content_->loadDirectory(contentDir);
   if (content_->sceneCount() == 0) return eng::Error{contentDir + "/scenes", "no scenes found"};
   const int startScene = options_.scene.value_or(0);
   if (startScene >= content_->sceneCount())

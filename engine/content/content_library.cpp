@@ -41,24 +41,24 @@ class TreeBuilder {
 
   GameObject* build(const json& j, GameObject* parent, const std::string& parentPath) {
     if (!j.is_object()) {
-      lib_.report(file_ + ": " + parentPath, "an object must be a JSON object");
+      lib_.report({file_ + ": " + parentPath, "an object must be a JSON object"});
       return nullptr;
     }
     std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    if (name.empty()) lib_.report(file_ + ": " + path, "object has no \"name\"");
+    if (name.empty()) lib_.report({file_ + ": " + path, "object has no \"name\""});
     const bool active = !j.contains("active") || j["active"] != false;
     GameObject* o = world_.createObject(name, parent, active);
     setTransform(*o, j, path);
     if (auto c = j.find("components"); c != j.end()) {
       if (!c->is_array())
-        lib_.report(file_ + ": " + path, "\"components\" must be an array");
+        lib_.report({file_ + ": " + path, "\"components\" must be an array"});
       else
         for (const json& cj : *c) addComponent(*o, cj, path);
     }
     if (auto ch = j.find("children"); ch != j.end()) {
       if (!ch->is_array())
-        lib_.report(file_ + ": " + path, "\"children\" must be an array");
+        lib_.report({file_ + ": " + path, "\"children\" must be an array"});
       else
         for (const json& cj : *ch) build(cj, o, path);
     }
@@ -83,8 +83,8 @@ class TreeBuilder {
     static const std::set<std::string> known{"name",  "active", "position",     "scale",      "angle",
                                              "size",  "sortingOrder", "components", "children"};
     for (auto it = j.begin(); it != j.end(); ++it)
-      if (!known.count(it.key())) lib_.report(file_ + ": " + path + "." + it.key(), "unknown object property");
-    auto bad = [&](const char* key) { lib_.report(file_ + ": " + path + "." + key, "mistyped value"); };
+      if (!known.count(it.key())) lib_.report({file_ + ": " + path + "." + it.key(), "unknown object property"});
+    auto bad = [&](const char* key) { lib_.report({file_ + ": " + path + "." + key, "mistyped value"}); };
     if (j.contains("position")) {
       if (auto v = json_values::vec3(j["position"])) o.setLocalPosition(*v); else bad("position");
     }
@@ -104,19 +104,19 @@ class TreeBuilder {
 
   void addComponent(GameObject& o, const json& cj, const std::string& path) {
     if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
-      lib_.report(file_ + ": " + path, "a component needs a \"type\"");
+      lib_.report({file_ + ": " + path, "a component needs a \"type\""});
       return;
     }
     const std::string type = cj["type"].get<std::string>();
     const std::string where = file_ + ": " + path + ": " + type;
     std::unique_ptr<Component> made = lib_.registry_.create(type);
     if (!made) {
-      lib_.report(where, "unknown component type");
+      lib_.report({where, "unknown component type"});
       return;
     }
     Component* c = o.addComponentOwned(std::move(made));
     if (const auto* configure = lib_.registry_.configure(type)) {
-      ReportAt report([this](const std::string& w, std::string_view why) { lib_.report(w, why); }, where);
+      ReportAt report([this](const std::string& w, std::string_view why) { lib_.report({w, std::string(why)}); }, where);
       (*configure)(*c, cj, report);
     }
     // A mistyped name was reported by the type's configure step.
@@ -253,7 +253,7 @@ class JsonFields final : public Fields {
     problem(name, "mistyped: expected " + std::string(expected));
   }
   void problem(std::string_view field, std::string_view why) {
-    tb_.lib_.report(where_ + "." + std::string(field), why);
+    tb_.lib_.report({where_ + "." + std::string(field), std::string(why)});
   }
 
   TreeBuilder& tb_;
@@ -298,7 +298,7 @@ void TreeBuilder::bind(GameObject* localRoot) {
     fields.reportUnused();
     if (auto e = p.j->find("enabled"); e != p.j->end()) {
       if (e->is_boolean()) b->setEnabled(e->get<bool>());
-      else lib_.report(p.where + ".enabled", "mistyped: expected true or false");
+      else lib_.report({p.where + ".enabled", "mistyped: expected true or false"});
     }
   }
   for (PendingButton& p : buttons_) {
@@ -306,14 +306,14 @@ void TreeBuilder::bind(GameObject* localRoot) {
     if (button == nullptr) continue;
     const json& on = *p.onClick;
     if (!on.contains("target") || !on["target"].is_string() || !on.contains("handler") || !on["handler"].is_string()) {
-      lib_.report(p.where, "expected {\"target\": object path, \"handler\": name}");
+      lib_.report({p.where, "expected {\"target\": object path, \"handler\": name}"});
       continue;
     }
     const std::string target = on["target"].get<std::string>();
     const std::string name = on["handler"].get<std::string>();
     GameObject* t = resolve(localRoot, target);
     if (t == nullptr) {
-      lib_.report(p.where, "no object at path \"" + target + "\"");
+      lib_.report({p.where, "no object at path \"" + target + "\""});
       continue;
     }
     for (const auto& c : t->components()) {
@@ -330,7 +330,7 @@ void TreeBuilder::bind(GameObject* localRoot) {
         break;
       }
     }
-    if (!button->onClick) lib_.report(p.where, "no behaviour at \"" + target + "\" has a handler \"" + name + "\"");
+    if (!button->onClick) lib_.report({p.where, "no behaviour at \"" + target + "\" has a handler \"" + name + "\""});
   }
 }
 
@@ -339,9 +339,11 @@ void TreeBuilder::bind(GameObject* localRoot) {
 ContentLibrary::ContentLibrary(Log& log, const ComponentRegistry& registry, ClipSource clips)
     : log_(log), registry_(registry), clips_(std::move(clips)) {}
 
-void ContentLibrary::report(const std::string& where, std::string_view why) {
+Error ContentLibrary::report(Error problem) {
   ++problems_;
-  log_.errorOnce(where + std::string(why), "Content: " + where + ": " + std::string(why));
+  const std::string line = "Content: " + problem.text();
+  log_.errorOnce(line, line);
+  return problem;
 }
 
 namespace {
@@ -355,8 +357,11 @@ bool readFile(const std::filesystem::path& p, std::string& out) {
 }
 }  // namespace
 
-bool ContentLibrary::loadDirectory(const std::filesystem::path& dir) {
-  bool ok = true;
+Status ContentLibrary::loadDirectory(const std::filesystem::path& dir) {
+  Status result;
+  auto keepFirst = [&result](Status s) {
+    if (result.ok() && !s.ok()) result = std::move(s);
+  };
   for (const char* sub : {"scenes", "resources"}) {
     std::error_code ec;
     const auto folder = dir / sub;
@@ -364,58 +369,49 @@ bool ContentLibrary::loadDirectory(const std::filesystem::path& dir) {
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
       if (it->path().extension() == ".json") files.push_back(it->path());
     if (ec) {
-      report(folder.string(), "cannot read the folder: " + ec.message());
-      ok = false;
+      keepFirst(report({folder.string(), "cannot read the folder: " + ec.message()}));
       continue;
     }
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
       std::string text;
       if (!readFile(f, text)) {
-        report(f.string(), "cannot read the file");
-        ok = false;
+        keepFirst(report({f.string(), "cannot read the file"}));
         continue;
       }
-      const bool added = std::string_view(sub) == "scenes" ? addSceneText(f.string(), text)
-                                                           : addResourceText(f.string(), text);
-      ok = ok && added;
+      keepFirst(std::string_view(sub) == "scenes" ? addSceneText(f.string(), text)
+                                                  : addResourceText(f.string(), text));
     }
   }
-  return ok;
+  return result;
 }
 
-bool ContentLibrary::addSceneText(std::string fileName, std::string_view text) {
+Status ContentLibrary::addSceneText(std::string fileName, std::string_view text) {
   json j = json::parse(text, nullptr, false);
-  if (j.is_discarded()) {
-    report(fileName, "not valid JSON");
-    return false;
-  }
+  if (j.is_discarded()) return report({fileName, "not valid JSON"});
   if (!j.is_object() || !j.contains("index") || !j["index"].is_number_integer() || !j.contains("objects") ||
-      !j["objects"].is_array()) {
-    report(fileName, "a scene needs \"index\" (a whole number) and \"objects\" (an array)");
-    return false;
-  }
+      !j["objects"].is_array())
+    return report({fileName, "a scene needs \"index\" (a whole number) and \"objects\" (an array)"});
   const int index = j["index"].get<int>();
   scenes_[index].push_back(Document{std::move(fileName), std::move(j)});
-  return true;
+  return Status::success();
 }
 
-bool ContentLibrary::addResourceText(std::string fileName, std::string_view text) {
+Status ContentLibrary::addResourceText(std::string fileName, std::string_view text) {
   json j = json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    report(fileName, "not valid JSON");
-    return false;
-  }
-  bool ok = true;
+  if (j.is_discarded() || !j.is_object()) return report({fileName, "not valid JSON"});
+  // Every bad entry is reported; the first one is what the call fails with.
+  Status result;
+  auto keepFirst = [&result](Error e) {
+    if (result.ok()) result = std::move(e);
+  };
   if (auto r = j.find("resources"); r != j.end()) {
     if (!r->is_array()) {
-      report(fileName, "\"resources\" must be an array");
-      ok = false;
+      keepFirst(report({fileName, "\"resources\" must be an array"}));
     } else {
       for (const json& e : *r) {
         if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("object")) {
-          report(fileName, "a resource needs \"name\" and \"object\"");
-          ok = false;
+          keepFirst(report({fileName, "a resource needs \"name\" and \"object\""}));
           continue;
         }
         prefabs_[e["name"].get<std::string>()] = Document{fileName, e["object"]};
@@ -424,13 +420,11 @@ bool ContentLibrary::addResourceText(std::string fileName, std::string_view text
   }
   if (auto c = j.find("controllers"); c != j.end()) {
     if (!c->is_array()) {
-      report(fileName, "\"controllers\" must be an array");
-      ok = false;
+      keepFirst(report({fileName, "\"controllers\" must be an array"}));
     } else {
       for (const json& e : *c) {
         if (!e.is_object() || !e.contains("name") || !e["name"].is_string()) {
-          report(fileName, "a controller needs a \"name\"");
-          ok = false;
+          keepFirst(report({fileName, "a controller needs a \"name\""}));
           continue;
         }
         auto ctl = std::make_shared<AnimatorController>();
@@ -443,17 +437,14 @@ bool ContentLibrary::addResourceText(std::string fileName, std::string_view text
       }
     }
   }
-  return ok;
+  return result;
 }
 
 int ContentLibrary::sceneCount() const { return scenes_.empty() ? 0 : scenes_.rbegin()->first + 1; }
 
-bool ContentLibrary::buildScene(int index, World& world) {
+Status ContentLibrary::buildScene(int index, World& world) {
   auto it = scenes_.find(index);
-  if (it == scenes_.end()) {
-    report("scene " + std::to_string(index), "there is no such scene");
-    return false;
-  }
+  if (it == scenes_.end()) return report({"scene " + std::to_string(index), "there is no such scene"});
   // Build every file's objects first, so paths may cross files; then bind.
   std::vector<std::unique_ptr<TreeBuilder>> builders;
   for (const Document& doc : it->second) {
@@ -461,7 +452,7 @@ bool ContentLibrary::buildScene(int index, World& world) {
     for (const json& o : doc.object["objects"]) builders.back()->build(o, nullptr, "");
   }
   for (auto& b : builders) b->bind(nullptr);
-  return true;
+  return Status::success();
 }
 
 GameObject* ContentLibrary::spawn(std::string_view name, GameObject* parent) {

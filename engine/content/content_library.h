@@ -27,6 +27,8 @@
 
 #include "engine/content/component_registry.h"
 #include "engine/content/resources.h"
+#include "engine/core/error.h"
+#include "engine/core/scene_source.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -38,11 +40,12 @@ class ContentLibrary final : public Resources, public SceneSource {
   ContentLibrary(Log& log, const ComponentRegistry& registry, ClipSource clips);
   void attach(World& world) { world_ = &world; }
 
-  // Reads scenes/*.json and resources/*.json below `dir`. False when the
-  // folder or any file could not be read or parsed (each reason is logged).
-  bool loadDirectory(const std::filesystem::path& dir);
-  bool addSceneText(std::string fileName, std::string_view text);
-  bool addResourceText(std::string fileName, std::string_view text);
+  // Reads scenes/*.json and resources/*.json below `dir`. Every problem is
+  // logged as it is found ("Content: where: why"); the call fails with the
+  // first one when the folder or any file could not be read or parsed.
+  Status loadDirectory(const std::filesystem::path& dir);
+  Status addSceneText(std::string fileName, std::string_view text);
+  Status addResourceText(std::string fileName, std::string_view text);
 
   // Resources
   GameObject* spawn(std::string_view name, GameObject* parent = nullptr) override;
@@ -52,7 +55,7 @@ class ContentLibrary final : public Resources, public SceneSource {
 
   // SceneSource
   int sceneCount() const override;
-  bool buildScene(int index, World& world) override;
+  Status buildScene(int index, World& world) override;
 
   // Content problems reported so far (missing fields, bad paths, ...).
   int problemCount() const { return problems_; }
@@ -64,7 +67,8 @@ class ContentLibrary final : public Resources, public SceneSource {
   };
   friend class TreeBuilder;
   friend class JsonFields;
-  void report(const std::string& where, std::string_view why);
+  // Logs `problem` once and counts it; hands it back for a caller that fails with it.
+  Error report(Error problem);
 
   Log& log_;
   const ComponentRegistry& registry_;

@@ -1,6 +1,6 @@
 #pragma once
-// Resources loaded by name, and the scenes by index: the content the code
-// reaches without a field. Implemented by the content loader.
+// Resources loaded by name: the content the code reaches without a field.
+// Implemented by the content loader.
 #include <string_view>
 
 #include "engine/anim/animator.h"
@@ -22,15 +22,6 @@ class Resources {
   // An animation controller asset; null (and one error line) when missing.
   virtual ControllerPtr controller(std::string_view name) = 0;
   virtual AudioClipPtr clip(std::string_view name) = 0;
-};
-
-class SceneSource {
- public:
-  virtual ~SceneSource() = default;
-  virtual int sceneCount() const = 0;
-  // Builds scene `index` into the world's (empty) current scene, objects not
-  // yet awoken. False, with the reason logged, when it cannot.
-  virtual bool buildScene(int index, World& world) = 0;
 };
 
 }  // namespace eng

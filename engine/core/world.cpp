@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/content/resources.h"
+#include "engine/core/scene_source.h"
 #include "engine/core/behaviour.h"
 #include "engine/prefs/pref_store.h"
 
@@ -428,12 +428,12 @@ void World::loadSceneNow(int index) {
     return;
   }
   const std::size_t firstNew = roots_.size();
-  bool built = false;
+  Status built;
   {
     BuildScope scope(*this);
     built = scenes_->buildScene(index, *this);
   }
-  if (!built) {
+  if (!built.ok()) {
     loading_ = false;
     return;
   }

@@ -180,9 +180,11 @@ TEST_F(ContentTest, FilesThatAreNotContentAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EngineFixture local;
-    const bool accepted =
+    const Status accepted =
         c.scene ? local.content.addSceneText("broken.json", c.text) : local.content.addResourceText("broken.json", c.text);
-    EXPECT_FALSE(accepted);
+    ASSERT_FALSE(accepted.ok());
+    EXPECT_EQ(accepted.error().where, "broken.json");
+    EXPECT_NE(accepted.error().why.find(c.part), std::string::npos) << accepted.error().why;
     const auto lines = local.errorLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("broken.json"), std::string::npos) << lines[0];
@@ -274,8 +276,9 @@ TEST_F(ContentTest, RandomlyDamagedContentIsReportedAndNeverCrashes) {
   const auto play = [](EngineFixture& local, const nlohmann::json& s, const nlohmann::json& r) {
     local.registry.add<Settings>("Settings");
     local.addClip("Click");
-    local.content.addSceneText("fuzz.json", s.dump());
-    local.content.addResourceText("fuzz_resources.json", r.dump());
+    // Only that nothing breaks matters here, not whether the text is accepted.
+    (void)local.content.addSceneText("fuzz.json", s.dump());
+    (void)local.content.addResourceText("fuzz_resources.json", r.dump());
     local.world.loadScene(0);
     local.content.spawn("Fx");
     local.content.controller("Ch");
@@ -317,8 +320,8 @@ TEST_F(ContentTest, TruncatedAndScrambledTextIsRefusedAndNeverCrashes) {
     for (std::size_t cut = 0; cut < text.size(); cut += 3) {
       EngineFixture local;
       local.registry.add<Settings>("Settings");
-      EXPECT_FALSE(local.content.addSceneText("cut_scene.json", text.substr(0, cut))) << "cut at " << cut;
-      EXPECT_FALSE(local.content.addResourceText("cut_resources.json", text.substr(0, cut))) << "cut at " << cut;
+      EXPECT_FALSE(local.content.addSceneText("cut_scene.json", text.substr(0, cut)).ok()) << "cut at " << cut;
+      EXPECT_FALSE(local.content.addResourceText("cut_resources.json", text.substr(0, cut)).ok()) << "cut at " << cut;
       local.world.loadScene(0);
       local.content.spawn("Fx");
       EXPECT_TRUE(reported(local, "cut_scene.json")) << "cut at " << cut;
@@ -329,8 +332,8 @@ TEST_F(ContentTest, TruncatedAndScrambledTextIsRefusedAndNeverCrashes) {
       for (int k = 0; k < 3; ++k) scrambled[rng() % scrambled.size()] = static_cast<char>(rng() % 256);
       EngineFixture local;
       local.registry.add<Settings>("Settings");
-      const bool asScene = local.content.addSceneText("scrambled_scene.json", scrambled);
-      const bool asResources = local.content.addResourceText("scrambled_resources.json", scrambled);
+      const bool asScene = local.content.addSceneText("scrambled_scene.json", scrambled).ok();
+      const bool asResources = local.content.addResourceText("scrambled_resources.json", scrambled).ok();
       local.world.loadScene(0);
       local.content.spawn("Fx");
       local.frame();

@@ -52,11 +52,11 @@ void EngineFixture::addClip(std::string name, double seconds) {
 bool EngineFixture::addScene(int index, std::string_view objectsJson, std::string file) {
   if (file.empty()) file = "scene" + std::to_string(index) + ".json";
   const std::string text = "{\"index\": " + std::to_string(index) + ", \"objects\": " + std::string(objectsJson) + "}";
-  return content.addSceneText(std::move(file), text);
+  return content.addSceneText(std::move(file), text).ok();
 }
 
 bool EngineFixture::addResources(std::string_view json, std::string file) {
-  return content.addResourceText(std::move(file), json);
+  return content.addResourceText(std::move(file), json).ok();
 }
 
 std::vector<std::string> EngineFixture::errorLines() const {
