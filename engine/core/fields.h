@@ -56,6 +56,12 @@ class Fields {
 
   // A public operation without arguments, named for buttons and delayed calls.
   virtual void handler(std::string_view name, std::function<void()> call) = 0;
+  // The same for an operation of the declaring behaviour:
+  // f.handler("HomeBtn", this, &UiManager::HomeBtn).
+  template <class T>
+  void handler(std::string_view name, T* self, void (T::*operation)()) {
+    handler(name, [self, operation] { (self->*operation)(); });
+  }
 
  protected:
   // `accept` is offered each component of the object in turn until it takes one.

@@ -44,23 +44,23 @@ void HomeManager::declareFields(eng::Fields& f) {
   f.field("Face3", Face3);
   f.field("PrivacyPolicyUrl", PrivacyPolicyUrl);
 
-  f.handler("OnSetting", [this] { OnSetting(); });
-  f.handler("OffSetting", [this] { OffSetting(); });
-  f.handler("OnLevel", [this] { OnLevel(); });
-  f.handler("OffLevel", [this] { OffLevel(); });
-  f.handler("OnStore", [this] { OnStore(); });
-  f.handler("OffStore", [this] { OffStore(); });
-  f.handler("OnSatisfiedCharacter", [this] { OnSatisfiedCharacter(); });
-  f.handler("OffSatisfiedCharacter", [this] { OffSatisfiedCharacter(); });
-  f.handler("OnPlay", [this] { OnPlay(); });
-  f.handler("Onsound", [this] { Onsound(); });
-  f.handler("Onmusic", [this] { Onmusic(); });
-  f.handler("Onvibration", [this] { Onvibration(); });
-  f.handler("OnLeaderBoard", [this] { OnLeaderBoard(); });
-  f.handler("OnAchivement", [this] { OnAchivement(); });
-  f.handler("OnPrivacyPolicy", [this] { OnPrivacyPolicy(); });
-  f.handler("SatisfiedCharacter", [this] { SatisfiedCharacter(); });
-  f.handler("CallStoreManager", [this] { CallStoreManager(); });
+  f.handler("OnSetting", this, &HomeManager::OnSetting);
+  f.handler("OffSetting", this, &HomeManager::OffSetting);
+  f.handler("OnLevel", this, &HomeManager::OnLevel);
+  f.handler("OffLevel", this, &HomeManager::OffLevel);
+  f.handler("OnStore", this, &HomeManager::OnStore);
+  f.handler("OffStore", this, &HomeManager::OffStore);
+  f.handler("OnSatisfiedCharacter", this, &HomeManager::OnSatisfiedCharacter);
+  f.handler("OffSatisfiedCharacter", this, &HomeManager::OffSatisfiedCharacter);
+  f.handler("OnPlay", this, &HomeManager::OnPlay);
+  f.handler("Onsound", this, &HomeManager::Onsound);
+  f.handler("Onmusic", this, &HomeManager::Onmusic);
+  f.handler("Onvibration", this, &HomeManager::Onvibration);
+  f.handler("OnLeaderBoard", this, &HomeManager::OnLeaderBoard);
+  f.handler("OnAchivement", this, &HomeManager::OnAchivement);
+  f.handler("OnPrivacyPolicy", this, &HomeManager::OnPrivacyPolicy);
+  f.handler("SatisfiedCharacter", this, &HomeManager::SatisfiedCharacter);
+  f.handler("CallStoreManager", this, &HomeManager::CallStoreManager);
 }
 
 void HomeManager::awake() {

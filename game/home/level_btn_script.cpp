@@ -22,7 +22,7 @@ bool parseWholeNumber(std::string_view text, int& value) {
 }  // namespace
 
 void LevelBtnScript::declareFields(eng::Fields& f) {
-  f.handler("OnSelectedLevel", [this] { OnSelectedLevel(); });
+  f.handler("OnSelectedLevel", this, &LevelBtnScript::OnSelectedLevel);
 }
 
 void LevelBtnScript::OnSelectedLevel() {

@@ -15,8 +15,8 @@ void LevelPages::declareFields(eng::Fields& f) {
   f.field("PageText", PageText);
   f.field("PreviousButton", PreviousButton);
   f.field("NextButton", NextButton);
-  f.handler("NextPage", [this] { NextPage(); });
-  f.handler("PreviousPage", [this] { PreviousPage(); });
+  f.handler("NextPage", this, &LevelPages::NextPage);
+  f.handler("PreviousPage", this, &LevelPages::PreviousPage);
 }
 
 void LevelPages::onEnable() {

@@ -48,16 +48,16 @@ void UiManager::declareFields(eng::Fields& f) {
   f.field("RightParticle", RightParticle);
   f.field("uiText", uiText);
   f.field("BackGroundUi", BackGroundUi);
-  f.handler("ChangeCharacter", [this] { ChangeCharacter(); });
-  f.handler("HomeBtn", [this] { HomeBtn(); });
-  f.handler("OnContinueBtn", [this] { OnContinueBtn(); });
-  f.handler("OnContinueBtnX", [this] { OnContinueBtnX(); });
-  f.handler("RetryBtn", [this] { RetryBtn(); });
-  f.handler("OnHomeFailed", [this] { OnHomeFailed(); });
-  f.handler("On5XBtn", [this] { On5XBtn(); });
-  f.handler("OnTimeAdBtn", [this] { OnTimeAdBtn(); });
-  f.handler("XMinVideoAfter", [this] { XMinVideoAfter(); });
-  f.handler("Aftr5Video", [this] { Aftr5Video(); });
+  f.handler("ChangeCharacter", this, &UiManager::ChangeCharacter);
+  f.handler("HomeBtn", this, &UiManager::HomeBtn);
+  f.handler("OnContinueBtn", this, &UiManager::OnContinueBtn);
+  f.handler("OnContinueBtnX", this, &UiManager::OnContinueBtnX);
+  f.handler("RetryBtn", this, &UiManager::RetryBtn);
+  f.handler("OnHomeFailed", this, &UiManager::OnHomeFailed);
+  f.handler("On5XBtn", this, &UiManager::On5XBtn);
+  f.handler("OnTimeAdBtn", this, &UiManager::OnTimeAdBtn);
+  f.handler("XMinVideoAfter", this, &UiManager::XMinVideoAfter);
+  f.handler("Aftr5Video", this, &UiManager::Aftr5Video);
 }
 
 void UiManager::start() {

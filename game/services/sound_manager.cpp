@@ -45,15 +45,15 @@ void SoundManager::declareFields(eng::Fields& f) {
   f.field("BuyItem", BuyItem);
   f.field("MeterStop", MeterStop);
   f.field("ManSound", ManSound);
-  f.handler("Onbuttonclick", [this] { Onbuttonclick(); });
-  f.handler("OnMeterStop", [this] { OnMeterStop(); });
-  f.handler("OnLevelWin", [this] { OnLevelWin(); });
-  f.handler("OnLevelLose", [this] { OnLevelLose(); });
-  f.handler("OnAlert", [this] { OnAlert(); });
-  f.handler("OnCoin5x", [this] { OnCoin5x(); });
-  f.handler("OnBuyItem", [this] { OnBuyItem(); });
-  f.handler("OnCharacterSound", [this] { OnCharacterSound(); });
-  f.handler("OnManSound", [this] { OnManSound(); });
+  f.handler("Onbuttonclick", this, &SoundManager::Onbuttonclick);
+  f.handler("OnMeterStop", this, &SoundManager::OnMeterStop);
+  f.handler("OnLevelWin", this, &SoundManager::OnLevelWin);
+  f.handler("OnLevelLose", this, &SoundManager::OnLevelLose);
+  f.handler("OnAlert", this, &SoundManager::OnAlert);
+  f.handler("OnCoin5x", this, &SoundManager::OnCoin5x);
+  f.handler("OnBuyItem", this, &SoundManager::OnBuyItem);
+  f.handler("OnCharacterSound", this, &SoundManager::OnCharacterSound);
+  f.handler("OnManSound", this, &SoundManager::OnManSound);
 }
 
 bool SoundManager::soundOn() const { return prefs().getInt(keys::Sound) == 1; }

@@ -13,10 +13,10 @@ void VibrationManager::start() {
 }
 
 void VibrationManager::declareFields(eng::Fields& f) {
-  f.handler("FirstLite", [this] { FirstLite(); });
-  f.handler("SecondLite", [this] { SecondLite(); });
-  f.handler("ThirdLite", [this] { ThirdLite(); });
-  f.handler("FourthLite", [this] { FourthLite(); });
+  f.handler("FirstLite", this, &VibrationManager::FirstLite);
+  f.handler("SecondLite", this, &VibrationManager::SecondLite);
+  f.handler("ThirdLite", this, &VibrationManager::ThirdLite);
+  f.handler("FourthLite", this, &VibrationManager::FourthLite);
 }
 
 bool VibrationManager::vibrationOn() const { return prefs().getInt(keys::Vibration) == 1; }
