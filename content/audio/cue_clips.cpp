@@ -7,7 +7,7 @@
 #include "content/audio/instruments.h"
 #include "content/audio/room_effects.h"
 #include "content/audio/synth_dsp.h"
-#include "content/audio/synth_random.h"
+#include "engine/core/random.h"
 
 namespace content::synth {
 namespace {
@@ -60,7 +60,7 @@ Track renderLevelWin() {
   // over a warm chord, then sparkles that glitter out into the room.
   constexpr double kLength = 1.9;
   Track dry = Track::ofSeconds(2, kLength);
-  NoiseSource random(31);
+  eng::Random random(31);
 
   struct FanfareNote {
     double start, length, midi, pan;
@@ -120,8 +120,8 @@ Track renderLevelWin() {
   constexpr std::array<int, 5> kPentatonic{0, 2, 4, 7, 9};
   for (int i = 0; i < 22; ++i) {
     const double start = 0.45 + 1.1 * std::pow(random.unit(), 1.4);
-    const int degree = kPentatonic[random.nextBits() % kPentatonic.size()];
-    const double midi = 96.0 + degree + 12.0 * (random.nextBits() % 2);
+    const int degree = kPentatonic[random.bits32() % kPentatonic.size()];
+    const double midi = 96.0 + degree + 12.0 * (random.bits32() % 2);
     const double fade = 1.0 - (start - 0.45) / 1.3;
     dry.mix(bellTone(midiToHz(midi), 0.12, 60 + static_cast<std::uint32_t>(i)), frameAt(start),
             0.22 * fade, random.bipolar() * 0.8);

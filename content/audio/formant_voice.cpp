@@ -6,7 +6,7 @@
 
 #include "content/audio/sample_track.h"
 #include "content/audio/synth_dsp.h"
-#include "content/audio/synth_random.h"
+#include "engine/core/random.h"
 
 namespace content::synth {
 namespace {
@@ -44,7 +44,7 @@ class KeyCursor {
 // seconds: the unsteadiness of a real voice.
 class SlowWander {
  public:
-  SlowWander(NoiseSource& noise, double period) : noise_(noise), period_(period), from_(0), to_(noise.bipolar()) {}
+  SlowWander(eng::Random& noise, double period) : noise_(noise), period_(period), from_(0), to_(noise.bipolar()) {}
   double at(double t) {
     while (t >= nextChange_) {
       from_ = to_;
@@ -55,7 +55,7 @@ class SlowWander {
   }
 
  private:
-  NoiseSource& noise_;
+  eng::Random& noise_;
   double period_;
   double from_;
   double to_;
@@ -72,7 +72,7 @@ std::vector<float> renderVoice(const VoiceScript& script) {
   if (script.pitch.empty() || script.keys.empty()) return {};
   KeyCursor<PitchKey> pitchCursor(script.pitch);
   KeyCursor<VoiceKey> shapeCursor(script.keys);
-  NoiseSource noise(script.seed);
+  eng::Random noise(script.seed);
 
   Phasor glottis;
   OnePole tilt;

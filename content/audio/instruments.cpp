@@ -6,7 +6,7 @@
 
 #include "content/audio/sample_track.h"
 #include "content/audio/synth_dsp.h"
-#include "content/audio/synth_random.h"
+#include "engine/core/random.h"
 
 namespace content::synth {
 namespace {
@@ -78,7 +78,7 @@ std::vector<float> bellTone(double hz, double ringSeconds, std::uint32_t seed) {
   std::vector<Decay> decays;
   // A partial is dropped once it is 80 dB down: the short high ones then cost little.
   std::array<double, kPartials.size()> silentAfter{};
-  NoiseSource noise(seed);
+  eng::Random noise(seed);
   for (std::size_t p = 0; p < kPartials.size(); ++p) {
     phasors[p].setHz(std::min(hz * kPartials[p].ratio, 0.45 * kRate));
     phasors[p].phase = noise.unit();  // random phases keep repeated strikes from sounding cloned
@@ -96,7 +96,7 @@ std::vector<float> bellTone(double hz, double ringSeconds, std::uint32_t seed) {
 }
 
 std::vector<float> noiseBurst(double seconds, double centreHz, double q, double tau, std::uint32_t seed) {
-  NoiseSource noise(seed);
+  eng::Random noise(seed);
   StateVariableFilter filter;
   filter.set(centreHz, q);
   Decay fall(tau);
@@ -118,7 +118,7 @@ std::vector<float> kickDrum() {
 
 std::vector<float> handClap(std::uint32_t seed) {
   // A few hands a moment apart, then the room.
-  NoiseSource noise(seed);
+  eng::Random noise(seed);
   StateVariableFilter colour;
   colour.set(1800.0, 0.7);
   Decay tail(0.07);
@@ -134,7 +134,7 @@ std::vector<float> handClap(std::uint32_t seed) {
 }
 
 std::vector<float> closedHat(std::uint32_t seed) {
-  NoiseSource noise(seed);
+  eng::Random noise(seed);
   StateVariableFilter bright;
   bright.set(6500.0, 0.8);
   Decay fall(0.022);
@@ -142,7 +142,7 @@ std::vector<float> closedHat(std::uint32_t seed) {
 }
 
 std::vector<float> shaker(std::uint32_t seed) {
-  NoiseSource noise(seed);
+  eng::Random noise(seed);
   StateVariableFilter band;
   band.set(6500.0, 1.2);
   Decay fall(0.03);
@@ -197,7 +197,7 @@ std::vector<float> electricPiano(double hz, double gateSeconds) {
 
 std::vector<float> warmPad(double hz, double gateSeconds, std::uint32_t seed) {
   // Two detuned saws, darkened: a soft bed that swells in and out.
-  NoiseSource noise(seed);
+  eng::Random noise(seed);
   Phasor a;
   Phasor b;
   a.setHz(hz * centsToRatio(-7));

@@ -16,16 +16,6 @@ void Random::reseed(std::uint64_t seed) {
   state_[1] = splitmix(seed);
 }
 
-// xorshift128+
-std::uint64_t Random::next() {
-  std::uint64_t s1 = state_[0];
-  const std::uint64_t s0 = state_[1];
-  state_[0] = s0;
-  s1 ^= s1 << 23;
-  state_[1] = s1 ^ s0 ^ (s1 >> 17) ^ (s0 >> 26);
-  return state_[1] + s0;
-}
-
 std::uint64_t Random::below(std::uint64_t span) {
   // Rejection keeps every value equally likely.
   const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
