@@ -27,8 +27,10 @@ Color lighter(Color c, float t) { return mix(c, Color{255, 255, 255, c.a}, t); }
 Color darker(Color c, float t) { return mix(c, Color{0, 0, 0, c.a}, t); }
 
 Color multiply(Color a, Color b) {
-  return {static_cast<std::uint8_t>(a.r * b.r / 255), static_cast<std::uint8_t>(a.g * b.g / 255),
-          static_cast<std::uint8_t>(a.b * b.b / 255), static_cast<std::uint8_t>(a.a * b.a / 255)};
+  // To the nearest step like the rest: truncating would darken every tint by
+  // up to a step, and a half-lit channel (1 x 128) would go out altogether.
+  auto mul = [](std::uint8_t p, std::uint8_t q) { return static_cast<std::uint8_t>((p * q + 127) / 255); };
+  return {mul(a.r, b.r), mul(a.g, b.g), mul(a.b, b.b), mul(a.a, b.a)};
 }
 
 Color fade(Color c, float alpha01) { return {c.r, c.g, c.b, channel(c.a * clamp01(alpha01))}; }

@@ -3,6 +3,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
 #include "engine/render/canvas.h"
+#include "engine/render/color_ops.h"
 #include "engine/render/picture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -12,11 +13,7 @@ namespace eng {
 
 namespace {
 // A button that cannot be pressed shows its picture greyed and half see-through.
-Color disabledTint(Color c) {
-  constexpr Color kDisabled{200, 200, 200, 128};
-  auto mul = [](std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>((a * b + 127) / 255); };
-  return {mul(c.r, kDisabled.r), mul(c.g, kDisabled.g), mul(c.b, kDisabled.b), mul(c.a, kDisabled.a)};
-}
+Color disabledTint(Color c) { return multiply(c, Color{200, 200, 200, 128}); }
 }  // namespace
 
 void SceneRenderer::draw(World& world, Canvas& canvas) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/canvas.h"
+#include "engine/render/color_ops.h"
 #include "engine/render/picture.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/ui/button.h"
@@ -74,6 +75,22 @@ TEST(SceneRenderer, AMissingPictureIsReportedOnceAndSkipped) {
   ASSERT_EQ(fx.errorCount(), 1u);
   EXPECT_NE(fx.errorLines()[0].find("no/such"), std::string::npos);
   EXPECT_NE(fx.errorLines()[0].find("Ghost"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace eng
+
+// --- colour arithmetic ---------------------------------------------------------
+
+namespace eng {
+namespace {
+
+// The greyed button's tint and every painter's tint are one product: white
+// changes nothing and each channel rounds to its nearest step.
+TEST(ColorOps, MultiplyRoundsToTheNearestStep) {
+  const Color c{10, 128, 250, 200};
+  EXPECT_EQ(multiply(c, Color{}), c) << "white tints nothing";
+  EXPECT_EQ(multiply(Color{255, 1, 128, 3}, Color{128, 128, 128, 85}), (Color{128, 1, 64, 1}));
 }
 
 }  // namespace
