@@ -1,11 +1,25 @@
 #include "app/app_options.h"
 
+#include <charconv>
 #include <cstdio>
-#include <stdexcept>
 
 #include <CLI/CLI.hpp>
 
+#include "engine/core/error.h"
+
 namespace app {
+
+namespace {
+// "--autoplay" without a value means the default skill.
+eng::Result<float> skillFrom(const std::string& text) {
+  if (text.empty()) return 0.7f;
+  float skill = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), skill);
+  if (ec != std::errc() || end != text.data() + text.size() || !(skill >= 0 && skill <= 1))
+    return eng::Error{"--autoplay", "expected a skill from 0 to 1, got \"" + text + "\""};
+  return skill;
+}
+}  // namespace
 
 std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
   CLI::App cli{"swingmeter: stop the swinging arrow in the best zone to fill the level bar."};
@@ -29,19 +43,12 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
     return cli.exit(e);
   }
   if (cli.count("--autoplay") > 0) {
-    // "--autoplay" without a value means the default skill.
-    float skill = 0.7f;
-    if (!autoplay.empty()) {
-      try {
-        std::size_t used = 0;
-        skill = std::stof(autoplay, &used);
-        if (used != autoplay.size() || !(skill >= 0 && skill <= 1)) throw std::invalid_argument(autoplay);
-      } catch (const std::exception&) {
-        std::fprintf(stderr, "--autoplay: expected a skill from 0 to 1, got \"%s\"\n", autoplay.c_str());
-        return 2;
-      }
+    const eng::Result<float> skill = skillFrom(autoplay);
+    if (!skill) {
+      std::fprintf(stderr, "%s\n", skill.error().text().c_str());
+      return 2;
     }
-    o.autoplay = skill;
+    o.autoplay = *skill;
   }
   return std::nullopt;
 }

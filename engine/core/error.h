@@ -7,6 +7,11 @@
 // in words a player or a maintainer can act on. Nothing in the engine throws
 // across its interface; code that owns a log reports an Error there once, with
 // Error::text(), and goes on with a sound default.
+//
+// Log lines have one shape: "Subsystem: where: why", the subsystem a
+// maintainer knows ("Content", "Resources", "Renderer", "Audio", "Save"),
+// then the Error's text: "Content: scenes/home.json: Canvas/Play.onClick: no
+// object at path "Canvas/Nope"".
 #include <optional>
 #include <string>
 #include <utility>

@@ -1,6 +1,7 @@
 #include "engine/render/scene_renderer.h"
 
 #include "engine/anim/animator.h"
+#include "engine/core/error.h"
 #include "engine/core/world.h"
 #include "engine/render/canvas.h"
 #include "engine/render/color_ops.h"
@@ -39,7 +40,7 @@ void SceneRenderer::drawObject(const GameObject& o, Canvas& canvas, double now) 
       const Painter* painter = pictures_.find(image->picture);
       if (painter == nullptr) {
         if (missing_.insert(image->picture).second)
-          log_.error("Renderer: no picture named \"" + image->picture + "\" (at " + o.path() + ")");
+          log_.error("Renderer: " + Error{o.path(), "no picture named \"" + image->picture + "\""}.text());
         continue;
       }
       PictureContext ctx;

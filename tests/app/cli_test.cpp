@@ -94,6 +94,14 @@ TEST(CommandLine, BadScriptLineStopsTheRunWithItsNumber) {
   EXPECT_NE(r.err.find("line 2: expected"), std::string::npos) << r.err;
 }
 
+TEST(CommandLine, AnAutoplaySkillOutsideNoughtToOneIsAUsageError) {
+  for (const char* bad : {"2", "-0.1", "skilled", "0.5x", "nan"}) {
+    const auto r = runGame({"--headless", "--quiet", "--frames", "1", "--autoplay", bad});
+    EXPECT_EQ(r.exitCode, 2) << bad;
+    EXPECT_NE(r.err.find("--autoplay: expected a skill from 0 to 1"), std::string::npos) << r.err;
+  }
+}
+
 // Values that pass a loose check but no conversion the game makes: the run
 // stops before its first frame, as for any bad line, and never aborts.
 TEST(CommandLine, OutOfRangeScriptValuesStopTheRunWithTheirLine) {
