@@ -119,6 +119,29 @@ void BM_EngineFrameWithTreeWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFrameWithTreeWalk);
 
+// What a kept reference costs: a Ref (the shared slot block plus a handle)
+// copied and read, against a bare handle looked up in the world's table.
+void BM_RefCopyAndRead(benchmark::State& state) {
+  Engine engine;
+  const eng::GameObject* target = engine.world.find("Canvas3/Panel4/Leaf5");
+  const eng::Ref<eng::GameObject> kept(const_cast<eng::GameObject*>(target));
+  for (auto _ : state) {
+    const eng::Ref<eng::GameObject> copy = kept;
+    benchmark::DoNotOptimize(copy.get());
+  }
+}
+BENCHMARK(BM_RefCopyAndRead);
+
+void BM_HandleCopyAndRead(benchmark::State& state) {
+  Engine engine;
+  const eng::Handle kept = engine.world.find("Canvas3/Panel4/Leaf5")->handle();
+  for (auto _ : state) {
+    const eng::Handle copy = kept;
+    benchmark::DoNotOptimize(engine.world.objects().get(copy));
+  }
+}
+BENCHMARK(BM_HandleCopyAndRead);
+
 // The floor: one virtual call on each of as many objects, nothing else.
 struct Updatable {
   virtual ~Updatable() = default;
