@@ -65,7 +65,10 @@ bool RunPlayer(const PlayerSpec& spec, PlayerResult& result, std::string& error)
   std::optional<kit::TempFolder> save;
   if (!makeScratchSave(save, error)) return false;
   app::GameApp game(HeadlessOptions(spec.seed, save->path().string()));
-  if (!game.start(error)) return false;
+  if (const eng::Status started = game.start(); !started) {
+    error = started.error().text();
+    return false;
+  }
   game.step();
   game.world().loadSceneNow(1);
   app::Autoplay player(spec.skill, spec.seed);
@@ -93,7 +96,10 @@ bool ReadStorePrices(std::vector<StoreItem>& items, std::string& error) {
   std::optional<kit::TempFolder> save;
   if (!makeScratchSave(save, error)) return false;
   app::GameApp game(HeadlessOptions(1, save->path().string()));
-  if (!game.start(error)) return false;
+  if (const eng::Status started = game.start(); !started) {
+    error = started.error().text();
+    return false;
+  }
   game.step();
   const game::HomeManager* home = game.world().findLive<game::HomeManager>();
   if (home == nullptr) {
