@@ -29,8 +29,7 @@ struct GameScene {
   GameScene() {
     // The home scene writes the first-start values.
     game = std::make_unique<app::GameApp>(bench::headlessOptions(dir.path(), 0));
-    std::string error;
-    ok = game->start(error);
+    ok = game->start().ok();
     if (!ok) return;
     game->step();
     game->world().loadSceneNow(1);
