@@ -7,31 +7,22 @@
 namespace game {
 
 float ADDoubeScoreTimer::timer = 0;
-eng::Ref<ADDoubeScoreTimer> ADDoubeScoreTimer::instance;
+SurvivingSingleton<ADDoubeScoreTimer> ADDoubeScoreTimer::instance;
 
-void ADDoubeScoreTimer::awake() {
-  if (instance && instance.get() != this) {
-    isCopy_ = true;
-    world().destroy(&gameObject());
-  }
-}
+void ADDoubeScoreTimer::awake() { instance.claim(*this); }
 
-void ADDoubeScoreTimer::start() {
-  if (isCopy_) return;
-  world().dontDestroyOnLoad(&gameObject());
-  instance = this;
-}
+void ADDoubeScoreTimer::start() { instance.keep(*this); }
 
 void ADDoubeScoreTimer::onEnable() {
   // A copy on its way out must not wind the running period back to what the
   // store held a frame ago.
-  if (isCopy_) return;
+  if (instance.isCopy(*this)) return;
   const float stored = prefs().getFloat(keys::TimerDouble);
   timer = stored > 0 ? stored : 0;
 }
 
 void ADDoubeScoreTimer::update() {
-  if (isCopy_) return;
+  if (instance.isCopy(*this)) return;
   if (timer >= 0) {
     timer -= deltaTime();
   } else {
@@ -41,7 +32,7 @@ void ADDoubeScoreTimer::update() {
 }
 
 void ADDoubeScoreTimer::onDestroy() {
-  if (instance.get() == this) instance.reset();
+  instance.release(*this);
 }
 
 }  // namespace game

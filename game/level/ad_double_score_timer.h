@@ -10,6 +10,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
+#include "game/common/surviving_singleton.h"
 
 namespace game {
 
@@ -26,8 +27,7 @@ class ADDoubeScoreTimer final : public eng::Behaviour {
   static float timer;
 
  private:
-  static eng::Ref<ADDoubeScoreTimer> instance;
-  bool isCopy_ = false;
+  static SurvivingSingleton<ADDoubeScoreTimer> instance;
 };
 
 }  // namespace game
