@@ -106,7 +106,7 @@ TEST(CommandLine, AnAutoplaySkillOutsideNoughtToOneIsAUsageError) {
 // stops before its first frame, as for any bad line, and never aborts.
 TEST(CommandLine, OutOfRangeScriptValuesStopTheRunWithTheirLine) {
   for (const char* bad : {"set-pref Coin float 1e300", "set-pref Level int 4294967296", "tap 1e300 1"}) {
-    TempDir dir;
+    TempFolder dir;
     const auto script = writeFile(dir, "range.txt", std::string("frames 1\n") + bad + "\n");
     const auto r = runGame({"--headless", "--quiet", "--content-dir", kDemo, "--save-dir",
                             (dir.path() / "s").string(), "--script", script, "--dump-state"});

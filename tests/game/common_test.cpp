@@ -11,7 +11,7 @@
 #include "game/common/numbers.h"
 #include "game/common/pref_keys.h"
 #include "game/common/surviving_singleton.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/kit/engine_fixture.h"
 
 namespace {
 
