@@ -1,11 +1,11 @@
 #include "app/app_options.h"
 
-#include <charconv>
 #include <cstdio>
 
 #include <CLI/CLI.hpp>
 
 #include "engine/core/error.h"
+#include "engine/core/number_chars.h"
 
 namespace app {
 
@@ -14,7 +14,7 @@ namespace {
 eng::Result<float> skillFrom(const std::string& text) {
   if (text.empty()) return 0.7f;
   float skill = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), skill);
+  const auto [end, ec] = eng::floatFromChars(text.data(), text.data() + text.size(), skill);
   if (ec != std::errc() || end != text.data() + text.size() || !(skill >= 0 && skill <= 1))
     return eng::Error{"--autoplay", "expected a skill from 0 to 1, got \"" + text + "\""};
   return skill;
