@@ -240,7 +240,6 @@ void World::runFrame(FrameInput input, double deltaSeconds) {
   runStarts();
   runUpdates();
   runTimed();
-  if (physicsStep_) physicsStep_(deltaSeconds);  // the physics world's step opens the physics phase
   phases_.run(FramePhase::Physics, *this);
   phases_.run(FramePhase::Animation, *this);
   phases_.run(FramePhase::Draw, *this);

@@ -117,10 +117,6 @@ class World {
   // Called in the draw phase of each frame, after its systems (the app's
   // renderer, if any).
   void setDrawHook(std::function<void(World&)> hook) { drawHook_ = std::move(hook); }
-  // The physics world's step: called once a frame with the frame's duration,
-  // first in the physics phase (after the timed work, before the animators
-  // and the draw). Not owned: the physics world clears it when it goes.
-  void setPhysicsStep(std::function<void(double)> step) { physicsStep_ = std::move(step); }
 
   // --- scenes -----------------------------------------------------------
   // Loads at the end of the current frame (or at once, before the first frame).
@@ -134,6 +130,8 @@ class World {
   // --- time -------------------------------------------------------------
   double time() const { return time_; }
   float deltaTime() const { return static_cast<float>(deltaTime_); }
+  // The frame's duration at full precision, for fixed-step accumulators.
+  double frameSeconds() const { return deltaTime_; }
   double deltaSeconds() const { return deltaTime_; }  // unrounded, for clocks that add it up
   std::uint64_t frameCount() const { return frame_; }
   int targetFrameRate() const { return targetFrameRate_; }
@@ -225,7 +223,6 @@ class World {
   bool loading_ = false;
 
   std::function<void(World&)> drawHook_;
-  std::function<void(double)> physicsStep_;
   std::optional<int> pendingScene_;
   int sceneIndex_ = -1;
   double time_ = 0;

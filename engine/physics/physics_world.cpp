@@ -22,8 +22,20 @@ PhysicsWorld::PhysicsWorld() : simulation_(std::make_shared<Simulation>()) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
+namespace {
+// The physics phase of the frame: the fixed steps the frame's time made due.
+class PhysicsStep final : public FrameSystem {
+ public:
+  explicit PhysicsStep(PhysicsWorld& physics) : physics_(physics) {}
+  void run(World& world) override { physics_.advance(world.frameSeconds()); }
+
+ private:
+  PhysicsWorld& physics_;
+};
+}  // namespace
+
 void PhysicsWorld::attach(World& world) {
-  world.setPhysicsStep([this](double frameSeconds) { advance(frameSeconds); });
+  world.addPhase(FramePhase::Physics, "physics", std::make_unique<PhysicsStep>(*this));
 }
 
 void PhysicsWorld::advance(double frameSeconds) {

@@ -197,7 +197,6 @@ TEST(PhysicsLifetime, BodiesMayOutliveThePhysicsWorld) {
   GameObject* o = fx.world.createObject("coin");
   fx.world.addComponent<Rigidbody2D>(*o, *physics)->addForce({1, 1});
   physics->advance(kStep);
-  fx.world.setPhysicsStep(nullptr);
   physics.reset();
   fx.world.destroy(o);
   fx.frame();  // frees the body after its world has gone: nothing dangles
