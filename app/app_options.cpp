@@ -37,6 +37,7 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
   cli.add_option("--autoplay", autoplay, "Let a player model play (skill 0..1; default 0.7)")->expected(0, 1);
   cli.add_option("--content-dir", o.contentDir, "Folder of scenes and resources (default: built in)");
   cli.add_flag("--quiet", o.quiet, "No log lines on the console");
+  cli.add_flag("--full-redraw", o.fullRedraw, "Draw every frame whole instead of only what changed");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -20,6 +20,7 @@ struct AppOptions {
   std::optional<float> autoplay;    // player model skill 0..1
   std::string contentDir;           // empty: the content built in
   bool quiet = false;               // no log lines on stderr (tests)
+  bool fullRedraw = false;          // draw and show every frame whole (for comparison)
 };
 
 // Parses argv. Returns the exit code to stop with (0 after --help) or nothing

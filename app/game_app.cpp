@@ -11,6 +11,7 @@
 #include "app/autoplay.h"
 #include "app/backends.h"
 #include "content/audio/clip_library.h"
+#include "engine/audio/deferred_audio.h"
 #include "engine/backend/sdl/frame_painter.h"
 #include "engine/backend/sdl/game_window.h"
 #include "app/state_dump.h"
@@ -86,6 +87,7 @@ eng::Status GameApp::start() {
   if (!options_.headless) {
     std::string error;
     window_ = eng::sdl::GameWindow::open(*pictures_, *log_, contentDir, !options_.offline, error);
+    if (window_) window_->setFullRedraw(options_.fullRedraw);
     if (!window_) {
       // No display: still show something useful rather than a raw SDL error.
       std::fprintf(stderr,
@@ -109,19 +111,26 @@ void GameApp::openBackends(bool windowed) {
   // A headless run uses the recording backends unless an audio driver is
   // named explicitly (SDL_AUDIODRIVER=disk writes the mix to a file).
   const char* driver = std::getenv("SDL_AUDIODRIVER");
-  const bool wantAudioDevice = windowed || (driver != nullptr && *driver != '\0');
+  const bool wantAudioDevice = driver != nullptr && *driver != '\0';
+  haptics_ = windowed ? openHapticsDevice(*log_) : nullptr;
+  if (!haptics_) {
+    auto recording = std::make_unique<eng::RecordingHaptics>();
+    recordingHaptics_ = recording.get();
+    haptics_ = std::move(recording);
+  }
+  if (windowed) {
+    // A sound server can take a tenth of a second to answer: the window's
+    // first frame does not wait for it (haptics are open by now, so nothing
+    // else is starting SDL meanwhile).
+    audio_ = std::make_unique<eng::DeferredAudio>(*log_, [](eng::Log& log) { return openAudioDevice(log); });
+    return;
+  }
   audio_ = wantAudioDevice ? openAudioDevice(*log_) : nullptr;
   if (!audio_) {
     // openAudioDevice() has said why, once; the game goes on silently.
     auto recording = std::make_unique<eng::RecordingAudio>();
     recordingAudio_ = recording.get();
     audio_ = std::move(recording);
-  }
-  haptics_ = windowed ? openHapticsDevice(*log_) : nullptr;
-  if (!haptics_) {
-    auto recording = std::make_unique<eng::RecordingHaptics>();
-    recordingHaptics_ = recording.get();
-    haptics_ = std::move(recording);
   }
 }
 

@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
   using Clock = std::chrono::steady_clock;
   const auto begin = Clock::now();
   long frames = 0;
+  Clock::time_point firstShown{};
   float angle = 57, step = -1.796875f;
   for (bool running = true; running && std::chrono::duration<double>(Clock::now() - begin).count() < seconds;) {
     const auto frameStart = Clock::now();
@@ -141,7 +142,7 @@ int main(int argc, char** argv) {
     SDL_GetRendererOutputSize(renderer.get(), &ow, &oh);
     drawFrame(renderer.get(), ow, oh, angle);
     SDL_RenderPresent(renderer.get());
-    ++frames;
+    if (frames++ == 0) firstShown = Clock::now();
     const auto next = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
     if (Clock::now() < next) std::this_thread::sleep_until(next);
   }
@@ -155,6 +156,8 @@ int main(int argc, char** argv) {
   const double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
                      usage.ru_stime.tv_usec / 1e6;
   std::printf("floor_gauge: %ld frames in %.2f s (%.1f fps), window %dx%d\n", frames, wall, frames / wall, width, height);
+  std::printf("floor_gauge: first frame at %.6f s of the steady clock\n",
+              std::chrono::duration<double>(firstShown.time_since_epoch()).count());
   std::printf("floor_gauge: cpu %.3f s (%.1f %% of one core), peak rss %ld KB\n", cpu, 100 * cpu / wall, usage.ru_maxrss);
   return 0;
 }

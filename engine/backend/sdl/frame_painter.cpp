@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/backend/sdl/font_cache.h"
+#include "engine/backend/sdl/frame_damage.h"
 #include "engine/backend/sdl/screenshot.h"
 #include "engine/backend/sdl/sdl_canvas.h"
 #include "engine/core/log.h"
@@ -44,15 +47,23 @@ FramePainter::~FramePainter() = default;
 
 bool FramePainter::ok() const { return error_.empty(); }
 
-void FramePainter::setLayerCaching(bool on) { canvas_->setLayerCaching(on); }
+void FramePainter::setLayerCaching(bool on) {
+  canvas_->setLayerCaching(on);
+  keptValid_ = false;
+}
 
-void FramePainter::draw(eng::World& world, int targetWidth, int targetHeight) {
-  const Viewport v = fitPortrait(targetWidth, targetHeight);
-  // The frame's own backdrop, then the letterbox bars around it. Clearing
-  // to the backdrop costs far less than filling the frame over a clear.
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 30, 24, 60, 255);
-  SDL_RenderClear(renderer_);
+void FramePainter::setFullRedraw(bool on) {
+  fullRedraw_ = on;
+  keptValid_ = false;
+  if (on) kept_.reset();
+}
+
+void FramePainter::TextureDeleter::operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+
+// The frame's own backdrop, then the letterbox bars around it; `within`
+// limits both to one rectangle.
+void FramePainter::paintBackdrop(const Viewport& v, int targetWidth, int targetHeight,
+                                 const SdlCanvas::PixelRect* within) {
   const SDL_Rect frame{static_cast<int>(v.x), static_cast<int>(v.y), static_cast<int>(v.width + 0.5f),
                        static_cast<int>(v.height + 0.5f)};
   const SDL_Rect bars[] = {
@@ -62,11 +73,23 @@ void FramePainter::draw(eng::World& world, int targetWidth, int targetHeight) {
       {frame.x, frame.y + frame.h, frame.w, targetHeight - frame.y - frame.h},              // bottom
   };
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 30, 24, 60, 255);
+  if (within == nullptr) {
+    // Clearing to the backdrop costs far less than filling the frame over a clear.
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderClear(renderer_);
+  } else {
+    const SDL_Rect cut{within->x0, within->y0, within->x1 - within->x0, within->y1 - within->y0};
+    SDL_RenderSetClipRect(renderer_, &cut);
+    SDL_RenderFillRect(renderer_, &cut);
+  }
   SDL_SetRenderDrawColor(renderer_, 12, 10, 24, 255);
   for (const SDL_Rect& bar : bars) {
     if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
   }
+}
 
+void FramePainter::walk(eng::World& world, const Viewport& v) {
   const float k = v.height / kScreenUnitsTall;
   // World units (centre origin, y up) to target pixels (top-left origin, y down).
   canvas_->setBaseTransform(eng::Affine2{k, 0, 0, -k, v.x + v.width / 2, v.y + v.height / 2});
@@ -74,6 +97,111 @@ void FramePainter::draw(eng::World& world, int targetWidth, int targetHeight) {
   canvas_->pushClip({0, 0}, {eng::kLogicalWidth / eng::kPixelsPerUnit, kScreenUnitsTall});
   scene_->draw(world, *canvas_);
   canvas_->popClip();
+  canvas_->flush();
+}
+
+void FramePainter::setTargetKeepsFrame(bool on) {
+  targetKeeps_ = on;
+  keptValid_ = false;
+  kept_.reset();
+}
+
+bool FramePainter::keepFrame(int targetWidth, int targetHeight) {
+  if (fullRedraw_ || cannotKeep_ || targetWidth <= 0 || targetHeight <= 0) return false;
+  if ((kept_ || targetKeeps_) && keptWidth_ == targetWidth && keptHeight_ == targetHeight) return true;
+  keptValid_ = false;
+  keptWidth_ = targetWidth;
+  keptHeight_ = targetHeight;
+  if (targetKeeps_) return true;
+  kept_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, targetWidth,
+                                targetHeight));
+  if (!kept_) {
+    cannotKeep_ = true;
+    return false;
+  }
+  // Shown as it is: the frame replaces whatever the target held.
+  SDL_SetTextureBlendMode(kept_.get(), SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(kept_.get(), SDL_ScaleModeNearest);
+  return true;
+}
+
+bool FramePainter::draw(eng::World& world, int targetWidth, int targetHeight) {
+  const Viewport v = fitPortrait(targetWidth, targetHeight);
+  canvas_->beginFrame();
+  lastDamage_.clear();
+  if (!keepFrame(targetWidth, targetHeight)) {
+    paintBackdrop(v, targetWidth, targetHeight, nullptr);
+    walk(world, v);
+    lastDamage_.push_back({0, 0, targetWidth, targetHeight});
+    return true;
+  }
+  if (targetKeeps_) {
+    redrawDamage(world, v, targetWidth, targetHeight);
+  } else {
+    SDL_Texture* const output = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, kept_.get()) != 0) {
+      kept_.reset();
+      cannotKeep_ = true;
+      return draw(world, targetWidth, targetHeight);
+    }
+    redrawDamage(world, v, targetWidth, targetHeight);
+    SDL_SetRenderTarget(renderer_, output);
+  }
+  return !lastDamage_.empty();
+}
+
+long long FramePainter::lastDrawnPixels() const {
+  long long pixels = 0;
+  for (const SdlCanvas::PixelRect& r : lastDamage_) pixels += static_cast<long long>(r.x1 - r.x0) * (r.y1 - r.y0);
+  return pixels;
+}
+
+void FramePainter::redrawDamage(eng::World& world, const Viewport& v, int targetWidth, int targetHeight) {
+  const SdlCanvas::PixelRect whole{0, 0, targetWidth, targetHeight};
+  if (!keptValid_) {
+    // Nothing kept to compare with: one pass draws the frame whole and lists it.
+    paintBackdrop(v, targetWidth, targetHeight, nullptr);
+    canvas_->beginSurvey(true);
+    walk(world, v);
+    previous_ = canvas_->surveyed();
+    lastDamage_.push_back(whole);
+    canvas_->endFrame();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    keptValid_ = true;
+    return;
+  }
+  canvas_->beginSurvey();
+  walk(world, v);
+  canvas_->beginRedraw();
+  std::vector<SdlCanvas::DrawnItem> now = canvas_->surveyed();
+  FrameDamage damage = compareFrames(previous_, now);
+  previous_ = std::move(now);
+  if (damage.full) {
+    paintBackdrop(v, targetWidth, targetHeight, nullptr);
+    walk(world, v);
+    lastDamage_.push_back(whole);
+  } else if (!damage.none()) {
+    std::erase_if(damage.rects, [&](SdlCanvas::PixelRect& r) {
+      r = {std::max(r.x0, whole.x0), std::max(r.y0, whole.y0), std::min(r.x1, whole.x1), std::min(r.y1, whole.y1)};
+      return r.empty();
+    });
+    for (const SdlCanvas::PixelRect& r : damage.rects) paintBackdrop(v, targetWidth, targetHeight, &r);
+    if (!damage.rects.empty()) {
+      canvas_->setDamage(damage.rects);
+      walk(world, v);
+      canvas_->setDamage({});
+    }
+    lastDamage_ = std::move(damage.rects);
+  }
+  canvas_->endFrame();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  keptValid_ = true;
+}
+
+void FramePainter::show() {
+  if (!kept_ || !keptValid_ || targetKeeps_) return;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderCopy(renderer_, kept_.get(), nullptr, nullptr);
 }
 
 bool FramePainter::saveOffscreen(eng::World& world, const eng::PictureLibrary& pictures, eng::Log& log,
@@ -88,6 +216,7 @@ bool FramePainter::saveOffscreen(eng::World& world, const eng::PictureLibrary& p
     error = painter.error();
     return false;
   }
+  painter.setFullRedraw(true);  // one frame: nothing to keep
   painter.draw(world, target.width(), target.height());
   return target.savePng(path, &error);
 }

@@ -2,10 +2,23 @@
 // Draws the world into an SDL renderer: the portrait frame (1080x1920
 // logical) fitted into the target with letterbox bars, through the scene
 // renderer and our SDL canvas.
+//
+// Most frames change a small part of the screen (the arrow, a number), so
+// the painter keeps the last frame in a texture and redraws only where the
+// frame differs from it: each frame is first surveyed (every draw listed
+// with its look and bounds, nothing rasterised), compared with the last one
+// (see FrameDamage), and only the damaged rectangles are drawn again, cut to
+// them. A frame that changed nothing draws nothing and need not be shown.
+// With a full redraw, or where the renderer cannot keep a texture, every
+// frame is drawn whole straight into the target, as a reference.
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/backend/sdl/sdl_canvas.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace eng {
 class Log;
@@ -35,7 +48,26 @@ class FramePainter {
   bool ok() const;
   const std::string& error() const { return error_; }
 
-  void draw(eng::World& world, int targetWidth, int targetHeight);
+  // Brings the frame up to date with the world; true when it changed since
+  // the last call. With a kept frame the target is left as it was: show()
+  // puts the frame on it.
+  bool draw(eng::World& world, int targetWidth, int targetHeight);
+  // Copies the kept frame onto the renderer's current target (nothing to do
+  // when the frame was drawn straight into it).
+  void show();
+
+  // On: every frame is drawn whole into the target, as before frames were kept.
+  void setFullRedraw(bool on);
+  bool fullRedraw() const { return fullRedraw_; }
+  // On: the target itself keeps what was drawn into it from frame to frame
+  // (a back buffer that is never swapped), so the damage is redrawn there
+  // and no texture is kept.
+  void setTargetKeepsFrame(bool on);
+  // Where the last draw() changed the target (all of it for a full draw).
+  const std::vector<SdlCanvas::PixelRect>& lastDamage() const { return lastDamage_; }
+
+  // Pixels drawn again by the last draw() (the whole target for a full one).
+  long long lastDrawnPixels() const;
 
   // Off: pictures paint their still layers every frame instead of keeping
   // them as textures (to compare looks or cost).
@@ -47,7 +79,23 @@ class FramePainter {
                             const std::string& contentDir, const std::string& path, std::string& error);
 
  private:
+  struct TextureDeleter {
+    void operator()(SDL_Texture* t) const;
+  };
+  void walk(eng::World& world, const Viewport& v);
+  void paintBackdrop(const Viewport& v, int targetWidth, int targetHeight, const SdlCanvas::PixelRect* within);
+  bool keepFrame(int targetWidth, int targetHeight);
+  void redrawDamage(eng::World& world, const Viewport& v, int targetWidth, int targetHeight);
+
   SDL_Renderer* renderer_;
+  bool fullRedraw_ = false;
+  bool targetKeeps_ = false;
+  std::vector<SdlCanvas::PixelRect> lastDamage_;
+  std::unique_ptr<SDL_Texture, TextureDeleter> kept_;  // the last frame, when frames are kept
+  int keptWidth_ = 0, keptHeight_ = 0;
+  bool keptValid_ = false;   // whether kept_ holds the frame surveyed in previous_
+  bool cannotKeep_ = false;  // the renderer refused the texture: draw straight
+  std::vector<SdlCanvas::DrawnItem> previous_;
   std::unique_ptr<eng::sdl::FontCache> fonts_;
   std::unique_ptr<eng::sdl::SdlCanvas> canvas_;
   std::unique_ptr<eng::SceneRenderer> scene_;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/backend/sdl/frame_painter.h"
+#include "engine/backend/sdl/partial_present.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/browser.h"
@@ -70,10 +71,20 @@ std::unique_ptr<GameWindow> GameWindow::open(const eng::PictureLibrary& pictures
     error = w->painter_->error();
     return nullptr;
   }
+  w->partial_ = PartialPresent::open(w->window_.get(), w->renderer_.get());
+  w->painter_->setTargetKeepsFrame(w->partial_ != nullptr);
+  if (w->partial_) log.info("Window: frames are kept in the back buffer and only what changed is shown");
   return w;
 }
 
 GameWindow::~GameWindow() = default;
+
+void GameWindow::setFullRedraw(bool on) {
+  painter_->setFullRedraw(on);
+  // A full redraw swaps whole frames; the kept back buffer is only kept without swaps.
+  painter_->setTargetKeepsFrame(!on && partial_ != nullptr);
+  mustShow_ = true;
+}
 
 std::optional<eng::Vec2> GameWindow::toLogical(int windowX, int windowY) const {
   int ww = 0, wh = 0, ow = 0, oh = 0;
@@ -100,6 +111,10 @@ bool GameWindow::pollEvents(eng::FrameInput& input, eng::PrefStore& prefs) {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
           prefs.flush();
+        // The window system may have lost what was shown: show the kept frame again.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+          mustShow_ = true;
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -125,14 +140,20 @@ bool GameWindow::pollEvents(eng::FrameInput& input, eng::PrefStore& prefs) {
 void GameWindow::run(eng::World& world, eng::PrefStore& prefs,
                      const std::function<bool(eng::FrameInput&)>& beforeFrame) {
   using Clock = std::chrono::steady_clock;
-  world.setDrawHook([this](eng::World& w) {
+  bool changed = false;
+  long long drawnPixels = 0, targetPixels = 0;
+  world.setDrawHook([this, &changed, &drawnPixels, &targetPixels](eng::World& w) {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
-    painter_->draw(w, ow, oh);
+    changed = painter_->draw(w, ow, oh) || changed;
+    drawnPixels += painter_->lastDrawnPixels();
+    targetPixels += static_cast<long long>(ow) * oh;
   });
   auto last = Clock::now();
   const auto runStart = last;
-  long long frames = 0;
+  long long frames = 0, shown = 0;
+  Clock::time_point firstShown{};
+  mustShow_ = true;
   const auto frame = [&]() -> bool {
     if (world.device().quitRequested()) return false;
     const auto frameStart = Clock::now();
@@ -142,8 +163,26 @@ void GameWindow::run(eng::World& world, eng::PrefStore& prefs,
     // A long stall (a dragged window, a breakpoint) must not fast-forward the game.
     const double dt = std::clamp(std::chrono::duration<double>(frameStart - last).count(), 0.0, 0.1);
     last = frameStart;
+    changed = false;
     world.runFrame(std::move(input), dt);
-    SDL_RenderPresent(renderer_.get());
+    // A frame that looks like the last one is not shown again: a still
+    // screen costs the wait for events only.
+    if (changed || mustShow_) {
+      if (partial_ && !painter_->fullRedraw()) {
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
+        const PartialPresent::Rect whole{0, 0, ow, oh};
+        if (mustShow_)
+          partial_->present({&whole, 1}, oh);
+        else
+          partial_->present(painter_->lastDamage(), oh);
+      } else {
+        painter_->show();
+        SDL_RenderPresent(renderer_.get());
+      }
+      mustShow_ = false;
+      if (shown++ == 0) firstShown = Clock::now();
+    }
     ++frames;
     // Vsync paces most displays; the limiter holds the target where it does
     // not. In a browser the page's animation frames pace the loop instead.
@@ -158,9 +197,16 @@ void GameWindow::run(eng::World& world, eng::PrefStore& prefs,
     prefs.flush();
     // One line per windowed run, so a slow machine shows up in any bug report.
     const double seconds = std::chrono::duration<double>(Clock::now() - runStart).count();
-    char summary[128];
-    std::snprintf(summary, sizeof summary, "Window: %lld frames in %.2f s (%.1f fps)", frames, seconds,
-                  seconds > 0 ? static_cast<double>(frames) / seconds : 0.0);
+    // The first frame's time on the steady clock lets a launcher tell how
+    // long the start took.
+    char summary[200];
+    std::snprintf(summary, sizeof summary,
+                  "Window: %lld frames in %.2f s (%.1f fps), %lld shown, %.1f %% of their pixels drawn; the first at "
+                  "%.6f s of the steady clock",
+                  frames, seconds, seconds > 0 ? static_cast<double>(frames) / seconds : 0.0, shown,
+                  targetPixels > 0 ? 100.0 * static_cast<double>(drawnPixels) / static_cast<double>(targetPixels)
+                                   : 0.0,
+                  std::chrono::duration<double>(firstShown.time_since_epoch()).count());
     log_.info(summary);
   };
   eng::browser::runFrames(frame, finish);

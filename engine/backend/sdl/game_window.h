@@ -23,6 +23,7 @@ class World;
 namespace eng::sdl {
 
 class FramePainter;
+class PartialPresent;
 
 class GameWindow {
  public:
@@ -32,6 +33,10 @@ class GameWindow {
   ~GameWindow();
 
   eng::Device& device() { return device_; }
+
+  // On: every frame is drawn whole and shown, instead of redrawing what
+  // changed over the kept frame and showing only changed frames.
+  void setFullRedraw(bool on);
 
   // Runs frames until the window closes, the game quits, or `beforeFrame`
   // returns false. `beforeFrame` may add input. Saves are flushed when the
@@ -60,7 +65,9 @@ class GameWindow {
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
   std::unique_ptr<FramePainter> painter_;
+  std::unique_ptr<PartialPresent> partial_;  // null: frames are presented whole
   bool closed_ = false;
+  bool mustShow_ = true;  // the window needs the frame shown even if unchanged
 };
 
 }  // namespace eng::sdl

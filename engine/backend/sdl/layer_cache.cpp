@@ -144,6 +144,7 @@ LayerCache::Lookup LayerCache::lookup(std::string_view key, Vec2 size, const Lay
   entries_.splice(entries_.begin(), entries_, found->second);
   Entry& entry = *found->second;
   if (entry.texture) {
+    entry.shownInFrame = frame_;
     ++stats_.hits;
     return {Verdict::Show, &entry.layer};
   }
@@ -151,8 +152,16 @@ LayerCache::Lookup LayerCache::lookup(std::string_view key, Vec2 size, const Lay
     ++stats_.painted;
     return {};
   }
+  entry.shownInFrame = frame_;
   ++stats_.renders;
   return {Verdict::Render, &entry.layer};
+}
+
+LayerCache::Lookup LayerCache::peek(std::string_view key, Vec2 size, const LayerShape& shape) {
+  if (!status_ || shape.width <= 0 || shape.height <= 0) return {};
+  const auto found = index_.find(keyOf(key, size, shape));
+  if (found == index_.end() || !found->second->texture) return {};
+  return {Verdict::Show, &found->second->layer};
 }
 
 void LayerCache::discard(const Layer& layer) {
@@ -165,7 +174,7 @@ void LayerCache::discard(const Layer& layer) {
 }
 
 bool LayerCache::makeTexture(Entry& entry, const LayerShape& shape) {
-  evictFor(bytesOf(shape), entry);
+  if (!evictFor(bytesOf(shape), entry)) return false;
   std::unique_ptr<SDL_Texture, TextureDeleter> texture(SDL_CreateTexture(
       renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, shape.width, shape.height));
   if (!texture) {
@@ -193,11 +202,12 @@ void LayerCache::dropTexture(Entry& entry) {
   bytes_ -= bytesOf(entry.layer.shape);
 }
 
-void LayerCache::evictFor(std::size_t bytes, const Entry& keep) {
-  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-    if (bytes_ + bytes <= budgetBytes_ && textures_ < maxLayers_) return;
-    if (&*it != &keep) dropTexture(*it);
+bool LayerCache::evictFor(std::size_t bytes, const Entry& keep) {
+  const auto room = [&] { return bytes_ + bytes <= budgetBytes_ && textures_ < maxLayers_; };
+  for (auto it = entries_.rbegin(); it != entries_.rend() && !room(); ++it) {
+    if (&*it != &keep && !pinned(*it)) dropTexture(*it);
   }
+  return room();
 }
 
 }  // namespace eng::sdl

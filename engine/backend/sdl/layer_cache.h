@@ -20,6 +20,7 @@
 // the count is exceeded.
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
@@ -108,6 +109,18 @@ class LayerCache {
 
   // The layer named `key` at `size` (picture units), wanted at `shape`.
   Lookup lookup(std::string_view key, Vec2 size, const LayerShape& shape);
+  // Starts a frame: from now on, layers shown in the current frame keep
+  // their textures until the next call (a new layer that finds no room is
+  // painted instead), so every pass over one frame finds the same textures
+  // and a frame with more layers than fit does not render them over and
+  // over. Without calls, the least recently used go first, as ever.
+  void beginFrame() {
+    ++frame_;
+    pinning_ = true;
+  }
+  // The same as lookup() for a second pass over a frame already looked up:
+  // shows what lookup() left rendered, paints the rest, and changes nothing.
+  Lookup peek(std::string_view key, Vec2 size, const LayerShape& shape);
   // Forgets a layer whose rendering failed half-way.
   void discard(const Layer& layer);
   // Drops every texture (the renderer lost its targets, or the art changed).
@@ -140,6 +153,7 @@ class LayerCache {
     Key key;
     std::unique_ptr<SDL_Texture, TextureDeleter> texture;
     Layer layer;
+    std::uint64_t shownInFrame = 0;
   };
   using EntryList = std::list<Entry>;
   struct KeyHash {
@@ -150,11 +164,15 @@ class LayerCache {
   static int onEvent(void* self, SDL_Event* event);
   bool makeTexture(Entry& entry, const LayerShape& shape);
   void dropTexture(Entry& entry);
-  void evictFor(std::size_t bytes, const Entry& keep);
+  // Whether there is room for `bytes` more after dropping what may go.
+  bool evictFor(std::size_t bytes, const Entry& keep);
+  bool pinned(const Entry& entry) const { return pinning_ && entry.shownInFrame == frame_; }
 
   SDL_Renderer* renderer_;
   std::size_t budgetBytes_;
   std::size_t maxLayers_;
+  std::uint64_t frame_ = 1;
+  bool pinning_ = false;
   int maxTextureWidth_ = 0;  // 0: the renderer names no limit
   int maxTextureHeight_ = 0;
   Status status_ = Error{"layers", "not set up"};

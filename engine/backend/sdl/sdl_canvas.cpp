@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/backend/sdl/font_cache.h"
+#include "engine/backend/sdl/look_hash.h"
 
 namespace eng::sdl {
 
@@ -17,6 +18,27 @@ SDL_Vertex sdlVertex(const MeshVertex& v) {
   return SDL_Vertex{SDL_FPoint{v.position.x, v.position.y},
                     SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a},
                     SDL_FPoint{v.uv.x, v.uv.y}};
+}
+
+// The pixels a triangle list (of MeshVertex or SDL_Vertex) may touch: its box, widened by a pixel for
+// the rasteriser's rounding and for filtered texels at its edge.
+template <class Points>
+bool boundsOf(const Points& points, int& x0, int& y0, int& x1, int& y1) {
+  if (points.empty()) return false;
+  float minX = points.front().position.x, maxX = minX, minY = points.front().position.y, maxY = minY;
+  for (const auto& v : points) {
+    minX = std::min(minX, v.position.x);
+    maxX = std::max(maxX, v.position.x);
+    minY = std::min(minY, v.position.y);
+    maxY = std::max(maxY, v.position.y);
+  }
+  if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY)) return false;
+  constexpr float kLimit = 1 << 24;  // far outside any target
+  x0 = static_cast<int>(std::floor(std::clamp(minX, -kLimit, kLimit))) - 1;
+  y0 = static_cast<int>(std::floor(std::clamp(minY, -kLimit, kLimit))) - 1;
+  x1 = static_cast<int>(std::ceil(std::clamp(maxX, -kLimit, kLimit))) + 1;
+  y1 = static_cast<int>(std::ceil(std::clamp(maxY, -kLimit, kLimit))) + 1;
+  return true;
 }
 
 }  // namespace
@@ -175,8 +197,55 @@ void SdlCanvas::strokeCircle(Vec2 center, float radius, float width, Color color
 
 // --- submission ------------------------------------------------------------
 
-void SdlCanvas::submit(const Mesh& mesh, SDL_Texture* texture) {
+void SdlCanvas::beginSurvey(bool andDraw) {
+  flush();
+  pass_ = Pass::Survey;
+  surveyDraws_ = andDraw;
+  surveyed_.clear();
+  surveyedLayers_.clear();
+}
+
+void SdlCanvas::beginRedraw() {
+  flush();
+  pass_ = Pass::Redraw;
+  redrawnLayers_ = 0;
+}
+
+void SdlCanvas::endFrame() {
+  flush();
+  pass_ = Pass::Plain;
+}
+
+void SdlCanvas::survey(const Mesh& mesh, std::uint64_t content) {
+  DrawnItem item;
+  if (!boundsOf(mesh.vertices, item.bounds.x0, item.bounds.y0, item.bounds.x1, item.bounds.y1)) return;
+  LookHash look;
+  look.add(content);
+  if (state_.clip) {
+    const PixelRect& c = *state_.clip;
+    look.add(c.x0).add(c.y0).add(c.x1).add(c.y1);
+    item.bounds = {std::max(item.bounds.x0, c.x0), std::max(item.bounds.y0, c.y0), std::min(item.bounds.x1, c.x1),
+                   std::min(item.bounds.y1, c.y1)};
+    if (item.bounds.empty()) return;
+  } else {
+    look.add(-1);
+  }
+  for (const MeshVertex& v : mesh.vertices) {
+    look.add(v.position.x).add(v.position.y).add(v.uv.x).add(v.uv.y);
+    look.add((std::uint64_t{v.color.r} << 24) | (std::uint64_t{v.color.g} << 16) | (std::uint64_t{v.color.b} << 8) |
+             v.color.a);
+  }
+  for (const int i : mesh.indices) look.add(i);
+  item.look = look.value();
+  surveyed_.push_back(item);
+}
+
+void SdlCanvas::submit(const Mesh& mesh, SDL_Texture* texture, std::uint64_t content) {
   if (!renderer_ || clippedAway() || mesh.empty()) return;
+  if (pass_ == Pass::Survey && !inLayer_) {
+    survey(mesh, texture != nullptr ? content : 0);
+    if (!surveyDraws_) return;
+  }
   if (texture != nullptr) {
     flush();
     vertices_.clear();
@@ -203,12 +272,32 @@ void SdlCanvas::flush() {
 
 void SdlCanvas::draw(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
                      const std::vector<int>& indices, const std::optional<PixelRect>& clip) {
-  applyClip(clip);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()),
-                     indices.data(), static_cast<int>(indices.size()));
-  ++drawStats_.calls;
-  drawStats_.triangles += indices.size() / 3;
+  const auto send = [&](const std::optional<PixelRect>& cut) {
+    applyClip(cut);
+    SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+    ++drawStats_.calls;
+    drawStats_.triangles += indices.size() / 3;
+  };
+  if (damage_.empty() || inLayer_) {
+    send(clip);
+    return;
+  }
+  // Only the damaged rectangles are redrawn: the rest of the kept frame
+  // already shows this draw.
+  PixelRect box;
+  if (!boundsOf(vertices, box.x0, box.y0, box.x1, box.y1)) return;
+  for (const PixelRect& rect : damage_) {
+    if (!rect.overlaps(box)) continue;
+    PixelRect cut = rect;
+    if (clip) {
+      cut = {std::max(cut.x0, clip->x0), std::max(cut.y0, clip->y0), std::min(cut.x1, clip->x1),
+             std::min(cut.y1, clip->y1)};
+      if (cut.empty()) continue;
+    }
+    send(cut);
+  }
 }
 
 }  // namespace eng::sdl

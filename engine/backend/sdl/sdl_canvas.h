@@ -111,12 +111,39 @@ class SdlCanvas final : public Canvas {
   const DrawStats& drawStats() const { return drawStats_; }
   void clearLayerCache() { layers_.clear(); }
 
- private:
   struct PixelRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool empty() const { return x1 <= x0 || y1 <= y0; }
+    bool overlaps(const PixelRect& o) const {
+      return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
+    }
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
   };
+  // One thing that reached the target: what it looks like, as a hash of its
+  // vertices, texture content and clip, and the pixels it may touch.
+  struct DrawnItem {
+    std::uint64_t look = 0;
+    PixelRect bounds;
+  };
+
+  // Surveying: what would be drawn is listed in surveyed() instead of being
+  // sent to the renderer (layers and text are still made ready). Then
+  // beginRedraw() for the pass that draws the surveyed frame: it takes the
+  // survey's choices of which layers to show from textures, so it draws
+  // just what was listed. endFrame() goes back to plain drawing.
+  // `andDraw`: the survey draws as it lists (a frame drawn whole anyway
+  // needs no second pass).
+  void beginSurvey(bool andDraw = false);
+  // Starts a frame of the target (see LayerCache::beginFrame).
+  void beginFrame() { layers_.beginFrame(); }
+  void beginRedraw();
+  void endFrame();
+  const std::vector<DrawnItem>& surveyed() const { return surveyed_; }
+  // While set, everything drawn is cut to these rectangles (each draw goes
+  // out once per rectangle it meets); empty: no cut.
+  void setDamage(std::vector<PixelRect> rects) { damage_ = std::move(rects); }
+
+ private:
   struct State {
     Affine2 transform;
     float opacity = 1;
@@ -131,19 +158,24 @@ class SdlCanvas final : public Canvas {
   void applyClip(const std::optional<PixelRect>& clip);
   Pen pen() const { return Pen{state_.transform, state_.opacity}; }
 
-  void drawTextImage(const TextImage& image, Vec2 topLeft, float unitsPerPixel, Color color);
+  void drawTextImage(const TextImage& image, std::uint64_t content, Vec2 topLeft, float unitsPerPixel,
+                     Color color);
   // The shape the tessellator has just built.
   void submitShape() { submit(shapes_.mesh(), nullptr); }
   // Plain shapes (no texture) are held to go out in one call; a textured
   // mesh goes out at once, after them.
-  void submit(const Mesh& mesh, SDL_Texture* texture);
+  // `content` names what the texture shows (a texture may be reused for
+  // something else later), for the survey.
+  void submit(const Mesh& mesh, SDL_Texture* texture, std::uint64_t content = 0);
+  void survey(const Mesh& mesh, std::uint64_t content);
   void draw(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
             const std::optional<PixelRect>& clip);
   void keptLayer(std::string_view key, Vec2 size, const std::function<void(Canvas&)>& paint,
                  bool sprite);
   bool renderLayer(LayerCache::Layer& layer, Vec2 size, const Affine2& linear,
                    const std::function<void(Canvas&)>& paint);
-  void drawLayer(const LayerCache::Layer& layer);
+  void drawLayer(const LayerCache::Layer& layer, std::uint64_t content);
+  static std::uint64_t layerLook(std::string_view key, const LayerShape& kept);
   LayerCache::PixelBox opaqueBox(Vec2 size, const Affine2& unitsToTexture);
 
   SDL_Renderer* renderer_;
@@ -158,6 +190,13 @@ class SdlCanvas final : public Canvas {
   bool layerCaching_ = true;
   bool inLayer_ = false;  // painting into a layer's texture
   DrawStats drawStats_;
+  enum class Pass { Plain, Survey, Redraw };
+  Pass pass_ = Pass::Plain;
+  bool surveyDraws_ = false;
+  std::vector<bool> surveyedLayers_;  // per layer asked for in the survey: shown from its texture
+  std::size_t redrawnLayers_ = 0;
+  std::vector<DrawnItem> surveyed_;
+  std::vector<PixelRect> damage_;
 
   // Reused between shapes so steady drawing does not allocate.
   Tessellator shapes_;

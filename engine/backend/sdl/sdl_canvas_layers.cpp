@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/backend/sdl/look_hash.h"
 #include "engine/backend/sdl/sdl_canvas.h"
 
 namespace eng::sdl {
@@ -67,17 +68,52 @@ void SdlCanvas::keptLayer(std::string_view key, Vec2 size, const std::function<v
     shape.phaseY = sprite ? -1 : steps(corner.y);
     shape.exactPhase = {corner.x - std::floor(corner.x), corner.y - std::floor(corner.y)};
   }
+  if (pass_ == Pass::Redraw) {
+    // Just as the survey did: a layer it painted is painted, one it showed
+    // is shown from the texture it left (a layer asked for twice in a frame
+    // gets its texture at the second ask, and so must the first be painted).
+    const bool shown = redrawnLayers_ < surveyedLayers_.size() && surveyedLayers_[redrawnLayers_];
+    ++redrawnLayers_;
+    const LayerCache::Lookup kept = shown ? layers_.peek(key, size, shape) : LayerCache::Lookup{};
+    if (kept.verdict != LayerCache::Verdict::Show) {
+      paint(*this);
+      return;
+    }
+    drawLayer(*kept.layer, layerLook(key, kept.layer->shape));
+    return;
+  }
   const LayerCache::Lookup found = layers_.lookup(key, size, shape);
-  if (found.verdict == LayerCache::Verdict::Paint) {
+  const auto painted = [&] {
+    if (pass_ == Pass::Survey) surveyedLayers_.push_back(false);
     paint(*this);
+  };
+  if (found.verdict == LayerCache::Verdict::Paint) {
+    painted();
     return;
   }
   if (found.verdict == LayerCache::Verdict::Render && !renderLayer(*found.layer, size, linear, paint)) {
     layers_.discard(*found.layer);
-    paint(*this);
+    painted();
     return;
   }
-  drawLayer(*found.layer);
+  if (pass_ == Pass::Survey) surveyedLayers_.push_back(true);
+  drawLayer(*found.layer, layerLook(key, found.layer->shape));
+}
+
+// The key names everything the layer's look depends on but its shape,
+// and the shape is the one the texture was rendered for.
+std::uint64_t SdlCanvas::layerLook(std::string_view key, const LayerShape& kept) {
+  return LookHash()
+      .add(key)
+      .add(kept.width)
+      .add(kept.height)
+      .add(kept.scaleX)
+      .add(kept.scaleY)
+      .add(kept.phaseX)
+      .add(kept.phaseY)
+      .add(kept.exactPhase.x)
+      .add(kept.exactPhase.y)
+      .value();
 }
 
 bool SdlCanvas::renderLayer(LayerCache::Layer& layer, Vec2 size, const Affine2& linear,
@@ -113,6 +149,11 @@ bool SdlCanvas::renderLayer(LayerCache::Layer& layer, Vec2 size, const Affine2& 
   clips_.swap(outerClips);
   layer.opaque = upright ? opaqueBox(size, layer.unitsToTexture) : LayerCache::PixelBox{};
 
+  // Set once, never while draws of the texture wait to go out: SDL applies a
+  // filter at once, and to the draws it has not yet sent as well. Upright
+  // layers are shown texel for pixel; sprites and turned layers resampled.
+  SDL_SetTextureScaleMode(layer.texture, upright && layer.shape.phaseX >= 0 ? SDL_ScaleModeNearest
+                                                                             : SDL_ScaleModeLinear);
   const bool back = SDL_SetRenderTarget(renderer_, screen) == 0;
   clipKnown_ = false;  // each target keeps its own clip
   return back;
@@ -139,7 +180,7 @@ LayerCache::PixelBox SdlCanvas::opaqueBox(Vec2 size, const Affine2& unitsToTextu
   return box;
 }
 
-void SdlCanvas::drawLayer(const LayerCache::Layer& layer) {
+void SdlCanvas::drawLayer(const LayerCache::Layer& layer, std::uint64_t content) {
   const Affine2 toScreen = state_.transform * layer.unitsToTexture.inverse();
   const float w = static_cast<float>(layer.shape.width);
   const float h = static_cast<float>(layer.shape.height);
@@ -156,7 +197,9 @@ void SdlCanvas::drawLayer(const LayerCache::Layer& layer) {
     const Vec2 snap{std::round(corners[0].x) - corners[0].x, std::round(corners[0].y) - corners[0].y};
     for (Vec2& p : corners) p = p + snap;
   }
-  SDL_SetTextureScaleMode(layer.texture, texelForPixel ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  // The filter was chosen when the texture was rendered (see renderLayer):
+  // a sprite that lands on whole pixels is sampled at texel centres, which
+  // linear filtering shows as they are.
   // Premultiplied texels: opacity scales colour and alpha alike.
   const auto level = static_cast<Uint8>(std::lround(255 * clamp01(state_.opacity)));
   const Color tint{level, level, level, level};
@@ -176,20 +219,20 @@ void SdlCanvas::drawLayer(const LayerCache::Layer& layer) {
     quads_.clear();
     addQuad(x0, y0, x1, y1);
     LayerCache::setBlending(layer.texture, false);
-    submit(quads_, layer.texture);
+    submit(quads_, layer.texture, LookHash().add(content).add(1).value());
     quads_.clear();
     addQuad(0, 0, w, y0);
     addQuad(0, y1, w, h);
     addQuad(0, y0, x0, y1);
     addQuad(x1, y0, w, y1);
     LayerCache::setBlending(layer.texture, true);
-    submit(quads_, layer.texture);
+    submit(quads_, layer.texture, LookHash().add(content).add(2).value());
     return;
   }
   quads_.vertices.assign({{corners[0], tint, {0, 0}}, {corners[1], tint, {1, 0}},
                           {corners[2], tint, {1, 1}}, {corners[3], tint, {0, 1}}});
   quads_.indices.assign({0, 1, 2, 0, 2, 3});
-  submit(quads_, layer.texture);
+  submit(quads_, layer.texture, LookHash().add(content).add(texelForPixel ? 3 : 4).value());
 }
 
 }  // namespace eng::sdl

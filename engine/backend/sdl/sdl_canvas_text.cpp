@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/backend/sdl/font_cache.h"
+#include "engine/backend/sdl/look_hash.h"
 #include "engine/backend/sdl/sdl_canvas.h"
 #include "engine/render/color_ops.h"
 
@@ -37,15 +38,16 @@ void SdlCanvas::text(std::string_view utf8, Vec2 at, const TextStyle& style) {
     if (const TextImage* outline = fonts_.render(utf8, pixelSize, outlinePixels)) {
       // The dilated line is wider by the outline on every side.
       const float grow = static_cast<float>(outlinePixels) * unitsPerPixel;
-      drawTextImage(*outline, topLeft + Vec2{-grow, grow}, unitsPerPixel, style.outline);
+      drawTextImage(*outline, LookHash().add(utf8).add(pixelSize).add(outlinePixels).value(),
+                    topLeft + Vec2{-grow, grow}, unitsPerPixel, style.outline);
     }
     fill = fonts_.render(utf8, pixelSize);  // the outline may have been the newest entry
     if (!fill) return;
   }
-  drawTextImage(*fill, topLeft, unitsPerPixel, style.color);
+  drawTextImage(*fill, LookHash().add(utf8).add(pixelSize).add(0).value(), topLeft, unitsPerPixel, style.color);
 }
 
-void SdlCanvas::drawTextImage(const TextImage& image, Vec2 topLeft, float unitsPerPixel,
+void SdlCanvas::drawTextImage(const TextImage& image, std::uint64_t content, Vec2 topLeft, float unitsPerPixel,
                               Color color) {
   const Affine2& m = state_.transform;
   const float w = static_cast<float>(image.width) * unitsPerPixel;
@@ -62,7 +64,7 @@ void SdlCanvas::drawTextImage(const TextImage& image, Vec2 topLeft, float unitsP
   quads_.vertices.assign({{corners[0], tint, {0, 0}}, {corners[1], tint, {1, 0}},
                           {corners[2], tint, {1, 1}}, {corners[3], tint, {0, 1}}});
   quads_.indices.assign({0, 1, 2, 0, 2, 3});
-  submit(quads_, image.texture);
+  submit(quads_, image.texture, content);
 }
 
 float SdlCanvas::textWidth(std::string_view utf8, float size) {

@@ -1,0 +1,233 @@
+// What the game's window costs next to a plain SDL program drawing a gauge
+// and an arrow (bench_floor_gauge), all under one virtual X display of its
+// own (Xvfb) with Mesa's software rasteriser: the floor, the game scene with
+// autoplay and the home screen left alone, interleaved, a few rounds. For
+// each it prints the CPU used (% of one core), the frames run per second,
+// the time from exec to the first frame shown and the peak RSS, as medians,
+// with the ratios to the floor's.
+//
+//   bench_window_cost [SECONDS per run, default 10] [ROUNDS, default 3] [game options...]
+//
+// Game options (say --full-redraw) go to every run of the game. SWING_GAME
+// names another swingmeter binary to measure (an older build, say).
+// Without Xvfb it says so and does nothing.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/kit/temp_folder.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::optional<std::string> onPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path != nullptr ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const fs::path candidate = fs::path(dir) / program;
+    if (!dir.empty() && access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  return std::nullopt;
+}
+
+std::vector<char*> argvOf(std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// The virtual display, for as long as the benchmark runs.
+class VirtualDisplay {
+ public:
+  explicit VirtualDisplay(const std::string& xvfb) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, ready[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> args{xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0", "1280x1024x24",
+                                  "-nolisten", "tcp"};
+    auto argv = argvOf(args);
+    if (posix_spawn(&pid_, xvfb.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(ready[1]);
+    // Xvfb writes the display number once it accepts clients.
+    std::string number;
+    char ch = 0;
+    while (pid_ > 0 && read(ready[0], &ch, 1) == 1 && ch != '\n') number += ch;
+    close(ready[0]);
+    if (!number.empty()) name_ = ":" + number;
+  }
+  ~VirtualDisplay() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  const std::string& name() const { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+struct Measure {
+  double cpuPercent = 0, fps = 0, rssMiB = 0;
+  double firstFrame = std::numeric_limits<double>::quiet_NaN();  // a program that does not say
+  bool ok = false;
+};
+
+// Runs one program to its end under the display; its output goes to `log`.
+Measure runOne(std::vector<std::string> args, const std::string& display, const fs::path& log) {
+  std::vector<std::string> env{"DISPLAY=" + display, "LIBGL_ALWAYS_SOFTWARE=1"};
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("LIBGL_ALWAYS_SOFTWARE=", 0) != 0 &&
+        entry.rfind("WAYLAND_DISPLAY=", 0) != 0)
+      env.push_back(entry);
+  }
+  auto envp = argvOf(env);
+  auto argv = argvOf(args);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  Measure m;
+  pid_t pid = -1;
+  const auto start = Clock::now();
+  const int spawned = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return m;
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  const double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+                     usage.ru_stime.tv_usec / 1e6;
+  m.cpuPercent = 100 * cpu / wall;
+  m.rssMiB = usage.ru_maxrss / 1024.0;
+  // "<n> frames in <t> s (<f> fps)" and "... at <m> s of the steady clock".
+  std::ifstream in(log);
+  const double startedAt = std::chrono::duration<double>(start.time_since_epoch()).count();
+  for (std::string line; std::getline(in, line);) {
+    if (const auto at = line.find(" fps)"); at != std::string::npos) {
+      const auto open = line.rfind('(', at);
+      if (open != std::string::npos) m.fps = std::atof(line.c_str() + open + 1);
+    }
+    if (const auto at = line.find(" s of the steady clock"); at != std::string::npos) {
+      const auto space = line.rfind(' ', at - 1);
+      m.firstFrame = std::atof(line.c_str() + space + 1) - startedAt;
+    }
+  }
+  m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && m.fps > 0;
+  return m;
+}
+
+double median(std::vector<double> v) {
+  std::erase_if(v, [](double x) { return std::isnan(x); });
+  if (v.empty()) return std::numeric_limits<double>::quiet_NaN();
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 == 1 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  std::vector<std::string> gameOptions(argv + std::min(argc, 3), argv + argc);
+  const auto xvfb = onPath("Xvfb");
+  if (!xvfb) {
+    std::printf("window_cost: skipped: no Xvfb on this machine (Debian package xvfb)\n");
+    return 0;
+  }
+  VirtualDisplay display(*xvfb);
+  if (display.name().empty()) {
+    std::printf("window_cost: skipped: Xvfb did not start\n");
+    return 0;
+  }
+  const char* otherGame = std::getenv("SWING_GAME");
+  const std::string game = otherGame != nullptr && *otherGame != '\0' ? otherGame : SWING_GAME_BIN;
+  const std::string secondsText = std::to_string(seconds);
+  kit::TempFolder scratch("window_cost");
+
+  struct Subject {
+    std::string name;
+    std::vector<std::string> args;
+  };
+  std::vector<Subject> subjects{{"floor", {FLOOR_GAUGE_BIN, secondsText}},
+                                {"game scene", {game, "--scene", "1", "--autoplay", "--seconds", secondsText}},
+                                {"home screen", {game, "--seconds", secondsText}}};
+  for (Subject& s : subjects)
+    if (s.name != "floor") s.args.insert(s.args.end(), gameOptions.begin(), gameOptions.end());
+
+  std::map<std::string, std::vector<Measure>> runs;
+  for (int round = 0; round < rounds; ++round) {
+    for (std::size_t i = 0; i < subjects.size(); ++i) {
+      const Subject& s = subjects[i];
+      std::vector<std::string> args = s.args;
+      // Every run of the game starts on a fresh save, as a first start does.
+      const fs::path save = scratch.path() / ("save-" + std::to_string(round) + "-" + std::to_string(i));
+      if (s.name != "floor") args.insert(args.end(), {"--save-dir", save.string()});
+      const fs::path log = scratch.path() / "run.log";
+      const Measure m = runOne(args, display.name(), log);
+      if (!m.ok) {
+        std::ifstream in(log);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::fprintf(stderr, "window_cost: %s failed; its output:\n%s\n", s.name.c_str(), text.str().c_str());
+        return 1;
+      }
+      std::printf("round %d  %-12s cpu %5.1f %%  %5.1f fps  first frame %.3f s  rss %6.1f MiB\n", round + 1,
+                  s.name.c_str(), m.cpuPercent, m.fps, m.firstFrame, m.rssMiB);
+      std::fflush(stdout);
+      runs[s.name].push_back(m);
+    }
+  }
+
+  const auto medianOf = [&](const std::string& name, double Measure::*field) {
+    std::vector<double> v;
+    for (const Measure& m : runs[name]) v.push_back(m.*field);
+    return median(v);
+  };
+  std::string optionsText;
+  for (const std::string& o : gameOptions) optionsText += " " + o;
+  std::printf("\nmedians of %d rounds of %.0f s under %s%s%s\n", rounds, seconds, display.name().c_str(),
+              gameOptions.empty() ? "" : ", game options:", optionsText.c_str());
+  std::printf("%-12s %8s %7s %8s %12s %9s %8s %12s\n", "", "cpu %", "x floor", "fps", "first frame", "- floor",
+              "rss MiB", "x floor");
+  const double floorCpu = medianOf("floor", &Measure::cpuPercent);
+  const double floorFirst = medianOf("floor", &Measure::firstFrame);
+  const double floorRss = medianOf("floor", &Measure::rssMiB);
+  for (const Subject& s : subjects) {
+    const double cpu = medianOf(s.name, &Measure::cpuPercent), first = medianOf(s.name, &Measure::firstFrame);
+    const double rss = medianOf(s.name, &Measure::rssMiB);
+    std::printf("%-12s %8.1f %7.2f %8.1f %10.3f s %+8.3f s %8.1f %12.2f\n", s.name.c_str(), cpu,
+                floorCpu > 0 ? cpu / floorCpu : 0, medianOf(s.name, &Measure::fps), first, first - floorFirst, rss,
+                floorRss > 0 ? rss / floorRss : 0);
+  }
+  return 0;
+}

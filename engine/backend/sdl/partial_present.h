@@ -1,0 +1,33 @@
+#pragma once
+// Shows only the changed rectangles of a frame. Where the GL driver has
+// GLX_MESA_copy_sub_buffer (Mesa's, on X11), the back buffer is never
+// swapped: it keeps the last frame, the painter redraws the damage in it,
+// and just those rectangles are copied to the window. Elsewhere open()
+// gives nothing and the window presents whole frames.
+#include <memory>
+#include <span>
+
+#include "engine/backend/sdl/sdl_canvas.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+
+namespace eng::sdl {
+
+class PartialPresent {
+ public:
+  using Rect = SdlCanvas::PixelRect;
+  static std::unique_ptr<PartialPresent> open(SDL_Window* window, SDL_Renderer* renderer);
+  ~PartialPresent();
+
+  // Copies the rectangles (target pixels, top-left origin) of the back
+  // buffer, `targetHeight` tall, to the window.
+  void present(std::span<const Rect> rects, int targetHeight) const;
+
+ private:
+  struct Access;
+  explicit PartialPresent(std::unique_ptr<Access> access);
+  std::unique_ptr<Access> access_;
+};
+
+}  // namespace eng::sdl
