@@ -3,11 +3,20 @@
 #include <cstdio>
 
 #include <CLI/CLI.hpp>
+#include <SDL.h>
 
 #include "engine/core/error.h"
 #include "engine/core/number_chars.h"
 
 namespace app {
+
+std::string defaultSaveDir() {
+  char* path = SDL_GetPrefPath("swingmeter", "swingmeter");
+  if (path == nullptr) return "saves";
+  std::string dir = path;
+  SDL_free(path);
+  return dir;
+}
 
 namespace {
 // "--autoplay" without a value means the default skill.
@@ -22,20 +31,40 @@ eng::Result<float> skillFrom(const std::string& text) {
 }  // namespace
 
 std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
+  // No name of our own: the usage line shows the program as the player ran it
+  // (./play passes its own name on).
   CLI::App cli{"swingmeter: stop the swinging arrow in the best zone to fill the level bar."};
+  cli.footer("\nControls: click or touch to tap (stops the arrow, presses buttons); Escape is the back key.\n"
+             "Progress is saved as you play in " + defaultSaveDir() +
+             "\nTo start over: --reset-progress (the old save is kept beside it).");
   cli.add_flag("--headless", o.headless, "Run without a window on a fixed 1/60 s step");
-  cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
-  cli.add_option("--seconds", o.seconds, "Stop after S seconds of game time")->check(CLI::NonNegativeNumber);
-  cli.add_option("--seed", o.seed, "Seed of the random generator");
-  cli.add_option("--save-dir", o.saveDir, "Folder of the saved progress (default: the per-user folder)");
-  cli.add_option("--scene", o.scene, "Start scene index (0 home, 1 game)")->check(CLI::NonNegativeNumber);
-  cli.add_option("--script", o.scriptFile, "Play the commands of FILE (see README)")->check(CLI::ExistingFile);
+  cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber.description(""))->type_name("N");
+  cli.add_option("--seconds", o.seconds, "Stop after S seconds of game time")
+      ->check(CLI::NonNegativeNumber.description(""))
+      ->type_name("S");
+  cli.add_option("--seed", o.seed, "Seed of the random generator")->type_name("N");
+  cli.add_option("--save-dir", o.saveDir, "Folder of the saved progress (default: the per-user folder)")
+      ->type_name("DIR");
+  cli.add_option("--scene", o.scene, "Start scene index (0 home, 1 game)")
+      ->check(CLI::NonNegativeNumber.description(""))
+      ->type_name("I");
+  cli.add_option("--script", o.scriptFile, "Play the commands of FILE (see README)")
+      ->check(CLI::ExistingFile.description(""))
+      ->type_name("FILE");
   cli.add_flag("--dump-state", o.dumpState, "Print the state as JSON at the end");
-  cli.add_option("--screenshot", o.screenshot, "Save the last frame as a PNG");
+  cli.add_option("--screenshot", o.screenshot, "Save the last frame as a PNG")->type_name("FILE");
   cli.add_flag("--offline", o.offline, "Start with no internet");
   std::string autoplay;
-  cli.add_option("--autoplay", autoplay, "Let a player model play (skill 0..1; default 0.7)")->expected(0, 1);
-  cli.add_option("--content-dir", o.contentDir, "Folder of scenes and resources (default: built in)");
+  cli.add_option("--autoplay", autoplay, "Let a player model play (skill 0..1; default 0.7)")
+      ->expected(0, 1)
+      ->type_name("[SKILL]");
+  cli.add_option("--record-audio", o.recordAudio,
+                 "Record the mix to a WAV file (a headless run then keeps pace with the sound device)")
+      ->type_name("FILE.wav");
+  cli.add_flag("--reset-progress", o.resetProgress, "Start over: put the saved progress aside and quit");
+  cli.add_flag("--yes", o.assumeYes, "Do not ask before --reset-progress (for scripts)");
+  cli.add_option("--content-dir", o.contentDir, "Folder of scenes and resources (default: built in)")
+      ->type_name("DIR");
   cli.add_flag("--quiet", o.quiet, "No log lines on the console");
   cli.add_flag("--full-redraw", o.fullRedraw, "Draw every frame whole instead of only what changed");
   try {

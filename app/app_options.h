@@ -21,7 +21,13 @@ struct AppOptions {
   std::string contentDir;           // empty: the content built in
   bool quiet = false;               // no log lines on stderr (tests)
   bool fullRedraw = false;          // draw and show every frame whole (for comparison)
+  std::string recordAudio;          // WAV file of the mix; a headless run then keeps pace with the device
+  bool resetProgress = false;       // erase the save (kept aside) and quit
+  bool assumeYes = false;           // no question before --reset-progress
 };
+
+// The folder of the saved progress when --save-dir does not name one.
+std::string defaultSaveDir();
 
 // Parses argv. Returns the exit code to stop with (0 after --help) or nothing
 // to go on; prints usage errors itself.

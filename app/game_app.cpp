@@ -4,16 +4,21 @@
 
 #include <chrono>
 #include <cmath>
-#include <thread>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
+#include "app/audio_recording.h"
 #include "app/autoplay.h"
 #include "app/backends.h"
 #include "content/audio/clip_library.h"
 #include "engine/audio/deferred_audio.h"
 #include "engine/backend/sdl/frame_painter.h"
 #include "engine/backend/sdl/game_window.h"
+#include "engine/backend/sdl/sdl_audio.h"
 #include "app/state_dump.h"
 #include "app/termination.h"
 #include "content/art/pictures.h"
@@ -45,18 +50,30 @@ GameApp::~GameApp() {
   world_.reset();
   window_.reset();
   if (prefs_) prefs_->flush();
+  if (recording_) {
+    audio_.reset();  // closes the device, which ends the raw stream
+    if (const eng::Status done = recording_->finish(recordedFormat_); !done) log_->error(done.error().text());
+  }
+  if (!trialSaveDir_.empty()) {
+    prefs_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(trialSaveDir_, ec);
+  }
+}
+
+// The fallback run nobody asked to keep plays on a save of its own, so the
+// player's first real game still starts at level 1 with the tap hint.
+eng::Status GameApp::useTrialSave() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "swingmeter-trial-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr)
+    return eng::Error{std::filesystem::temp_directory_path().string(), "cannot make a temporary save folder there"};
+  trialSaveDir_ = pattern;
+  options_.saveDir = pattern;
+  return eng::Status::success();
 }
 
 bool GameApp::quitRequested() const {
   return terminationRequested() || (world_ && world_->device().quitRequested());
-}
-
-std::string defaultSaveDir() {
-  char* path = SDL_GetPrefPath("swingmeter", "swingmeter");
-  if (path == nullptr) return "saves";
-  std::string dir = path;
-  SDL_free(path);
-  return dir;
 }
 
 eng::Status GameApp::start() {
@@ -64,7 +81,6 @@ eng::Status GameApp::start() {
   if (options_.quiet) log_->setSink(nullptr);
 
   prefs_ = std::make_unique<eng::PrefStore>(*log_);
-  prefs_->open(options_.saveDir.empty() ? defaultSaveDir() : options_.saveDir);
 
   clips_ = std::make_unique<content::ClipLibrary>(*log_, content::ClipLibrary::bakedFolder());
   pictures_ = std::make_unique<eng::PictureLibrary>();
@@ -90,16 +106,37 @@ eng::Status GameApp::start() {
     if (window_) window_->setFullRedraw(options_.fullRedraw);
     if (!window_) {
       // No display: still show something useful rather than a raw SDL error.
+      const bool ownSave = !options_.saveDir.empty();
       std::fprintf(stderr,
                    "swingmeter: no display available (%s).\n"
-                   "swingmeter: running headless instead: the player model plays for %g s of game time.\n",
-                   error.c_str(), options_.seconds.value_or(60.0));
+                   "swingmeter: running headless instead: the player model plays for %g s of game time%s.\n"
+                   "swingmeter: to play in a window, run it from a desktop session (DISPLAY or WAYLAND_DISPLAY "
+                   "set), or over ssh -X.\n",
+                   error.c_str(), options_.seconds.value_or(60.0),
+                   ownSave ? "" : " on a temporary save; your progress is not touched");
       options_.headless = true;
       if (!options_.autoplay) options_.autoplay = 0.7f;
       if (!options_.seconds && !options_.frames) options_.seconds = 60.0;
+      if (!ownSave)
+        if (const eng::Status trial = useTrialSave(); !trial) return trial;
     }
   }
+  prefs_->open(options_.saveDir.empty() ? defaultSaveDir() : options_.saveDir);
+  if (!options_.recordAudio.empty()) {
+    recording_ = std::make_unique<AudioRecording>(options_.recordAudio);
+    recording_->routeDeviceToFile();
+  }
   openBackends(!options_.headless);
+  if (recording_) {
+    const auto* device = dynamic_cast<const eng::sdl::SdlAudio*>(audio_.get());
+    if (device == nullptr) {
+      recording_.reset();
+      return eng::Error{"--record-audio " + options_.recordAudio, "the sound device did not open (see the log)"};
+    }
+    const auto& f = device->device();
+    recordedFormat_ = {f.frequency, f.channels, static_cast<int>(SDL_AUDIO_BITSIZE(f.format)),
+                       SDL_AUDIO_ISFLOAT(f.format) != 0};
+  }
   buildWorld();
   started_ = true;
   return eng::Status::success();
@@ -108,23 +145,24 @@ eng::Status GameApp::start() {
 void GameApp::openBackends(bool windowed) {
   headlessDevice_ = std::make_unique<eng::HeadlessDevice>(*log_);
   headlessDevice_->setOnline(!options_.offline);
-  // A headless run uses the recording backends unless an audio driver is
-  // named explicitly (SDL_AUDIODRIVER=disk writes the mix to a file).
-  const char* driver = std::getenv("SDL_AUDIODRIVER");
-  const bool wantAudioDevice = driver != nullptr && *driver != '\0';
   haptics_ = windowed ? openHapticsDevice(*log_) : nullptr;
   if (!haptics_) {
     auto recording = std::make_unique<eng::RecordingHaptics>();
     recordingHaptics_ = recording.get();
     haptics_ = std::move(recording);
   }
-  if (windowed) {
+  if (windowed && recording_ == nullptr) {
     // A sound server can take a tenth of a second to answer: the window's
     // first frame does not wait for it (haptics are open by now, so nothing
     // else is starting SDL meanwhile).
     audio_ = std::make_unique<eng::DeferredAudio>(*log_, [](eng::Log& log) { return openAudioDevice(log); });
     return;
   }
+  // A headless run uses the recording backends, and so runs as fast as it
+  // can, unless --record-audio asks for the device's mix (which is opened at
+  // once, windowed too, so its format is known before the first frame). The
+  // environment alone (SDL_AUDIODRIVER) never slows a headless run to real time.
+  const bool wantAudioDevice = recording_ != nullptr;
   audio_ = wantAudioDevice ? openAudioDevice(*log_) : nullptr;
   if (!audio_) {
     // openAudioDevice() has said why, once; the game goes on silently.
@@ -143,7 +181,9 @@ void GameApp::buildWorld() {
   physics_->attach(*world_);
   content_->attach(*world_);
   if (options_.autoplay) autoplay_ = std::make_unique<Autoplay>(*options_.autoplay, options_.seed);
+  cueLog_ = std::make_unique<CueLog>(recordingAudio_, recordingHaptics_);
   world_->loadSceneNow(options_.scene.value_or(0));
+  cueLog_->collect(world_->frameCount());
 }
 
 // --- headless ---------------------------------------------------------------
@@ -152,6 +192,7 @@ void GameApp::step(eng::FrameInput input) {
   if (autoplay_) autoplay_->produce(*world_, input);
   keepPaceWithAudio(kAudioLead);
   world_->runFrame(std::move(input), kHeadlessStep);
+  cueLog_->collect(world_->frameCount());
   ++framesRun_;
 }
 
@@ -191,7 +232,12 @@ void GameApp::stepSeconds(double seconds) {
   while (world_->time() < until - 1e-9 && !quitRequested()) step();
 }
 
-nlohmann::json GameApp::state() { return dumpState(*world_); }
+nlohmann::json GameApp::state() {
+  nlohmann::json state = dumpState(*world_);
+  if (recordingAudio_ != nullptr) state["cues"] = cueLog_->cues();
+  if (recordingHaptics_ != nullptr) state["haptics"] = cueLog_->haptics();
+  return state;
+}
 
 eng::Status GameApp::play(const std::vector<ScriptCommand>& commands, std::ostream& out) {
   for (const ScriptCommand& c : commands) {

@@ -1,6 +1,7 @@
 #pragma once
 // The whole game as one object: content, save, backends, world and the loop.
 // main() runs it from the command line; tests drive the same object headless.
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -9,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app_options.h"
+#include "app/audio_recording.h"
+#include "app/cue_log.h"
 #include "app/script.h"
 #include "engine/core/error.h"
 #include "engine/core/input.h"
@@ -85,6 +88,7 @@ class GameApp {
   void buildWorld();
   // One command; fails with the why only (play() adds the line).
   eng::Status playOne(const script::Action& action, std::ostream& out);
+  eng::Status useTrialSave();
   void finishRun(std::ostream& out);
   bool pastBound() const;
   void keepPaceWithAudio(double lead);
@@ -105,6 +109,10 @@ class GameApp {
   std::unique_ptr<eng::World> world_;
   std::unique_ptr<Autoplay> autoplay_;
   std::unique_ptr<eng::sdl::GameWindow> window_;
+  std::unique_ptr<CueLog> cueLog_;
+  std::unique_ptr<AudioRecording> recording_;
+  RecordedFormat recordedFormat_;
+  std::filesystem::path trialSaveDir_;  // the no-display fallback's save, removed at the end
   long long framesRun_ = 0;
   bool started_ = false;
   bool audioStalled_ = false;

@@ -2,14 +2,18 @@
 #include <cstdio>
 #include <iostream>
 
+#include <unistd.h>
+
 #include "app/app_options.h"
 #include "app/game_app.h"
+#include "app/progress_reset.h"
 #include "app/termination.h"
 
 int main(int argc, char** argv) {
   app::installTerminationHandler();
   app::AppOptions options;
   if (auto code = app::parseOptions(argc, argv, options)) return *code;
+  if (options.resetProgress) return app::resetProgress(options, std::cin, std::cout, isatty(STDIN_FILENO) != 0);
   app::GameApp game(options);
   if (const eng::Status started = game.start(); !started) {
     std::fprintf(stderr, "swingmeter: cannot start: %s\n", started.error().text().c_str());

@@ -1,6 +1,7 @@
-// The whole game as a process with SDL's "disk" audio driver: a scripted
-// scoring stop on the game screen must reach the sound card (the mix file)
-// when the sound switch is on, and leave it silent when sound and music are off.
+// The whole game as a process recording its mix (--record-audio, SDL's "disk"
+// driver underneath): a scripted scoring stop on the game screen must reach
+// the sound card (the WAV file) when the sound switch is on, and leave it
+// silent when sound and music are off.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -39,22 +40,29 @@ AudioRun runScoringStop(int sound, int music) {
                         << "frames 30\n"
                         << "tap\n"
                         << "frames 120\n";
-  const auto mix = dir.path() / "mix.raw";
+  const auto mix = dir.path() / "mix.wav";
   const auto save = dir.path() / "save";
   std::filesystem::create_directories(save);
   // A short device delay makes the driver mix faster than real time, so the
   // cues started by the stop are in the file however fast the headless run is.
   const auto result = kit::runGame(
-      {"--headless", "--scene", "1", "--save-dir", save.string(), "--script", script.string(), "--dump-state"},
-      {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + mix.string(), "SDL_DISKAUDIODELAY=2"});
+      {"--headless", "--scene", "1", "--save-dir", save.string(), "--script", script.string(), "--dump-state",
+       "--record-audio", mix.string()},
+      {"SDL_DISKAUDIODELAY=2"});
 
   AudioRun run;
   run.exitCode = result.exitCode;
   run.err = result.err;
   std::ifstream in(mix, std::ios::binary);
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  run.samples = bytes.size() / 2;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+  constexpr std::size_t kHeader = 44;  // a plain WAV header: RIFF, fmt, data
+  if (bytes.size() < kHeader || std::string(bytes.data(), 4) != "RIFF" || std::string(bytes.data() + 8, 4) != "WAVE")
+    return run;
+  std::uint32_t dataBytes = 0;
+  std::memcpy(&dataBytes, &bytes[40], 4);
+  EXPECT_EQ(dataBytes, bytes.size() - kHeader) << "the WAV header must say how much was mixed";
+  run.samples = (bytes.size() - kHeader) / 2;
+  for (std::size_t i = kHeader; i + 1 < bytes.size(); i += 2) {
     std::int16_t s;
     std::memcpy(&s, &bytes[i], 2);
     run.peak = std::max(run.peak, std::abs(static_cast<int>(s)));

@@ -149,14 +149,15 @@ double SdlAudio::position(Voice voice) const {
 }
 
 std::unique_ptr<AudioOutput> openSdlAudio(Log& log) {
-  // Shared with the app's fallback message, so a silent run says so once.
+  // A machine without a sound card is not a fault of the game or the player:
+  // the run says once, for information, that it plays silently.
   constexpr std::string_view kOnce = "audio-silent";
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
-    log.errorOnce(kOnce, sdlError("No audio device, the game runs silently (SDL_InitSubSystem)"));
+    log.infoOnce(kOnce, sdlError("No audio device, the game runs silently (SDL_InitSubSystem)"));
     return nullptr;
   }
   if (Mix_OpenAudio(kWantedFrequency, AUDIO_S16SYS, kWantedChannels, kBufferFrames) < 0) {
-    log.errorOnce(kOnce, mixError("No audio device, the game runs silently (Mix_OpenAudio)"));
+    log.infoOnce(kOnce, mixError("No audio device, the game runs silently (Mix_OpenAudio)"));
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
@@ -164,7 +165,7 @@ std::unique_ptr<AudioOutput> openSdlAudio(Log& log) {
   int frequency = 0, channels = 0;
   Uint16 format = 0;
   if (Mix_QuerySpec(&frequency, &format, &channels) == 0) {
-    log.errorOnce(kOnce, mixError("No audio device, the game runs silently (Mix_QuerySpec)"));
+    log.infoOnce(kOnce, mixError("No audio device, the game runs silently (Mix_QuerySpec)"));
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;

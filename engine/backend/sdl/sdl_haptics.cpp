@@ -84,9 +84,10 @@ void SdlHaptics::play(HapticPreset preset) {
   }
 }
 
+// A desktop without a rumble device is ordinary, not a fault: said once, for information.
 std::unique_ptr<HapticsOutput> openSdlHaptics(Log& log) {
   if (SDL_InitSubSystem(kSubsystems) < 0) {
-    log.errorOnce("sdl-haptics", sdlError("Haptics: none, presets are not felt (SDL_InitSubSystem)"));
+    log.infoOnce("sdl-haptics", sdlError("Haptics: none, presets are not felt (SDL_InitSubSystem)"));
     return nullptr;
   }
   return std::make_unique<SdlHaptics>(log);

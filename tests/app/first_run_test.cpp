@@ -1,0 +1,171 @@
+// What a newcomer meets from the command line: the help, the no-display
+// fallback that must leave the real save alone, starting over, headless runs
+// that never wait for a sound card, and the cues a headless run lists.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/prefs/pref_store.h"
+#include "tests/kit/game_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kit::runGame;
+using kit::TempFolder;
+
+nlohmann::json lastJson(const std::string& out) {
+  std::istringstream in(out);
+  std::string line, last;
+  while (std::getline(in, line))
+    if (!line.empty()) last = line;
+  return nlohmann::json::parse(last, nullptr, false);
+}
+
+// The per-user folder of a run whose home is `dir`.
+std::vector<std::string> homeAt(const TempFolder& dir) {
+  return {"HOME=" + dir.path().string(), "XDG_DATA_HOME=" + (dir.path() / "data").string()};
+}
+
+TEST(FirstRun, HelpNamesTheProgramAsRunTheControlsTheSaveAndHowToStartOver) {
+  TempFolder dir;
+  const auto r = runGame({"--help"}, homeAt(dir));
+  ASSERT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find("Usage: " + std::string(SWING_APP_BIN)), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("--autoplay [SKILL]"), std::string::npos) << "the skill, not TEXT: " << r.out;
+  EXPECT_EQ(r.out.find("TEXT"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Escape is the back key"), std::string::npos);
+  EXPECT_NE(r.out.find((dir.path() / "data" / "swingmeter").string()), std::string::npos) << "the save's place";
+  EXPECT_NE(r.out.find("--reset-progress"), std::string::npos);
+}
+
+TEST(FirstRun, WithoutADisplayTheFallbackPlaysOnATemporarySaveAndSaysHowToGetAWindow) {
+  TempFolder dir;
+  fs::create_directories(dir.path() / "tmp");
+  auto env = homeAt(dir);
+  env.insert(env.end(), {"DISPLAY=", "WAYLAND_DISPLAY=", "TMPDIR=" + (dir.path() / "tmp").string()});
+  const auto r = runGame({"--seconds", "5", "--dump-state"}, env);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("temporary save"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("to play in a window"), std::string::npos) << r.err;
+  const auto state = lastJson(r.out);
+  ASSERT_FALSE(state.is_discarded()) << r.out;
+  EXPECT_GT(state["prefs"].size(), 0u) << "the fallback still plays a real game";
+  EXPECT_FALSE(fs::exists(dir.path() / "data" / "swingmeter" / "swingmeter" / "prefs.sqlite3"))
+      << "the player's own save must not be touched";
+  EXPECT_TRUE(fs::is_empty(dir.path() / "tmp")) << "the temporary save is removed at the end";
+}
+
+struct ResetCase {
+  const char* name;
+  std::vector<std::string> extra;
+  int exitCode;
+  bool progressKept;
+  friend void PrintTo(const ResetCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ResetProgress : public ::testing::TestWithParam<ResetCase> {};
+
+TEST_P(ResetProgress, AsksUnlessToldAndPutsTheOldSaveAside) {
+  const ResetCase& c = GetParam();
+  TempFolder dir;
+  const std::string save = (dir.path() / "save").string();
+  ASSERT_EQ(runGame({"--headless", "--quiet", "--seconds", "1", "--save-dir", save}).exitCode, 0);
+  {
+    eng::Log log;
+    log.setSink(nullptr);
+    eng::PrefStore store(log);
+    store.open(save);
+    store.setInt("Level", 7);
+  }
+  std::vector<std::string> args{"--reset-progress", "--save-dir", save};
+  args.insert(args.end(), c.extra.begin(), c.extra.end());
+  const auto r = runGame(args);  // stdin is not a terminal here
+  EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+
+  const auto after = lastJson(runGame({"--headless", "--quiet", "--frames", "1", "--save-dir", save, "--dump-state"}).out);
+  ASSERT_FALSE(after.is_discarded());
+  EXPECT_EQ(after["prefs"]["Level"]["value"], c.progressKept ? 7 : 1) << r.out;
+  int asides = 0;
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    if (entry.path().filename().string().starts_with("save.before-reset-")) {
+      ++asides;
+      eng::Log log;
+      log.setSink(nullptr);
+      eng::PrefStore old(log);
+      old.open(entry.path());
+      EXPECT_EQ(old.getInt("Level"), 7) << "the old progress is kept aside, not destroyed";
+    }
+  EXPECT_EQ(asides, c.progressKept ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstRun, ResetProgress,
+                         ::testing::Values(ResetCase{"NoTerminalToAskOn", {}, 2, true},
+                                           ResetCase{"ToldYes", {"--yes"}, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FirstRun, ResetIsRefusedWhileACopyOfTheGamePlaysOnTheSave) {
+  TempFolder dir;
+  const auto save = dir.path() / "save";
+  eng::Log log;
+  log.setSink(nullptr);
+  eng::PrefStore running(log);
+  running.open(save);
+  running.setInt("Level", 5);
+  running.flush();
+  const auto r = runGame({"--reset-progress", "--yes", "--save-dir", save.string()});
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_NE(r.out.find("in use"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::exists(save / "prefs.sqlite3"));
+}
+
+// An audio driver in the environment (even "dummy") must not tie a headless
+// run to a sound card's clock; only --record-audio does.
+TEST(FirstRun, AHeadlessRunOpensNoSoundDeviceWhateverTheEnvironmentSays) {
+  TempFolder dir;
+  const auto r = runGame({"--headless", "--scene", "1", "--autoplay", "--seconds", "120", "--save-dir",
+                          (dir.path() / "save").string(), "--dump-state"},
+                         {"SDL_AUDIODRIVER=dummy"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto state = lastJson(r.out);
+  ASSERT_FALSE(state.is_discarded());
+  for (const auto& line : state["log"]) {
+    const std::string text = line["text"];
+    EXPECT_FALSE(text.starts_with("Audio: ")) << "a sound device was opened: " << text;
+  }
+  EXPECT_GT(state["cues"].size(), 0u) << "the recording backend lists what was played instead";
+}
+
+TEST(FirstRun, TheDumpListsCuesAndHapticPresetsWithTheirFrames) {
+  TempFolder dir;
+  const auto script = dir.path() / "stop.script";
+  std::ofstream(script) << "set-pref Soundoikopkopopl int 1\n"
+                        << "set-pref Vibrationlkdsdkl int 1\n"
+                        << "frames 30\ntap\nframes 5\n";
+  const auto r = runGame({"--headless", "--quiet", "--scene", "1", "--save-dir", (dir.path() / "save").string(),
+                          "--script", script.string(), "--dump-state"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto state = lastJson(r.out);
+  ASSERT_FALSE(state.is_discarded());
+  bool music = false, stop = false;
+  for (const auto& cue : state["cues"]) {
+    if (cue["clip"] == "GameMusic") music = cue["loop"].get<bool>();
+    if (cue["clip"] == "MeterStop") {
+      EXPECT_EQ(cue["frame"], 31) << "the tap's frame";
+      stop = true;
+    }
+  }
+  EXPECT_TRUE(music) << state["cues"].dump();
+  EXPECT_TRUE(stop) << state["cues"].dump();
+  bool rigid = false;
+  for (const auto& h : state["haptics"])
+    if (h["preset"] == "RigidImpact" && h["frame"] == 31) rigid = true;
+  EXPECT_TRUE(rigid) << "the stop's haptic preset comes with its cue: " << state["haptics"].dump();
+}
+
+}  // namespace
