@@ -30,6 +30,7 @@ class UiManager final : public eng::Behaviour {
   void declareFields(eng::Fields& fields) override;
   void start() override;
   void update() override;
+  void onDestroy() override;
 
   // --- fields, in the order the scene lists them; all set in the scene ---
   eng::Ref<eng::GameObject> Character;     // "CharacterCanvas/SafeArea"; child 0 is the character on show
@@ -104,6 +105,8 @@ class UiManager final : public eng::Behaviour {
   eng::Sequence CounterWinner();
   eng::Sequence ArrowWaiter();
   void closeWinPanel();
+  // Steps of a credited win that go to the save: level keys, level, stage.
+  void creditLevel();
 
   // Rewarded bonuses (ui_manager_rewards.cpp).
   void doubleScoreDisplay();

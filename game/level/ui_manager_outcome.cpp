@@ -35,16 +35,9 @@ eng::Sequence UiManager::WinWaiter() {
   // The win check starts one of these every frame the bar reads full; the
   // first to get here credits the win, the rest find it done.
   if (WinBool) co_return;
-  WinBool = true;
+  creditLevel();
 
   eng::PrefStore& store = prefs();
-  const int level = store.getInt(keys::Level);
-  store.setInt(keys::levelKey(level), keys::LevelReached);
-  store.setInt(keys::levelKey(level + 1), keys::LevelCurrent);
-  store.setInt(keys::Level, level + 1);
-  if (store.getInt(keys::CharacterLevel) == kLastCharacterStage) store.setInt(keys::CharacterLevel, 0);
-  store.setInt(keys::CharacterLevel, store.getInt(keys::CharacterLevel) + 1);
-
   if (LevelComplate) LevelComplate->setActive(true);
   if (UiCanvas) UiCanvas->setActive(false);
   const float percent = store.getFloat(keys::WinFirstNow);
@@ -53,6 +46,29 @@ eng::Sequence UiManager::WinWaiter() {
   store.setFloat(keys::FillLevelUi, 0);
   claim = false;
   startSequence(WinnerWaiter());
+}
+
+void UiManager::creditLevel() {
+  WinBool = true;
+  eng::PrefStore& store = prefs();
+  const int level = store.getInt(keys::Level);
+  store.setInt(keys::levelKey(level), keys::LevelReached);
+  store.setInt(keys::levelKey(level + 1), keys::LevelCurrent);
+  store.setInt(keys::Level, level + 1);
+  if (store.getInt(keys::CharacterLevel) == kLastCharacterStage) store.setInt(keys::CharacterLevel, 0);
+  store.setInt(keys::CharacterLevel, store.getInt(keys::CharacterLevel) + 1);
+}
+
+// The level screen ends (home button, back key, the window closed) while the
+// celebration plays: the bar was full, so the level is won. The next visit
+// starts with an empty bar, so crediting it later would lose it; credit it
+// now, as the celebration's end would have. The win panel and its count
+// belong to the screen and go with it; the percentage counts at the next win.
+void UiManager::onDestroy() {
+  if (!particlewinbool || WinBool) return;
+  creditLevel();
+  prefs().setFloat(keys::FillLevelUi, 0);
+  log().info("UiManager: the level screen closed during the celebration; the won level is credited");
 }
 
 eng::Sequence UiManager::WinnerWaiter() {

@@ -39,6 +39,8 @@ void Rotation::declareFields(eng::Fields& f) { f.field("Speed", Speed, eng::Fiel
 
 void Rotation::onEnable() { gameObject().setAngle(kSwingStart); }
 
+void Rotation::start() { firstFrame_ = world().frameCount(); }
+
 void Rotation::update() {
   if (!StopArrov) {
     const float r = roundedAngle();
@@ -49,6 +51,10 @@ void Rotation::update() {
   }
 
   if (!input().pointerPressedThisFrame()) return;
+  // Presses that arrive on the level screen's first frame were made while it
+  // was loading: the second click of a double click on PLAY or RETRY. Taken
+  // as a tap, it would stop the arrow where the swing starts, in the fail zone.
+  if (world().frameCount() == firstFrame_) return;
   const UiManager* ui = level();
   if (ui == nullptr || !ui->UiCanvas || !ui->UiCanvas->activeSelf()) return;
   if (world().eventSystem().selected() != nullptr) return;

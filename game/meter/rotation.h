@@ -5,6 +5,7 @@
 //
 // The level screen (UiManager) owns every screen object touched here; both
 // reach each other as the live instance and use each other's public fields.
+#include <cstdint>
 #include <string_view>
 
 #include "engine/anim/animator.h"
@@ -21,6 +22,7 @@ class Rotation final : public eng::Behaviour {
   std::string_view typeName() const override { return "Rotation"; }
   void declareFields(eng::Fields& fields) override;
   void onEnable() override;
+  void start() override;
   void update() override;
 
   // Where the swing starts, and its other end (58 degrees past 0).
@@ -45,6 +47,7 @@ class Rotation final : public eng::Behaviour {
   float Scoreminus = 0;        // meter value counting down during a run
   bool TextProgress = false;   // a score popup was shown within 0.3 s
   bool EmojiProgress = false;  // an emoji was shown within 2 s
+  std::uint64_t firstFrame_ = 0;  // the level screen's first frame
 
   // --- the stop and its timers (rotation.cpp) ----------------------------
   void acceptTap();

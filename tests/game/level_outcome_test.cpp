@@ -265,3 +265,96 @@ TEST_F(LevelOutcome, HomeFromTheLosePanelAlwaysAsksForAnAdAndKeepsTheLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Leaving while the celebration plays: the bar was full, so the level is won
+// however the screen ends; the win panel and its count go with the screen.
+enum class Leave { HomeButton, BackKey, AppClosed };
+std::string nameOf(Leave leave) {
+  switch (leave) {
+    case Leave::HomeButton: return "HomeButton";
+    case Leave::BackKey: return "BackKey";
+    case Leave::AppClosed: return "AppClosed";
+  }
+  return "?";
+}
+void PrintTo(Leave leave, std::ostream* os) { *os << nameOf(leave); }
+class LeavingTheCelebration : public LevelOutcome, public ::testing::WithParamInterface<Leave> {};
+
+TEST_P(LeavingTheCelebration, StillCreditsTheWonLevelOnce) {
+  enter([](eng::PrefStore& p) {
+    p.setInt(keys::Level, 4);
+    p.setInt(keys::levelKey(4), 1);
+    p.setInt(keys::CharacterLevel, 4);
+  });
+  h.prefs().setFloat(keys::FillLevelUi, 1);
+  h.frames(kCreditFrames / 2);
+  ASSERT_TRUE(ui().LeftParticle->activeSelf()) << "celebrating";
+  ASSERT_FALSE(ui().WinBool) << "still celebrating";
+  const float percent = h.prefs().getFloat(keys::WinFirstNow);
+  switch (GetParam()) {
+    case Leave::HomeButton: h.click("UiCanvas/SafeArea/HomeBtn"); break;
+    case Leave::BackKey: h.back(); break;
+    case Leave::AppClosed: h.restart({}); break;
+  }
+  h.frames(2);
+  EXPECT_EQ(h.prefs().getInt(keys::Level), 5);
+  EXPECT_EQ(h.prefs().getInt(keys::levelKey(4)), 2);
+  EXPECT_EQ(h.prefs().getInt(keys::levelKey(5)), 1);
+  EXPECT_EQ(h.prefs().getInt(keys::CharacterLevel), 5);
+  EXPECT_EQ(h.prefs().getFloat(keys::FillLevelUi), 0);
+  EXPECT_EQ(h.prefs().getFloat(keys::WinFirstNow), percent) << "the percentage counts only on the win panel";
+
+  // Back on the level screen: the next level, and nothing credited twice.
+  h.world().loadSceneNow(1);
+  h.frames(4 * kFps);
+  EXPECT_EQ(h.prefs().getInt(keys::Level), 5);
+  EXPECT_FALSE(ui().LevelComplate->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelOutcome, LeavingTheCelebration,
+                         ::testing::Values(Leave::HomeButton, Leave::BackKey, Leave::AppClosed),
+                         [](const auto& info) { return nameOf(info.param); });
+
+TEST_F(LevelOutcome, LeavingAfterTheCreditOrWithoutAWinCreditsNothingMore) {
+  enter([](eng::PrefStore& p) { p.setInt(keys::Level, 3); });
+  h.click("UiCanvas/SafeArea/HomeBtn");  // no celebration
+  h.frames(1);
+  EXPECT_EQ(h.prefs().getInt(keys::Level), 3);
+  h.world().loadSceneNow(1);
+  h.frames(1);
+  h.prefs().setFloat(keys::FillLevelUi, 1);
+  h.frames(kCreditFrames + 2);
+  ASSERT_TRUE(ui().WinBool);
+  h.world().loadSceneNow(0);  // leaving from the win panel
+  h.frames(1);
+  EXPECT_EQ(h.prefs().getInt(keys::Level), 4) << "one level per win";
+}
+
+// A double click on PLAY or RETRY: the second press reaches the level screen
+// on its first frame and must not stop the arrow there (the fail zone).
+class DoubleClick : public LevelOutcome, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DoubleClick, TheSecondPressDoesNotStopTheArrowButALaterTapDoes) {
+  if (std::string(GetParam()) == "retry") {
+    enter();
+    failAStop();
+    h.click(kRetry);
+  } else {
+    h.frames(2);
+    h.click("HomeCanvas/PlayBtn");
+  }
+  ASSERT_EQ(h.world().sceneIndex(), 1);
+  const int stopsBefore = clipStarts("MeterStop");
+  h.tap();  // the level screen's first frame
+  EXPECT_FALSE(meter().StopArrov) << "the arrow swings on";
+  EXPECT_EQ(clipStarts("MeterStop"), stopsBefore);
+  h.frames(20);
+  h.tap();
+  EXPECT_TRUE(meter().StopArrov) << "a tap of the player's own still stops it";
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelOutcome, DoubleClick, ::testing::Values("play", "retry"));
+
+}  // namespace
