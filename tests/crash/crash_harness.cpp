@@ -32,6 +32,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/kit/x_display.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -178,41 +180,6 @@ class Checker {
   int violations_ = 0;
 };
 
-// A private X display for the windowed runs, stopped with the object.
-class XDisplay {
- public:
-  bool start() {
-    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) return false;
-    for (int display = 90 + static_cast<int>(getpid() % 100); display < 300; ++display) {
-      name_ = ":" + std::to_string(display);
-      pid_ = fork();
-      if (pid_ == 0) {
-        const int devnull = ::open("/dev/null", O_WRONLY);
-        dup2(devnull, 1);
-        dup2(devnull, 2);
-        execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", "480x854x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(700));
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == 0) return true;  // still running: it took the display
-    }
-    pid_ = -1;
-    return false;
-  }
-  ~XDisplay() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& name() const { return name_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string name_;
-};
 
 pid_t startGame(const std::string& app, const fs::path& saveDir, std::uint64_t seed,
                 const std::string& display) {
@@ -283,7 +250,7 @@ int main(int argc, char** argv) {
   }
   const fs::path file = saveDir / "prefs.sqlite3";
 
-  XDisplay display;
+  kit::XDisplay display;
   const bool haveDisplay = windowed && display.start();
   if (windowed && !haveDisplay) {
     std::fprintf(stderr, "crash_harness: no Xvfb here; every run is headless\n");

@@ -1,6 +1,7 @@
 #include "engine/backend/sdl/game_window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <chrono>
@@ -66,6 +67,11 @@ std::unique_ptr<GameWindow> GameWindow::open(const eng::PictureLibrary& pictures
     error = std::string("SDL renderer: ") + SDL_GetError();
     return nullptr;
   }
+  // After the window and the renderer: SDL sets handlers of its own while it makes them.
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (SDL_GetWindowWMInfo(w->window_.get(), &wm) == SDL_TRUE && wm.subsystem == SDL_SYSWM_X11)
+    w->x11_ = std::make_unique<X11ErrorGuard>(log, wm.info.x11.display);
   w->painter_ = std::make_unique<FramePainter>(w->renderer_.get(), pictures, log, contentDir);
   if (!w->painter_->ok()) {
     error = w->painter_->error();
@@ -77,7 +83,21 @@ std::unique_ptr<GameWindow> GameWindow::open(const eng::PictureLibrary& pictures
   return w;
 }
 
-GameWindow::~GameWindow() = default;
+GameWindow::~GameWindow() {
+  partial_.reset();
+  painter_.reset();
+  renderer_.reset();
+  window_.reset();
+  // The answers to those requests, errors on a window that is already gone
+  // included, are read while our handler still listens.
+  if (x11_) x11_->sync();
+}
+
+bool GameWindow::windowLost() {
+  if (!x11_ || !x11_->windowLost()) return false;
+  x11_->reportLoss();
+  return true;
+}
 
 void GameWindow::setFullRedraw(bool on) {
   painter_->setFullRedraw(on);
@@ -156,6 +176,7 @@ void GameWindow::run(eng::World& world, eng::PrefStore& prefs,
   mustShow_ = true;
   const auto frame = [&]() -> bool {
     if (world.device().quitRequested()) return false;
+    if (windowLost()) return false;
     const auto frameStart = Clock::now();
     eng::FrameInput input;
     if (!pollEvents(input, prefs)) return false;
@@ -165,6 +186,7 @@ void GameWindow::run(eng::World& world, eng::PrefStore& prefs,
     last = frameStart;
     changed = false;
     world.runFrame(std::move(input), dt);
+    if (windowLost()) return false;  // nothing to present to
     // A frame that looks like the last one is not shown again: a still
     // screen costs the wait for events only.
     if (changed || mustShow_) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/backend/sdl/desktop_device.h"
+#include "engine/backend/sdl/x11_error_guard.h"
 #include "engine/core/input.h"
 
 struct SDL_Renderer;
@@ -46,6 +47,7 @@ class GameWindow {
  private:
   GameWindow(eng::Log& log, bool online);
   bool pollEvents(eng::FrameInput& input, eng::PrefStore& prefs);
+  bool windowLost();
   std::optional<eng::Vec2> toLogical(int windowX, int windowY) const;
 
   struct SdlVideo {
@@ -61,6 +63,7 @@ class GameWindow {
 
   eng::Log& log_;
   DesktopDevice device_;
+  std::unique_ptr<X11ErrorGuard> x11_;  // outlives the window and the display: their ends may err too
   SdlVideo video_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;

@@ -3,7 +3,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -26,6 +30,31 @@ std::string mixError(std::string_view where) {
   return text;
 }
 }  // namespace
+
+// The sound libraries under SDL (ALSA's, above all) print their own lines
+// to stderr while they look for a card, a dozen on a machine without one.
+// SDL's error says the same in one line, which the game logs; so the
+// process's stderr points at /dev/null while the device opens.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 
 void SdlAudio::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
 
@@ -152,11 +181,20 @@ std::unique_ptr<AudioOutput> openSdlAudio(Log& log) {
   // A machine without a sound card is not a fault of the game or the player:
   // the run says once, for information, that it plays silently.
   constexpr std::string_view kOnce = "audio-silent";
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
+  enum class Opened { Device, NoSubsystem, NoDevice };
+  Opened opened = Opened::Device;
+  {
+    const QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0)
+      opened = Opened::NoSubsystem;
+    else if (Mix_OpenAudio(kWantedFrequency, AUDIO_S16SYS, kWantedChannels, kBufferFrames) < 0)
+      opened = Opened::NoDevice;
+  }
+  if (opened == Opened::NoSubsystem) {
     log.infoOnce(kOnce, sdlError("No audio device, the game runs silently (SDL_InitSubSystem)"));
     return nullptr;
   }
-  if (Mix_OpenAudio(kWantedFrequency, AUDIO_S16SYS, kWantedChannels, kBufferFrames) < 0) {
+  if (opened == Opened::NoDevice) {
     log.infoOnce(kOnce, mixError("No audio device, the game runs silently (Mix_OpenAudio)"));
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;

@@ -1,0 +1,72 @@
+#include "engine/backend/sdl/x11_error_guard.h"
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+#include "engine/core/log.h"
+
+#if defined(SWING_HAVE_X11)
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#endif
+
+namespace eng::sdl {
+
+namespace {
+// Set from inside Xlib's error callback, read by the frame loop.
+std::atomic<bool> gWindowLost{false};
+std::atomic<int> gOtherErrors{0};
+std::atomic<unsigned char> gFirstOtherCode{0};
+
+#if defined(SWING_HAVE_X11)
+using Handler = int (*)(Display*, XErrorEvent*);
+Handler gPrevious = nullptr;
+
+// The GLX extension's "bad drawable" error code is relative to its first
+// error number, which differs by server; a destroyed window shows up as
+// BadWindow or BadDrawable on the core protocol in any case.
+int onXError(Display*, XErrorEvent* e) {
+  if (e->error_code == BadWindow || e->error_code == BadDrawable || gWindowLost.load()) {
+    gWindowLost.store(true);
+  } else {
+    if (gOtherErrors.fetch_add(1) == 0) gFirstOtherCode.store(e->error_code);
+  }
+  return 0;
+}
+#endif
+}  // namespace
+
+X11ErrorGuard::X11ErrorGuard(Log& log, void* display) : log_(log), display_(display) {
+  gWindowLost.store(false);
+  gOtherErrors.store(0);
+#if defined(SWING_HAVE_X11)
+  gPrevious = XSetErrorHandler(&onXError);
+  installed_ = true;
+#endif
+}
+
+X11ErrorGuard::~X11ErrorGuard() {
+#if defined(SWING_HAVE_X11)
+  if (installed_) XSetErrorHandler(gPrevious);
+#endif
+  if (gOtherErrors.load() > 0)
+    log_.error("Window: " + std::to_string(gOtherErrors.load()) + " X errors (the first with code " +
+               std::to_string(static_cast<int>(gFirstOtherCode.load())) + ") were ignored");
+}
+
+void X11ErrorGuard::sync() {
+#if defined(SWING_HAVE_X11)
+  if (installed_ && display_ != nullptr) XSync(static_cast<Display*>(display_), False);
+#endif
+}
+
+bool X11ErrorGuard::windowLost() const { return gWindowLost.load(); }
+
+void X11ErrorGuard::reportLoss() {
+  if (reported_) return;
+  reported_ = true;
+  log_.info("Window: closed from outside; the game saves and quits");
+}
+
+}  // namespace eng::sdl

@@ -1,0 +1,105 @@
+// The real game in a real window on a private X display: closed from outside
+// (the window manager destroying it, `xdotool windowclose`) in the middle of
+// a payout, it must save and quit with status 0 like any other close.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/kit/game_harness.h"
+#include "tests/kit/x_display.h"
+
+namespace {
+
+using kit::TempFolder;
+
+// The output of `command` run with DISPLAY set to `display`.
+std::string onDisplay(const std::string& display, const std::string& command) {
+  const std::string line = "DISPLAY=" + display + " " + command + " 2>/dev/null";
+  std::string out;
+  if (FILE* p = popen(line.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, p) != nullptr) out += buffer;
+    pclose(p);
+  }
+  return out;
+}
+
+nlohmann::json lastJson(const std::string& path) {
+  std::ifstream in(path);
+  std::string line, last;
+  while (std::getline(in, line))
+    if (!line.empty()) last = line;
+  return nlohmann::json::parse(last, nullptr, false);
+}
+
+TEST(Window, ClosedFromOutsideDuringAPayoutTheGameSavesAndExitsCleanly) {
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+  kit::XDisplay display;
+  if (!display.start()) GTEST_SKIP() << "no Xvfb here";
+  TempFolder dir;
+  const std::string save = (dir.path() / "save").string();
+  const std::string out = (dir.path() / "out.json").string();
+  const std::string err = (dir.path() / "err.txt").string();
+  const pid_t game = fork();
+  if (game == 0) {
+    setenv("DISPLAY", display.name().c_str(), 1);
+    freopen(out.c_str(), "w", stdout);
+    freopen(err.c_str(), "w", stderr);
+    execl(SWING_APP_BIN, SWING_APP_BIN, "--scene", "1", "--autoplay", "1", "--save-dir", save.c_str(),
+          "--dump-state", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(game, 0);
+  std::string window;
+  for (int i = 0; i < 200 && window.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    window = onDisplay(display.name(), "xdotool search --name '^swingmeter$'");
+  }
+  ASSERT_FALSE(window.empty()) << "the window never showed";
+  // The expert player stops in a scoring zone at once; a second later its payout runs.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  onDisplay(display.name(), "xdotool search --name '^swingmeter$' windowclose");
+
+  int status = 0;
+  for (int i = 0; i < 200 && waitpid(game, &status, WNOHANG) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (waitpid(game, &status, WNOHANG) == 0) {
+    kill(game, SIGKILL);
+    waitpid(game, &status, 0);
+    FAIL() << "the game went on after its window was destroyed";
+  }
+  std::ifstream errIn(err);
+  const std::string errText((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << errText;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << errText;
+  EXPECT_EQ(errText.find("X Error"), std::string::npos) << errText;
+
+  // What the closed run had is what the save holds.
+  const auto closed = lastJson(out);
+  ASSERT_FALSE(closed.is_discarded()) << "no state was dumped at the end";
+  ASSERT_GT(closed["prefs"]["Coin"]["value"].get<float>(), 0.0f) << "no payout ran before the close";
+  const auto again = kit::runGame({"--headless", "--quiet", "--scene", "1", "--frames", "0", "--save-dir", save, "--dump-state"});
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  std::istringstream lines(again.out);
+  std::string line, last;
+  while (std::getline(lines, line))
+    if (!line.empty()) last = line;
+  const auto saved = nlohmann::json::parse(last, nullptr, false);
+  ASSERT_FALSE(saved.is_discarded());
+  for (const char* key : {"Coin", "FillLevelUi", "handfinger"})
+    EXPECT_EQ(saved["prefs"][key], closed["prefs"][key]) << key;
+}
+
+}  // namespace
