@@ -201,7 +201,9 @@ TILE_STEP = 210
 def level_button(level, page_path, position):
     path = f"{page_path}/{level}"
     return obj(str(level), position, (TILE, TILE), [{"type": "LevelBtnScript"}], [
-        obj("Tile", (0, 0), (TILE, TILE), [image("ui/level_locked")]),
+        # A press on a locked tile (its number hidden) only shakes it with a click: the level
+        # cannot be chosen, and the player sees why nothing else happens.
+        obj("Tile", (0, 0), (TILE, TILE), [image("ui/level_locked"), button(path, "OnLockedLevel")]),
         # The press is on the number, so a locked level (number hidden) cannot be chosen.
         # Three digits in a smaller size, so "100" keeps clear of the tile's outline.
         obj("Number", (0, 4), (TILE, TILE), [text(str(level), 76 if level < 100 else 62),

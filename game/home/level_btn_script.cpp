@@ -1,5 +1,7 @@
 #include "game/home/level_btn_script.h"
 
+#include <cmath>
+
 #include <charconv>
 #include <string>
 
@@ -23,6 +25,35 @@ bool parseWholeNumber(std::string_view text, int& value) {
 
 void LevelBtnScript::declareFields(eng::Fields& f) {
   f.handler("OnSelectedLevel", this, &LevelBtnScript::OnSelectedLevel);
+  f.handler("OnLockedLevel", this, &LevelBtnScript::OnLockedLevel);
+}
+
+void LevelBtnScript::OnLockedLevel() {
+  // An open level's number lies over its tile and takes the press; should a
+  // press still reach the tile, it is not a locked level's.
+  if (const eng::GameObject* number = gameObject().child(1); number != nullptr && number->activeSelf()) return;
+  home_cues::ButtonClick(*this);
+  if (!shaking_) startSequence(shakeTile());
+}
+
+// Side to side, a few logical pixels, dying away over a third of a second.
+eng::Sequence LevelBtnScript::shakeTile() {
+  eng::GameObject* tile = gameObject().child(0);
+  if (tile == nullptr) co_return;
+  shaking_ = true;
+  constexpr double kLength = 0.33;
+  constexpr double kFrame = 1.0 / 60;
+  constexpr float kReach = 14;  // logical pixels at the start
+  const eng::Vec3 rest = tile->localPosition();
+  const double startedAt = world().time();
+  for (double t = 0; t < kLength; t = world().time() - startedAt) {
+    const double fade = 1 - t / kLength;
+    const float dx = static_cast<float>(kReach * fade * std::sin(t * 2 * 3.14159265358979 * 9));
+    tile->setLocalPosition({rest.x + dx, rest.y, rest.z});
+    co_await wait(kFrame);
+  }
+  tile->setLocalPosition(rest);
+  shaking_ = false;
 }
 
 void LevelBtnScript::OnSelectedLevel() {

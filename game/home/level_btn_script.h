@@ -14,6 +14,13 @@ class LevelBtnScript final : public eng::Behaviour {
   void declareFields(eng::Fields& f) override;
 
   void OnSelectedLevel();
+  // A press on a locked level's tile: the click cue and a short shake, so the
+  // press is seen to have landed on something that is not open yet.
+  void OnLockedLevel();
+
+ private:
+  eng::Sequence shakeTile();
+  bool shaking_ = false;
 };
 
 }  // namespace game

@@ -2,6 +2,9 @@
 // level buttons from the level keys, choosing a level, and the pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -136,17 +139,28 @@ TEST_F(LevelSelect, ChoosingTheCurrentLevelAgainLeavesEveryLevelKeyAsItWas) {
   for (auto it = before.begin(); it != before.end(); ++it) EXPECT_EQ(after[it.key()], it.value()) << it.key();
 }
 
-TEST_F(LevelSelect, ALockedLevelCannotBePressed) {
+TEST_F(LevelSelect, ALockedLevelCannotBeChosenButAnswersWithAClickAndAShake) {
   open();
   eng::GameObject* locked = game.find(buttonPath(6));
   ASSERT_NE(locked, nullptr);
   const eng::Vec3 w = locked->position();
   const eng::Vec2 at = eng::worldToLogical({w.x, w.y});
   const nlohmann::json before = withoutCountdown(game.dump()["prefs"]);
+  const int clicks = game.clipStarts("ButtonClick");
+  eng::GameObject* lockedTile = game.find(buttonPath(6) + "/Tile");
+  const eng::Vec3 rest = lockedTile->localPosition();
   game.tapAt(at.x, at.y);
-  game.frame();
+  EXPECT_EQ(game.clipStarts("ButtonClick"), clicks + 1) << "the press is heard";
+  float widest = 0;
+  for (int f = 0; f < 30; ++f) {
+    game.frame();
+    widest = std::max(widest, std::abs(lockedTile->localPosition().x - rest.x));
+    EXPECT_EQ(lockedTile->localPosition().y, rest.y);
+  }
+  EXPECT_GT(widest, 5.0f) << "the tile shakes";
+  EXPECT_EQ(lockedTile->localPosition().x, rest.x) << "and comes back to rest";
   EXPECT_EQ(game.world().sceneIndex(), 0);
-  EXPECT_EQ(withoutCountdown(game.dump()["prefs"]), before);
+  EXPECT_EQ(withoutCountdown(game.dump()["prefs"]), before) << "nothing is chosen";
   // The same tap on the open level 1 chooses it.
   eng::GameObject* open1 = game.find(buttonPath(1));
   const eng::Vec3 w1 = open1->position();
