@@ -302,6 +302,12 @@ void mouth(Canvas& c, const CharacterLook& look, const Layout& l, const FaceSpot
     }
     return;
   }
+  if (pose.mood == Mood::Sad) {
+    // A frown: the top of a circle below the mouth.
+    const float r = w * 0.8f;
+    strokeArc(c, f.mouth + Vec2{0, -r * 1.05f}, r, 90 - 48, 90 + 48, u * 0.42f, kInk);
+    return;
+  }
   const float radius = pose.mood == Mood::Calm ? w * 0.95f : w * 0.8f;
   const float span = pose.mood == Mood::Calm ? 62.0f : 50.0f;
   strokeArc(c, f.mouth + Vec2{0, radius * 0.75f}, radius, 270 - span, 270 + span, u * 0.42f, kInk);
@@ -368,6 +374,24 @@ void glasses(Canvas& c, const FaceSpots& f) {
 
 }  // namespace
 
+// Brows raised at the middle and a tear under one eye: read at a glance,
+// even on looks whose eyes hide behind a visor or shades.
+void sadBrowsAndTear(Canvas& c, const CharacterLook& look, const Layout& l, const FaceSpots& f) {
+  const float u = f.eyeR_;
+  const float lift = look.kind == Kind::Frog ? l.ry * 0.5f : 0;
+  for (int side = -1; side <= 1; side += 2) {
+    const float s = static_cast<float>(side);
+    const Vec2 at = (side < 0 ? f.eyeL : f.eyeR) + Vec2{0, lift + u * 2.1f};
+    // Inner end (towards the nose) higher than the outer end.
+    c.strokeLine(at + Vec2{s * u * 1.2f, -u * 0.35f}, at + Vec2{-s * u * 0.9f, u * 0.45f}, u * 0.42f, kInk);
+  }
+  const Vec2 tear = f.eyeR + Vec2{u * 0.6f, lift - u * 2.0f};
+  c.fillTriangle(tear + Vec2{-u * 0.52f, -u * 0.05f}, tear + Vec2{u * 0.52f, -u * 0.05f}, tear + Vec2{0, u * 1.1f},
+                 hex(0x5EC8FF));
+  c.fillCircle(tear + Vec2{0, -u * 0.2f}, u * 0.55f, hex(0x5EC8FF));
+  c.fillCircle(tear + Vec2{-u * 0.15f, -u * 0.05f}, u * 0.14f, fade(kWhite, 0.8f));
+}
+
 void drawHead(Canvas& c, const CharacterLook& look, const Layout& l, const CharacterPose& pose,
               Color cheek, float time) {
   ears(c, look, l, time);
@@ -387,6 +411,7 @@ void drawHead(Canvas& c, const CharacterLook& look, const Layout& l, const Chara
     eyes(c, look, l, f, pose, time);
     mouth(c, look, l, f, pose);
   }
+  if (pose.mood == Mood::Sad) sadBrowsAndTear(c, look, l, f);
   if (look.eyes != Eyes::Visor && look.eyes != Eyes::Shades) {
     c.fillEllipse({-l.rx * 0.6f, -l.ry * 0.22f}, {l.rx * 0.16f, l.ry * 0.09f}, cheek);
     c.fillEllipse({l.rx * 0.6f, -l.ry * 0.22f}, {l.rx * 0.16f, l.ry * 0.09f}, cheek);

@@ -51,12 +51,28 @@ CharacterPose breathe(float time, float amplitude) {
   return p;
 }
 
+// Shoulders down, head hung, a slow sigh: the stop missed every zone.
+CharacterPose slump(float time) {
+  CharacterPose p;
+  const float sigh = std::sin(time * 2 * kPi * 0.45f);
+  p.mood = Mood::Sad;
+  p.bob = -10 + 2 * sigh;
+  p.squash = {1.03f, 0.95f + 0.01f * sigh};
+  p.headTilt = -7;
+  p.armLeft = 6;
+  p.armRight = 6;
+  p.blink = 0.45f;  // heavy lids
+  p.glow = 0;
+  return p;
+}
+
 }  // namespace
 
 CharacterPose poseFor(const eng::PictureContext& ctx) {
   if (!ctx.animated) return {};
   const float time = static_cast<float>(ctx.animTime);
   if (ctx.motion == "run") return dance(time, ctx.animAmplitude);
+  if (ctx.motion == "sad") return slump(time);
   return breathe(time, ctx.animAmplitude);
 }
 

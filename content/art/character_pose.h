@@ -1,13 +1,14 @@
 #pragma once
 // How a character stands at one moment, worked out from its animator state:
 // a dance while a progress run plays ("run"), calm breathing with blinks in
-// its idle face ("face"), and a still pose without an animator.
+// its idle face ("face"), a slump after a failed stop ("sad"), and a still
+// pose without an animator.
 #include "content/art/paint_kit.h"
 #include "engine/render/picture.h"
 
 namespace content::art {
 
-enum class Mood { Still, Calm, Excited };
+enum class Mood { Still, Calm, Excited, Sad };
 
 struct CharacterPose {
   float bob = 0;             // lift of the whole body, design units

@@ -24,6 +24,7 @@ constexpr double kRunLength = 4;       // Waiter: the run ends
 constexpr double kHoldLength = 5;      // arrowWaiter: the arrow swings again
 constexpr double kLoseDelay = 1;       // FailedWaiter: the lose panel opens
 constexpr float kFaceSpeed = 1;
+constexpr std::string_view kMissedFace = "Sad";
 constexpr std::string_view kMeterAtRest = "0";
 
 // The meter text read back as a whole number (it only ever holds one).
@@ -94,6 +95,13 @@ void Rotation::acceptTap() {
 void Rotation::failZoneActions() {
   startSequence(FailedWaiter());
   showMeterText(kFailMeterText);
+  // The burst above the gauge is the same for every stop; the character's
+  // slump tells a miss apart. Waiter gives it back its idle face.
+  if (eng::Animator* animator = characterAnimator()) {
+    animator->enabled = true;
+    animator->speed = kFaceSpeed;
+    animator->controller = resources().controller(kMissedFace);
+  }
 }
 
 void Rotation::scoringZoneActions(const ZoneValues& zone) {

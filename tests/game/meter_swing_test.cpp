@@ -296,3 +296,26 @@ TEST_F(Meter, AFailedStopOpensTheLosePanelOneSecondLater) {
 }
 
 }  // namespace
+
+namespace {
+
+// The burst is the same for every stop; the character shows a miss: it
+// slumps from the stop until the run's end gives it back its idle face.
+TEST_F(Meter, AFailedStopSlumpsTheCharacterUntilTheRunEnds) {
+  h.prefs().setInt(keys::CharacterLevel, 4);
+  for (const float angle : {50.0f, 310.0f}) {
+    enter();
+    ASSERT_EQ(character().name(), "Character4(Clone)");
+    holdAt(angle);
+    h.tap();
+    ASSERT_NE(animator().controller, nullptr);
+    EXPECT_EQ(animator().controller->motion, "sad") << "stop at " << angle;
+    EXPECT_TRUE(animator().enabled);
+    h.frames(4 * kFps);  // Waiter, behind the lose panel
+    ASSERT_NE(animator().controller, nullptr);
+    EXPECT_EQ(animator().controller->name, "Face4");
+  }
+  EXPECT_EQ(h.logLines("Resources: no animation controller named \"Sad\""), 0);
+}
+
+}  // namespace
