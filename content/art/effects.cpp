@@ -220,7 +220,9 @@ void sunRays(Canvas& c, const eng::PictureContext& ctx) {
 void scorePopup(Canvas& c, const eng::PictureContext& ctx) {
   const DesignBox box(c, ctx.size, {320, 140});
   if (!box.visible()) return;
-  const float grow = std::max(easeOutBack(ageOf(ctx) / 0.25f), 0.0f);
+  // The label is drawn at full size from the first frame, so the pill must
+  // back it at once: it pops from a little smaller rather than from nothing.
+  const float grow = 0.86f + 0.14f * std::max(easeOutBack(ageOf(ctx) / 0.25f), 0.0f);
   SavedState saved(c);
   c.scale({grow, grow});
   glossyBox(c, {6, -4}, {296, 116}, 50, kGreen);

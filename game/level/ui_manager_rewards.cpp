@@ -23,7 +23,10 @@ constexpr std::string_view kWinPanelCanvas = "LevelComplateCanvas";
 constexpr std::string_view kCharacterCanvas = "CharacterCanvas";
 constexpr std::string_view kOfflineNotice = "NoInternet";
 constexpr std::string_view kOfflineNoticeDouble = "NoInternet2x";
-constexpr eng::Vec3 kDoubleNoticeAt{0, 691, 0};  // above the character, below the level bar
+// Above the character, below the level bar, in the character layer's units
+// (the layer is drawn at 0.62 of the screen's scale so the money popups fit
+// between the bar and the character's head).
+constexpr eng::Vec3 kDoubleNoticeAt{32, 798, 0};
 constexpr double kNoticeSeconds = 1;
 constexpr double kBurstDelay = 0.5;  // the win panel gone before the coins fly
 constexpr int kBurstCoins = 50;

@@ -229,8 +229,8 @@ TEST_F(Rewards, TheDoubleScoreButtonOfflineShowsItsNoticeAboveTheCharacter) {
   h.click(kDoubleBtn);
   eng::GameObject* notice = h.find("CharacterCanvas/NoInternet2x(Clone)");
   ASSERT_NE(notice, nullptr);
-  EXPECT_EQ(notice->localPosition(), (eng::Vec3{0, 691, 0}));
-  EXPECT_EQ(notice->localScale().x, 1.0f) << "drawn at the canvas's own size";
+  EXPECT_EQ(notice->localPosition(), (eng::Vec3{32, 798, 0}));
+  EXPECT_FLOAT_EQ(notice->lossyScale().x, 1.0f / 192) << "drawn at the screen's size, whatever the layer's scale";
   EXPECT_EQ(clipStarts("NetworkAlert"), alerts + 1);
   EXPECT_FALSE(UiManager::isminvideo);
   EXPECT_EQ(videoRequests(), 0);
