@@ -293,6 +293,7 @@ eng::Status GameApp::saveScreenshot(const std::string& path) {
 }
 
 void GameApp::finishRun(std::ostream& out) {
+  world_->quit();
   keepPaceWithAudio(-kAudioTail);  // let the last cues reach the device
   if (!options_.screenshot.empty()) {
     if (eng::Status shot = saveScreenshot(options_.screenshot); !shot) log_->error(shot.error().text());

@@ -32,6 +32,9 @@ class Behaviour : public Component {
   virtual void update() {}
   virtual void onDisable() {}
   virtual void onDestroy() {}
+  // The app is about to quit (the window closed, a SIGTERM, the end of a
+  // bounded run): the last chance to write to the save before it is flushed.
+  virtual void onApplicationQuit() {}
   virtual void declareFields(Fields&) {}
 
   bool enabled() const { return enabled_; }

@@ -262,6 +262,15 @@ void World::runStarts() {
   if (anyStarted) std::erase(unstarted_, nullptr);
 }
 
+void World::quit() {
+  const std::size_t count = behaviours_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b != nullptr && b->started_ && runnable(*b)) b->onApplicationQuit();
+  }
+  services_.prefs.endFrame();  // what they wrote goes with the frame's writes
+}
+
 void World::runUpdates() {
   const std::size_t count = behaviours_.size();  // newcomers wait for the next frame
   for (std::size_t i = 0; i < count; ++i) {

@@ -106,6 +106,8 @@ class World {
 
   // --- frames -----------------------------------------------------------
   void runFrame(FrameInput input, double deltaSeconds);
+  // Tells every started behaviour that the app quits; the app then flushes the save.
+  void quit();
   // Adds `system` to `phase`, after the systems already there; the world
   // owns it. `name` is for lookups and logs ("physics", "ad reports").
   template <class S>

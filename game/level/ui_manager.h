@@ -31,6 +31,7 @@ class UiManager final : public eng::Behaviour {
   void start() override;
   void update() override;
   void onDestroy() override;
+  void onApplicationQuit() override;
 
   // --- fields, in the order the scene lists them; all set in the scene ---
   eng::Ref<eng::GameObject> Character;     // "CharacterCanvas/SafeArea"; child 0 is the character on show
@@ -107,6 +108,7 @@ class UiManager final : public eng::Behaviour {
   void closeWinPanel();
   // Steps of a credited win that go to the save: level keys, level, stage.
   void creditLevel();
+  void creditIfCelebrating();
 
   // Rewarded bonuses (ui_manager_rewards.cpp).
   void doubleScoreDisplay();

@@ -64,7 +64,11 @@ void UiManager::creditLevel() {
 // starts with an empty bar, so crediting it later would lose it; credit it
 // now, as the celebration's end would have. The win panel and its count
 // belong to the screen and go with it; the percentage counts at the next win.
-void UiManager::onDestroy() {
+void UiManager::onDestroy() { creditIfCelebrating(); }
+// Before the app's final save and state: what is saved is what the run ends with.
+void UiManager::onApplicationQuit() { creditIfCelebrating(); }
+
+void UiManager::creditIfCelebrating() {
   if (!particlewinbool || WinBool) return;
   creditLevel();
   prefs().setFloat(keys::FillLevelUi, 0);
