@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -44,6 +45,50 @@ nlohmann::json lastJson(const std::string& path) {
   return nlohmann::json::parse(last, nullptr, false);
 }
 
+// The game in a window on `display`, its output to `out` and `err`.
+pid_t startWindowed(const kit::XDisplay& display, const std::vector<std::string>& args, const std::string& out,
+                    const std::string& err) {
+  const pid_t game = fork();
+  if (game == 0) {
+    setenv("DISPLAY", display.name().c_str(), 1);
+    freopen(out.c_str(), "w", stdout);
+    freopen(err.c_str(), "w", stderr);
+    std::vector<char*> argv{const_cast<char*>(SWING_APP_BIN)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(SWING_APP_BIN, argv.data());
+    _exit(127);
+  }
+  return game;
+}
+
+// The game's window id once it shows, or empty.
+std::string waitForWindow(const kit::XDisplay& display) {
+  std::string window;
+  for (int i = 0; i < 200 && window.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    window = onDisplay(display.name(), "xdotool search --name '^swingmeter$'");
+  }
+  while (!window.empty() && (window.back() == '\n' || window.back() == ' ')) window.pop_back();
+  return window.substr(0, window.find('\n'));
+}
+
+// Waits for `game` to end by itself; kills it after 10 s.
+int waitForExit(pid_t game, bool& endedByItself) {
+  int status = 0;
+  for (int i = 0; i < 200; ++i) {
+    if (waitpid(game, &status, WNOHANG) == game) {
+      endedByItself = true;
+      return status;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  kill(game, SIGKILL);
+  waitpid(game, &status, 0);
+  endedByItself = false;
+  return status;
+}
+
 TEST(Window, ClosedFromOutsideDuringAPayoutTheGameSavesAndExitsCleanly) {
   if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
   kit::XDisplay display;
@@ -52,34 +97,17 @@ TEST(Window, ClosedFromOutsideDuringAPayoutTheGameSavesAndExitsCleanly) {
   const std::string save = (dir.path() / "save").string();
   const std::string out = (dir.path() / "out.json").string();
   const std::string err = (dir.path() / "err.txt").string();
-  const pid_t game = fork();
-  if (game == 0) {
-    setenv("DISPLAY", display.name().c_str(), 1);
-    freopen(out.c_str(), "w", stdout);
-    freopen(err.c_str(), "w", stderr);
-    execl(SWING_APP_BIN, SWING_APP_BIN, "--scene", "1", "--autoplay", "1", "--save-dir", save.c_str(),
-          "--dump-state", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  const pid_t game =
+      startWindowed(display, {"--scene", "1", "--autoplay", "1", "--save-dir", save, "--dump-state"}, out, err);
   ASSERT_GT(game, 0);
-  std::string window;
-  for (int i = 0; i < 200 && window.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    window = onDisplay(display.name(), "xdotool search --name '^swingmeter$'");
-  }
-  ASSERT_FALSE(window.empty()) << "the window never showed";
+  ASSERT_FALSE(waitForWindow(display).empty()) << "the window never showed";
   // The expert player stops in a scoring zone at once; a second later its payout runs.
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   onDisplay(display.name(), "xdotool search --name '^swingmeter$' windowclose");
 
-  int status = 0;
-  for (int i = 0; i < 200 && waitpid(game, &status, WNOHANG) == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  if (waitpid(game, &status, WNOHANG) == 0) {
-    kill(game, SIGKILL);
-    waitpid(game, &status, 0);
-    FAIL() << "the game went on after its window was destroyed";
-  }
+  bool ended = false;
+  const int status = waitForExit(game, ended);
+  ASSERT_TRUE(ended) << "the game went on after its window was destroyed";
   std::ifstream errIn(err);
   const std::string errText((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << errText;
@@ -100,6 +128,33 @@ TEST(Window, ClosedFromOutsideDuringAPayoutTheGameSavesAndExitsCleanly) {
   ASSERT_FALSE(saved.is_discarded());
   for (const char* key : {"Coin", "FillLevelUi", "handfinger"})
     EXPECT_EQ(saved["prefs"][key], closed["prefs"][key]) << key;
+}
+
+// The window keeps a portrait size a player can still read and hit, even
+// where no window manager holds the size hint.
+TEST(Window, IsNotMadeSmallerThanThePortraitMinimum) {
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+  kit::XDisplay display;
+  if (!display.start()) GTEST_SKIP() << "no Xvfb here";
+  TempFolder dir;
+  const std::string out = (dir.path() / "out.txt").string(), err = (dir.path() / "err.txt").string();
+  const pid_t game = startWindowed(display, {"--quiet", "--save-dir", (dir.path() / "save").string()}, out, err);
+  ASSERT_GT(game, 0);
+  const std::string window = waitForWindow(display);
+  ASSERT_FALSE(window.empty()) << "the window never showed";
+  onDisplay(display.name(), "xdotool windowsize " + window + " 100 100");
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  const std::string info = onDisplay(display.name(), "xwininfo -id " + window);
+  onDisplay(display.name(), "xdotool windowclose " + window);
+  bool ended = false;
+  const int status = waitForExit(game, ended);
+  EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const auto number = [&](const std::string& label) {
+    const auto at = info.find(label);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+  };
+  EXPECT_EQ(number("Width: "), 360) << info;
+  EXPECT_EQ(number("Height: "), 640) << info;
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const eng::PictureLibrary& pictures
     error = std::string("SDL window: ") + SDL_GetError();
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(w->window_.get(), 270, 480);
+  SDL_SetWindowMinimumSize(w->window_.get(), kMinWidth, kMinHeight);
   w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
   if (!w->renderer_) {
     log.info(std::string("No accelerated renderer (") + SDL_GetError() + "); drawing in software.");
@@ -91,6 +91,17 @@ GameWindow::~GameWindow() {
   // The answers to those requests, errors on a window that is already gone
   // included, are read while our handler still listens.
   if (x11_) x11_->sync();
+}
+
+// The size hint set at creation does not always reach the window manager
+// (SDL rewrites the hints when it places the window), and without a window
+// manager nothing holds it: so it is set again once the window shows, and a
+// window made smaller still is given the minimum back.
+void GameWindow::keepMinimumSize() {
+  SDL_SetWindowMinimumSize(window_.get(), kMinWidth, kMinHeight);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_.get(), &w, &h);
+  if (w < kMinWidth || h < kMinHeight) SDL_SetWindowSize(window_.get(), std::max(w, kMinWidth), std::max(h, kMinHeight));
 }
 
 bool GameWindow::windowLost() {
@@ -135,6 +146,8 @@ bool GameWindow::pollEvents(eng::FrameInput& input, eng::PrefStore& prefs) {
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
           mustShow_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          keepMinimumSize();
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:

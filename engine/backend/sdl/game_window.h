@@ -48,6 +48,10 @@ class GameWindow {
   GameWindow(eng::Log& log, bool online);
   bool pollEvents(eng::FrameInput& input, eng::PrefStore& prefs);
   bool windowLost();
+  void keepMinimumSize();
+  // Smallest window: the portrait frame at a third of 1080x1920.
+  static constexpr int kMinWidth = 360;
+  static constexpr int kMinHeight = 640;
   std::optional<eng::Vec2> toLogical(int windowX, int windowY) const;
 
   struct SdlVideo {
