@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -14,7 +15,9 @@ namespace kit {
 bool XDisplay::start() {
   if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) return false;
   for (int display = 90 + static_cast<int>(getpid() % 100); display < 300; ++display) {
-    name_ = ":" + std::to_string(display);
+    char name[16];
+    std::snprintf(name, sizeof name, ":%d", display);
+    name_ = name;
     pid_ = fork();
     if (pid_ == 0) {
       const int devnull = ::open("/dev/null", O_WRONLY);
