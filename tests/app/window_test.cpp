@@ -51,6 +51,10 @@ pid_t startWindowed(const kit::XDisplay& display, const std::vector<std::string>
   const pid_t game = fork();
   if (game == 0) {
     setenv("DISPLAY", display.name().c_str(), 1);
+    // Under AddressSanitizer: the desktop's own libraries (D-Bus, behind SDL's
+    // screen-saver switch) keep allocations to the end, which the leak check
+    // would count against the game; the headless suites check our own leaks.
+    setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
     freopen(out.c_str(), "w", stdout);
     freopen(err.c_str(), "w", stderr);
     std::vector<char*> argv{const_cast<char*>(SWING_APP_BIN)};
