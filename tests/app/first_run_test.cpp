@@ -19,14 +19,6 @@ namespace fs = std::filesystem;
 using kit::runGame;
 using kit::TempFolder;
 
-nlohmann::json lastJson(const std::string& out) {
-  std::istringstream in(out);
-  std::string line, last;
-  while (std::getline(in, line))
-    if (!line.empty()) last = line;
-  return nlohmann::json::parse(last, nullptr, false);
-}
-
 // The per-user folder of a run whose home is `dir`.
 std::vector<std::string> homeAt(const TempFolder& dir) {
   return {"HOME=" + dir.path().string(), "XDG_DATA_HOME=" + (dir.path() / "data").string()};
@@ -53,7 +45,7 @@ TEST(FirstRun, WithoutADisplayTheFallbackPlaysOnATemporarySaveAndSaysHowToGetAWi
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("temporary save"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("to play in a window"), std::string::npos) << r.err;
-  const auto state = lastJson(r.out);
+  const auto state = kit::lastJsonLine(r.out);
   ASSERT_FALSE(state.is_discarded()) << r.out;
   EXPECT_GT(state["prefs"].size(), 0u) << "the fallback still plays a real game";
   EXPECT_FALSE(fs::exists(dir.path() / "data" / "swingmeter" / "swingmeter" / "prefs.sqlite3"))
@@ -88,7 +80,7 @@ TEST_P(ResetProgress, AsksUnlessToldAndPutsTheOldSaveAside) {
   const auto r = runGame(args);  // stdin is not a terminal here
   EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
 
-  const auto after = lastJson(runGame({"--headless", "--quiet", "--frames", "1", "--save-dir", save, "--dump-state"}).out);
+  const auto after = kit::lastJsonLine(runGame({"--headless", "--quiet", "--frames", "1", "--save-dir", save, "--dump-state"}).out);
   ASSERT_FALSE(after.is_discarded());
   EXPECT_EQ(after["prefs"]["Level"]["value"], c.progressKept ? 7 : 1) << r.out;
   int asides = 0;
@@ -132,7 +124,7 @@ TEST(FirstRun, AHeadlessRunOpensNoSoundDeviceWhateverTheEnvironmentSays) {
                           (dir.path() / "save").string(), "--dump-state"},
                          {"SDL_AUDIODRIVER=dummy"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  const auto state = lastJson(r.out);
+  const auto state = kit::lastJsonLine(r.out);
   ASSERT_FALSE(state.is_discarded());
   for (const auto& line : state["log"]) {
     const std::string text = line["text"];
@@ -150,7 +142,7 @@ TEST(FirstRun, TheDumpListsCuesAndHapticPresetsWithTheirFrames) {
   const auto r = runGame({"--headless", "--quiet", "--scene", "1", "--save-dir", (dir.path() / "save").string(),
                           "--script", script.string(), "--dump-state"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  const auto state = lastJson(r.out);
+  const auto state = kit::lastJsonLine(r.out);
   ASSERT_FALSE(state.is_discarded());
   bool music = false, stop = false;
   for (const auto& cue : state["cues"]) {

@@ -37,12 +37,9 @@ std::string onDisplay(const std::string& display, const std::string& command) {
   return out;
 }
 
-nlohmann::json lastJson(const std::string& path) {
+std::string readFile(const std::string& path) {
   std::ifstream in(path);
-  std::string line, last;
-  while (std::getline(in, line))
-    if (!line.empty()) last = line;
-  return nlohmann::json::parse(last, nullptr, false);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The game in a window on `display`, its output to `out` and `err`.
@@ -112,23 +109,18 @@ TEST(Window, ClosedFromOutsideDuringAPayoutTheGameSavesAndExitsCleanly) {
   bool ended = false;
   const int status = waitForExit(game, ended);
   ASSERT_TRUE(ended) << "the game went on after its window was destroyed";
-  std::ifstream errIn(err);
-  const std::string errText((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
+  const std::string errText = readFile(err);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << errText;
   EXPECT_EQ(WEXITSTATUS(status), 0) << errText;
   EXPECT_EQ(errText.find("X Error"), std::string::npos) << errText;
 
   // What the closed run had is what the save holds.
-  const auto closed = lastJson(out);
+  const auto closed = kit::lastJsonLine(readFile(out));
   ASSERT_FALSE(closed.is_discarded()) << "no state was dumped at the end";
   ASSERT_GT(closed["prefs"]["Coin"]["value"].get<float>(), 0.0f) << "no payout ran before the close";
   const auto again = kit::runGame({"--headless", "--quiet", "--scene", "1", "--frames", "0", "--save-dir", save, "--dump-state"});
   ASSERT_EQ(again.exitCode, 0) << again.err;
-  std::istringstream lines(again.out);
-  std::string line, last;
-  while (std::getline(lines, line))
-    if (!line.empty()) last = line;
-  const auto saved = nlohmann::json::parse(last, nullptr, false);
+  const auto saved = kit::lastJsonLine(again.out);
   ASSERT_FALSE(saved.is_discarded());
   for (const char* key : {"Coin", "FillLevelUi", "handfinger"})
     EXPECT_EQ(saved["prefs"][key], closed["prefs"][key]) << key;

@@ -94,6 +94,14 @@ std::string slurp(const std::string& path) {
 }
 }  // namespace
 
+nlohmann::json lastJsonLine(const std::string& out) {
+  std::istringstream in(out);
+  std::string line, last;
+  while (std::getline(in, line))
+    if (!line.empty()) last = line;
+  return nlohmann::json::parse(last, nullptr, false);
+}
+
 ProcessResult runGame(const std::vector<std::string>& args, const std::vector<std::string>& env) {
   return runProgram(SWING_APP_BIN, args, env);
 }

@@ -82,5 +82,8 @@ ProcessResult runGame(const std::vector<std::string>& args, const std::vector<st
 // Runs any program of the build the same way.
 ProcessResult runProgram(const std::string& binary, const std::vector<std::string>& args,
                          const std::vector<std::string>& env = {});
+// The last non-empty line of `out` as JSON (the state a --dump-state run
+// printed at its end); a discarded value when there is none.
+nlohmann::json lastJsonLine(const std::string& out);
 
 }  // namespace kit
