@@ -1,7 +1,6 @@
 #include "engine/backend/sdl/game_window.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <chrono>
@@ -68,10 +67,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const eng::PictureLibrary& pictures
     return nullptr;
   }
   // After the window and the renderer: SDL sets handlers of its own while it makes them.
-  SDL_SysWMinfo wm;
-  SDL_VERSION(&wm.version);
-  if (SDL_GetWindowWMInfo(w->window_.get(), &wm) == SDL_TRUE && wm.subsystem == SDL_SYSWM_X11)
-    w->x11_ = std::make_unique<X11ErrorGuard>(log, wm.info.x11.display);
+  w->x11_ = X11ErrorGuard::forWindow(log, w->window_.get());
   w->painter_ = std::make_unique<FramePainter>(w->renderer_.get(), pictures, log, contentDir);
   if (!w->painter_->ok()) {
     error = w->painter_->error();

@@ -6,6 +6,9 @@
 
 #include "engine/core/log.h"
 
+// Last: Xlib defines macros (Status, Bool, ...) that clash with names of ours.
+#include <SDL.h>
+#include <SDL_syswm.h>
 #if defined(SWING_HAVE_X11)
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
@@ -36,6 +39,19 @@ int onXError(Display*, XErrorEvent* e) {
 }
 #endif
 }  // namespace
+
+std::unique_ptr<X11ErrorGuard> X11ErrorGuard::forWindow(Log& log, SDL_Window* window) {
+#if defined(SWING_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (SDL_GetWindowWMInfo(window, &wm) == SDL_TRUE && wm.subsystem == SDL_SYSWM_X11)
+    return std::make_unique<X11ErrorGuard>(log, wm.info.x11.display);
+#else
+  (void)log;
+  (void)window;
+#endif
+  return nullptr;
+}
 
 X11ErrorGuard::X11ErrorGuard(Log& log, void* display) : log_(log), display_(display) {
   gWindowLost.store(false);

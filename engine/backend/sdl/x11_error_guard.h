@@ -8,6 +8,10 @@
 //
 // Xlib keeps one error handler per process, so the guard's state is too;
 // one guard at a time (the game has one window).
+#include <memory>
+
+struct SDL_Window;
+
 namespace eng {
 class Log;
 }
@@ -16,6 +20,8 @@ namespace eng::sdl {
 
 class X11ErrorGuard {
  public:
+  // A guard for `window` when it lives on an X11 display; null otherwise.
+  static std::unique_ptr<X11ErrorGuard> forWindow(Log& log, SDL_Window* window);
   // `display` is the window's X display (an X11 Display*).
   X11ErrorGuard(Log& log, void* display);
   ~X11ErrorGuard();  // puts the previous handler back
