@@ -2,9 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-
-#include <fcntl.h>
-#include <unistd.h>
+#if defined(SWING_HAVE_ALSA)
+#include <alsa/asoundlib.h>
+#endif
 
 #include <cmath>
 #include <cstdio>
@@ -31,30 +31,17 @@ std::string mixError(std::string_view where) {
 }
 }  // namespace
 
-// The sound libraries under SDL (ALSA's, above all) print their own lines
-// to stderr while they look for a card, a dozen on a machine without one.
-// SDL's error says the same in one line, which the game logs; so the
-// process's stderr points at /dev/null while the device opens.
-class QuietStderr {
- public:
-  QuietStderr() {
-    std::fflush(stderr);
-    saved_ = dup(STDERR_FILENO);
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-    if (null >= 0) ::close(null);
-  }
-  ~QuietStderr() {
-    if (saved_ < 0) return;
-    dup2(saved_, STDERR_FILENO);
-    ::close(saved_);
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
-
- private:
-  int saved_ = -1;
-};
+// ALSA's library prints its own lines to stderr while SDL looks for a card,
+// a dozen on a machine without one. SDL's error says the same in one line,
+// which the game logs at information level; so ALSA's own are dropped.
+#if defined(SWING_HAVE_ALSA)
+void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
+void quietenSoundLibraries() {
+#if defined(SWING_HAVE_ALSA)
+  snd_lib_error_set_handler(&ignoreAlsaMessage);
+#endif
+}
 
 void SdlAudio::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
 
@@ -183,13 +170,11 @@ std::unique_ptr<AudioOutput> openSdlAudio(Log& log) {
   constexpr std::string_view kOnce = "audio-silent";
   enum class Opened { Device, NoSubsystem, NoDevice };
   Opened opened = Opened::Device;
-  {
-    const QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0)
-      opened = Opened::NoSubsystem;
-    else if (Mix_OpenAudio(kWantedFrequency, AUDIO_S16SYS, kWantedChannels, kBufferFrames) < 0)
-      opened = Opened::NoDevice;
-  }
+  quietenSoundLibraries();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0)
+    opened = Opened::NoSubsystem;
+  else if (Mix_OpenAudio(kWantedFrequency, AUDIO_S16SYS, kWantedChannels, kBufferFrames) < 0)
+    opened = Opened::NoDevice;
   if (opened == Opened::NoSubsystem) {
     log.infoOnce(kOnce, sdlError("No audio device, the game runs silently (SDL_InitSubSystem)"));
     return nullptr;
