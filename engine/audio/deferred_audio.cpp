@@ -2,10 +2,12 @@
 
 #include <chrono>
 
+#include "engine/core/worker_launch.h"
+
 namespace eng {
 
 DeferredAudio::DeferredAudio(Log& log, Opener open) : log_(log) {
-  opening_ = std::async(std::launch::async, [open = std::move(open)] {
+  opening_ = std::async(kWorkerLaunch, [open = std::move(open)] {
     Opened opened;
     Log quiet;
     quiet.setSink([&opened](const LogLine& line) { opened.lines.push_back(line); });
@@ -123,8 +125,12 @@ double DeferredAudio::position(Voice voice) const {
 }
 
 void DeferredAudio::advance(double seconds) {
-  if (opening_.valid() && opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-    adopt(opening_.get());
+  // Where there are no threads the opening was deferred: it runs here, on
+  // the first frame's clock step, still after the first frame was asked for.
+  if (opening_.valid()) {
+    const std::future_status status = opening_.wait_for(std::chrono::seconds(0));
+    if (status == std::future_status::ready || status == std::future_status::deferred) adopt(opening_.get());
+  }
   if (device_)
     device_->advance(seconds);
   else

@@ -1,9 +1,10 @@
 #pragma once
 // A running 64-bit hash of what a draw looks like, so that two frames can be
 // compared draw by draw without keeping their pixels.
-#include <bit>
 #include <cstdint>
 #include <string_view>
+
+#include "engine/core/bit_cast.h"
 
 namespace eng::sdl {
 
@@ -19,7 +20,7 @@ class LookHash {
     h_ = z ^ (z >> 31);
     return *this;
   }
-  LookHash& add(float v) { return add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(v))); }
+  LookHash& add(float v) { return add(static_cast<std::uint64_t>(bitCast<std::uint32_t>(v))); }
   LookHash& add(int v) { return add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(v))); }
   LookHash& add(std::string_view text) {
     add(static_cast<std::uint64_t>(text.size()));
