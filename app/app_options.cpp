@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <SDL.h>
+#include <adsdk/profile.h>
 
 #include "engine/core/error.h"
 #include "engine/core/number_chars.h"
@@ -67,6 +68,7 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
       ->type_name("DIR");
   cli.add_flag("--quiet", o.quiet, "No log lines on the console");
   cli.add_flag("--full-redraw", o.fullRedraw, "Draw every frame whole instead of only what changed");
+  cli.add_option("--ads", o.ads, "How the ad network behaves: fill, no-fill, flaky, slow, offline, or a JSON file");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -79,6 +81,12 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
       return 2;
     }
     o.autoplay = *skill;
+  }
+  // Read once here so a bad profile stops the run before anything opens.
+  if (const adsdk::ProfileResult ads = adsdk::Profile::fromArgument(o.ads);
+      const auto* bad = std::get_if<adsdk::ProfileError>(&ads)) {
+    std::fprintf(stderr, "--ads: %s\n", bad->text().c_str());
+    return 2;
   }
   return std::nullopt;
 }

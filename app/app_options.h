@@ -24,6 +24,7 @@ struct AppOptions {
   std::string recordAudio;          // WAV file of the mix; a headless run then keeps pace with the device
   bool resetProgress = false;       // erase the save (kept aside) and quit
   bool assumeYes = false;           // no question before --reset-progress
+  std::string ads = "fill";         // the ad network's profile: a name or a JSON file
 };
 
 // The folder of the saved progress when --save-dir does not name one.

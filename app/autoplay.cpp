@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
+#include "game/services/ad_overlay.h"
 #include "game/home/home_manager.h"
 #include "game/level/ui_manager.h"
 #include "game/meter/rotation.h"
@@ -45,6 +46,12 @@ Autoplay::Autoplay(float skill, std::uint64_t seed)
 float Autoplay::aimSpreadDegrees(float skill) { return 0.8f + (1 - std::clamp(skill, 0.0f, 1.0f)) * 18; }
 
 void Autoplay::produce(eng::World& world, eng::FrameInput& input) {
+  // A full-screen ad: wait for its close control, then close it.
+  if (const eng::GameObject* ad = world.find(game::AdOverlay::kScreen); ad != nullptr && ad->activeInHierarchy()) {
+    const eng::GameObject* close = world.find(game::AdOverlay::kClose);
+    answerPanel(close != nullptr && close->activeInHierarchy() ? close : nullptr, input);
+    return;
+  }
   const game::UiManager* level = world.findLive<game::UiManager>();
   if (level == nullptr) {
     // The home screen: press play, as a player would to get to the meter.

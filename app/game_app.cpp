@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include <SDL.h>
+#include <adsdk/sdk.h>
 
 #include <chrono>
 #include <cmath>
@@ -36,6 +37,7 @@
 #include "engine/render/picture.h"
 #include "engine/ui/button.h"
 #include "game/register_game.h"
+#include "game/services/ad_network.h"
 
 #ifndef SWING_CONTENT_DIR
 #define SWING_CONTENT_DIR "content"
@@ -48,6 +50,7 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
 GameApp::~GameApp() {
   // The world goes first: its behaviours may still write to the save as they end.
   world_.reset();
+  adSdk_.reset();
   window_.reset();
   if (prefs_) prefs_->flush();
   if (recording_) {
@@ -177,6 +180,13 @@ void GameApp::buildWorld() {
   world_ = std::make_unique<eng::World>(eng::WorldServices{*log_, *prefs_, device, *audio_, *haptics_},
                                         options_.seed);
   eng::addStandardPhases(*world_);
+  // The network draws from the game's seed, so a headless run repeats exactly.
+  adClock_ = std::make_unique<adsdk::ManualClock>(0.0);
+  adsdk::ProfileResult profile = adsdk::Profile::fromArgument(options_.ads);
+  adsdk::SdkOptions adOptions{options_.seed, {}};
+  if (auto* p = std::get_if<adsdk::Profile>(&profile)) adOptions.profile = *p;
+  adSdk_ = std::make_unique<adsdk::Sdk>(*adClock_, std::move(adOptions));
+  game::installAdNetwork(*world_, *adSdk_, *adClock_);
   world_->setContent(content_.get(), content_.get());
   physics_->attach(*world_);
   content_->attach(*world_);
@@ -233,7 +243,7 @@ void GameApp::stepSeconds(double seconds) {
 }
 
 nlohmann::json GameApp::state() {
-  nlohmann::json state = dumpState(*world_);
+  nlohmann::json state = dumpState(*world_, adSdk_.get());
   if (recordingAudio_ != nullptr) state["cues"] = cueLog_->cues();
   if (recordingHaptics_ != nullptr) state["haptics"] = cueLog_->haptics();
   return state;
@@ -276,6 +286,9 @@ eng::Status GameApp::playOne(const script::Action& action, std::ostream& out) {
     prefs_->setString(str->key, str->value);
   } else if (const auto* online = std::get_if<s::SetOnline>(&action)) {
     headlessDevice_->setOnline(online->online);
+  } else if (const auto* knob = std::get_if<s::AdsKnob>(&action)) {
+    if (const std::optional<adsdk::ProfileError> bad = adSdk_->setKnob(knob->knob, knob->value))
+      return eng::Error{"", "ads-knob: " + bad->text()};
   } else if (std::holds_alternative<s::Dump>(action)) {
     out << state().dump() << "\n";
   } else if (const auto* shot = std::get_if<s::Screenshot>(&action)) {

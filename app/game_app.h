@@ -34,6 +34,11 @@ class GameWindow;
 }  // namespace sdl
 }  // namespace eng
 
+namespace adsdk {
+class ManualClock;
+class Sdk;
+}  // namespace adsdk
+
 namespace content {
 class ClipLibrary;
 }  // namespace content
@@ -81,6 +86,8 @@ class GameApp {
   eng::RecordingAudio* recordingAudio() { return recordingAudio_; }
   eng::RecordingHaptics* recordingHaptics() { return recordingHaptics_; }
   const AppOptions& options() const { return options_; }
+  // The ad network the game's ad service runs on.
+  adsdk::Sdk& ads() { return *adSdk_; }
   bool quitRequested() const;
 
  private:
@@ -106,6 +113,10 @@ class GameApp {
   std::unique_ptr<eng::HapticsOutput> haptics_;
   eng::RecordingAudio* recordingAudio_ = nullptr;
   eng::RecordingHaptics* recordingHaptics_ = nullptr;
+  // The ad network outlives the world: the ad service releases its ads into
+  // it as the world ends. Its clock is the game's, moved in the Reports phase.
+  std::unique_ptr<adsdk::ManualClock> adClock_;
+  std::unique_ptr<adsdk::Sdk> adSdk_;
   std::unique_ptr<eng::World> world_;
   std::unique_ptr<Autoplay> autoplay_;
   std::unique_ptr<eng::sdl::GameWindow> window_;

@@ -1,5 +1,7 @@
 #include "app/script.h"
 
+#include <adsdk/profile.h>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -69,6 +71,16 @@ LineResult setPref(const std::vector<std::string>& w, const std::string& raw) {
   return std::string("a number VALUE that fits a float (magnitude up to about 3.4e38)");
 }
 
+// The knob is tried on a profile of its own, so a bad name or value stops
+// the script here, with its line, and never reaches the running network.
+LineResult adsKnob(const std::vector<std::string>& w) {
+  if (w.size() != 3) return std::string("ads-knob KNOB VALUE (e.g. ads-knob rewarded.fill 0)");
+  adsdk::Profile trial;
+  if (const std::optional<adsdk::ProfileError> bad = trial.set(w[1], w[2]))
+    return "ads-knob KNOB VALUE with a knob the ad network has (" + bad->text() + ")";
+  return script::AdsKnob{w[1], w[2]};
+}
+
 LineResult parseLine(const std::vector<std::string>& w, const std::string& raw) {
   const std::string& verb = w[0];
   if (verb == "wait") {
@@ -103,7 +115,8 @@ LineResult parseLine(const std::vector<std::string>& w, const std::string& raw) 
     return script::Screenshot{w[1]};
   }
   if (verb == "set-pref") return setPref(w, raw);
-  return std::string("a command (wait, frames, tap, click, back, set-pref, offline, online, dump, screenshot)");
+  if (verb == "ads-knob") return adsKnob(w);
+  return std::string("a command (wait, frames, tap, click, back, set-pref, offline, online, ads-knob, dump, screenshot)");
 }
 
 }  // namespace

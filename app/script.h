@@ -9,6 +9,7 @@
 //   back                one frame in which the back key is released
 //   set-pref KEY int|float|string VALUE
 //   offline / online    internet reachability
+//   ads-knob KNOB VALUE turn one knob of the ad network (ads-knob rewarded.fill 0)
 //   dump                print the state now
 //   screenshot FILE     render the current frame to FILE (PNG)
 //
@@ -54,12 +55,16 @@ struct SetString {
 struct SetOnline {
   bool online;
 };
+struct AdsKnob {
+  std::string knob;   // a knob the ad network has, e.g. "rewarded.fill"
+  std::string value;  // accepted for that knob
+};
 struct Dump {};
 struct Screenshot {
   std::string file;
 };
 
-using Action = std::variant<Wait, Frames, Tap, Click, Back, SetInt, SetFloat, SetString, SetOnline, Dump, Screenshot>;
+using Action = std::variant<Wait, Frames, Tap, Click, Back, SetInt, SetFloat, SetString, SetOnline, AdsKnob, Dump, Screenshot>;
 
 }  // namespace app::script
 

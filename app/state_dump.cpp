@@ -1,8 +1,11 @@
 #include "app/state_dump.h"
 
+#include <adsdk/sdk.h>
+
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/text.h"
+#include "game/services/ads_cotroller.h"
 
 namespace app {
 
@@ -17,9 +20,37 @@ void walk(const eng::GameObject& o, json& texts, json& objects) {
   if (const auto* t = o.getComponent<eng::Text>()) texts[path] = t->text;
   for (const auto& c : o.children()) walk(*c, texts, objects);
 }
+json formatCounts(const adsdk::FormatStats& f) {
+  return {{"loads", f.loads},     {"filled", f.filled},   {"failed", f.failed},
+          {"shows", f.shows},     {"opened", f.opened},   {"failedToOpen", f.failedToOpen},
+          {"impressions", f.impressions}, {"rewards", f.rewards}};
+}
+
+json adsState(const adsdk::Sdk& sdk) {
+  const adsdk::Stats stats = sdk.stats();
+  json showing = nullptr;
+  if (const std::optional<adsdk::Presentation> p = sdk.presentation())
+    showing = {{"format", adsdk::formatName(p->format)},
+               {"secondsLeft", p->secondsLeft},
+               {"closeAllowed", p->closeAllowed},
+               {"rewardEarned", p->rewardEarned}};
+  const game::AdsCotroller* service = game::AdsCotroller::Instance.get();
+  return {{"banner",
+           {{"state", stats.bannerView.state},
+            {"position", adsdk::positionName(stats.bannerView.position)},
+            {"unit", stats.bannerView.unit},
+            {"views", stats.bannerView.views}}},
+          {"showing", showing},
+          {"test", service != nullptr && service->isTest},
+          {"service", service != nullptr},
+          {"initialized", stats.initialized},
+          {"banners", formatCounts(stats.banner)},
+          {"interstitial", formatCounts(stats.interstitial)},
+          {"rewarded", formatCounts(stats.rewarded)}};
+}
 }  // namespace
 
-json dumpState(eng::World& world) {
+json dumpState(eng::World& world, const adsdk::Sdk* ads) {
   json prefs = json::object();
   world.prefs().forEach([&](const std::string& key, const eng::PrefValue& v) {
     if (const auto* i = std::get_if<std::int32_t>(&v))
@@ -45,7 +76,8 @@ json dumpState(eng::World& world) {
               {"objects", objects},
               {"selected", selected ? json(selected->path()) : json(nullptr)},
               {"log", log},
-              {"logLines", world.log().lineCount()}};
+              {"logLines", world.log().lineCount()},
+              {"ads", ads != nullptr ? adsState(*ads) : json(nullptr)}};
 }
 
 }  // namespace app

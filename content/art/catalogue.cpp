@@ -29,6 +29,9 @@ std::vector<PictureInfo> pictureCatalogue() {
   out.push_back({"ui/notice", {760, 140}});
   out.push_back({"ui/notice_coins", {760, 140}});
   out.push_back({"ui/hand", {200, 240}});
+  out.push_back({"ui/ad_banner", {1080, 130}});
+  out.push_back({"ui/ad_screen", {1080, 1920}});
+  out.push_back({"ui/ad_close", {150, 150}});
   for (const char* colour : {"green", "orange", "blue", "red", "purple", "grey"}) {
     out.push_back({std::string("ui/button_") + colour, {420, 150}});
   }

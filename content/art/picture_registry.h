@@ -40,5 +40,6 @@ void registerHomeScreens(eng::PictureLibrary& library);
 void registerFaces(eng::PictureLibrary& library);
 void registerCharacters(eng::PictureLibrary& library);
 void registerEffects(eng::PictureLibrary& library);
+void registerAdCreative(eng::PictureLibrary& library);
 
 }  // namespace content::art

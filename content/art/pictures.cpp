@@ -14,6 +14,7 @@ void registerPictures(eng::PictureLibrary& library) {
   art::registerFaces(library);
   art::registerCharacters(library);
   art::registerEffects(library);
+  art::registerAdCreative(library);
 }
 
 }  // namespace content

@@ -4,20 +4,31 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/log.h"
+#include "game/level/ui_manager.h"
+#include "game/services/ads_cotroller.h"
 
 namespace game::home_ads {
 
-// The ad service is not in the game yet: the request is skipped, said once.
+namespace {
+AdsCotroller* service(const eng::Behaviour& from) {
+  AdsCotroller* ads = AdsCotroller::Instance.get();
+  if (ads == nullptr)
+    from.log().infoOnce("home-ads-none", std::string(from.typeName()) + ": no ad service in this run; ads are skipped");
+  return ads;
+}
+}  // namespace
+
 void RequestBanner(const eng::Behaviour& from) {
-  from.log().infoOnce("home-ads-RequestBanner",
-                      std::string(from.typeName()) + ": no ad service yet, banner request skipped");
+  if (AdsCotroller* ads = service(from)) ads->RequestBanner();
 }
 
-// Until the ad service is in the game the request ends without a callback,
-// as it does when no rewarded video is loaded: the flag stays set.
+// The store's video pays through the one reward callback every rewarded
+// request shares; it runs the store's step when its flag is set.
 void ShowStoreRewardVideo(const eng::Behaviour& from) {
-  from.log().infoOnce("home-ads-ShowStoreRewardVideo",
-                      std::string(from.typeName()) + ": no ad service yet, rewarded video request skipped");
+  if (AdsCotroller* ads = service(from)) {
+    eng::World* world = &from.world();
+    ads->ShowVideoReward([world] { UiManager::AfterRewardVideo(*world); });
+  }
 }
 
 }  // namespace game::home_ads

@@ -2,30 +2,35 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/log.h"
+#include "game/services/ads_cotroller.h"
 
 namespace game::level_ads {
 
-// Until the ad service is in the game, the banner request is only said.
+namespace {
+// The service lives in the home scene; a game scene started on its own has
+// none. Said once, then the flows go on as they do with no ad loaded.
+AdsCotroller* service(const eng::Behaviour& from) {
+  AdsCotroller* ads = AdsCotroller::Instance.get();
+  if (ads == nullptr) from.log().infoOnce("ads-none", "UiManager: no ad service in this run; ads are skipped");
+  return ads;
+}
+}  // namespace
+
 void RequestBanner(const eng::Behaviour& from) {
-  from.log().infoOnce("ads-banner", "UiManager: no ad service yet, banner not requested");
+  if (AdsCotroller* ads = service(from)) ads->RequestBanner();
 }
 
-// Until the ad service is in the game, the interstitial is only said. Every request is logged: it is rare (a button press) and the flows' rule
-// for when to ask is checked from the log until the service exists.
 void ShowInterstitial(const eng::Behaviour& from) {
-  from.log().info("UiManager: interstitial requested (no ad service yet)");
+  if (AdsCotroller* ads = service(from)) ads->ShowInterstitial();
 }
 
-}  // namespace game::level_ads
-
-namespace game::level_ads {
-
-// AD-SERVICE: AdsCotroller::Instance->ShowVideoReward(onEarned)
-// Without the service no video is shown, so nothing is earned and the
-// pending flag stays set, as it does for a video that is not ready.
+// The callback pays in the world the video was shown over; the service runs
+// it on the frame thread, once, when the reward is earned.
 void ShowVideoReward(const eng::Behaviour& from, RewardCallback onEarned) {
-  (void)onEarned;
-  from.log().info("UiManager: rewarded video requested (no ad service yet)");
+  if (AdsCotroller* ads = service(from)) {
+    eng::World* world = &from.world();
+    ads->ShowVideoReward([world, onEarned] { onEarned(*world); });
+  }
 }
 
 }  // namespace game::level_ads

@@ -43,7 +43,14 @@ class LevelOutcome : public ::testing::Test {
   float fillOf(const eng::Ref<eng::GameObject>& o) { return o->getComponent<eng::Image>()->fillAmount(); }
   int clipStarts(const std::string& clip) { return h.clipStarts(clip); }
   int logLines(const std::string& text) { return h.logLines(text); }
-  int interstitialRequests() { return logLines("UiManager: interstitial requested (no ad service yet)"); }
+  // Each request of the flows ends in one of the service's two lines.
+  int interstitialRequests() { return logLines("Showing interstitial ad.") + logLines("Interstitial ad is not ready yet."); }
+  // An interstitial on screen takes every press; the player closes it.
+  void closeAnyAd() {
+    h.frames(1);
+    if (const eng::GameObject* close = h.find("AdOverlay/Close"); close != nullptr && close->activeInHierarchy())
+      h.click("AdOverlay/Close");
+  }
   // Fills the bar and runs until the win panel's count has ended.
   void winAndCount() {
     h.prefs().setFloat(keys::FillLevelUi, 1);
@@ -245,7 +252,7 @@ TEST_F(LevelOutcome, EverySecondRetryShowsAnInterstitial) {
     EXPECT_EQ(h.prefs().getInt(keys::AdsRty), i + 1);
     EXPECT_EQ(interstitialRequests() - before, expectAd[i] ? 1 : 0) << "retry " << i + 1;
     EXPECT_EQ(h.world().sceneIndex(), 1);
-    h.frames(1);
+    closeAnyAd();
     EXPECT_FALSE(ui().LevelFailed->activeSelf()) << "a fresh level screen";
     EXPECT_TRUE(ui().UiCanvas->activeSelf());
     EXPECT_EQ(h.prefs().getFloat(keys::FillLevelUi), 0);

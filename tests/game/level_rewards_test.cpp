@@ -27,6 +27,8 @@
 #include "game/meter/rotation.h"
 #include "tests/kit/game_harness.h"
 
+#include <adsdk/sdk.h>
+
 namespace {
 
 namespace keys = game::keys;
@@ -48,6 +50,10 @@ class Rewards : public ::testing::Test {
     UiManager::isShoe5xvideo = false;
     UiManager::isminvideo = false;
     game::runFirstStartStep(h.prefs());
+    // The network fills no rewarded video here, so every request ends
+    // unshown and the tests pay it themselves, as the service would (the
+    // service's own flows are in services_ads_test).
+    ASSERT_FALSE(h.app().ads().setKnob("rewarded.fill", "0"));
   }
   void TearDown() override {
     UiManager::isShoe5xvideo = false;
@@ -65,7 +71,7 @@ class Rewards : public ::testing::Test {
   void videoEarned() { UiManager::AfterRewardVideo(h.world()); }
   int clipStarts(const std::string& clip) { return h.clipStarts(clip); }
   int logLines(const std::string& text) { return h.logLines(text); }
-  int videoRequests() { return logLines("UiManager: rewarded video requested (no ad service yet)"); }
+  int videoRequests() { return logLines("Show Reward Ad Video"); }
   std::vector<eng::GameObject*> flyingCoins() {
     std::vector<eng::GameObject*> out;
     if (eng::GameObject* layer = h.find("CharacterCanvas"))

@@ -1,0 +1,331 @@
+#include "game/services/ads_cotroller.h"
+
+#include <adsdk/sdk.h>
+
+#include <optional>
+#include <utility>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "game/common/numbers.h"
+#include "game/home/store_btn_script.h"
+#include "game/level/ui_manager.h"
+#include "game/services/ad_network.h"
+#include "game/services/ad_overlay.h"
+
+namespace game {
+
+SurvivingSingleton<AdsCotroller> AdsCotroller::Instance;
+
+struct AdsCotroller::Ads {
+  adsdk::BannerView bannerView;
+  adsdk::InterstitialAd interstitialAd;
+  adsdk::RewardedAd rewardedAd;
+};
+
+namespace {
+
+// A handler for the network's own thread: it posts `act` with the report's
+// payload to the frame thread, where it runs on the service if the service
+// still exists. Nothing of the game is touched on the network's thread.
+template <class... Payload, class Act>
+std::function<void(const Payload&...)> onFrameThread(const std::shared_ptr<AdMailbox>& mailbox,
+                                                     eng::Ref<AdsCotroller> service, Act act) {
+  return [mailbox, service, act](const Payload&... payload) {
+    mailbox->post([service, act, payload...] {
+      if (AdsCotroller* live = service.get()) act(*live, payload...);
+    });
+  };
+}
+
+// As above, for the events of one ad: a report that was already on its way
+// when the ad was released is dropped, as the network drops the later ones.
+template <class... Payload, class Handle, class Act>
+std::function<void(const Payload&...)> onFrameThreadWhile(const std::shared_ptr<AdMailbox>& mailbox,
+                                                          eng::Ref<AdsCotroller> service, Handle ad, Act act) {
+  return onFrameThread<Payload...>(mailbox, std::move(service),
+                                   [ad, act](AdsCotroller& live, const Payload&... payload) {
+                                     if (ad.exists()) act(live, payload...);
+                                   });
+}
+
+std::string errorText(const std::optional<adsdk::AdError>& error) { return error ? error->text() : std::string(); }
+
+template <class Handle>
+std::string responseText(const Handle& ad) {
+  const std::optional<adsdk::ResponseInfo> info = ad.responseInfo();
+  return info ? info->text() : std::string();
+}
+
+std::string paidText(const char* who, const adsdk::AdValue& value) {
+  return std::string(who) + " paid " + std::to_string(value.valueMicros) + " " + value.currencyCode + ".";
+}
+
+template <class Handle>
+void release(Handle& ad) {
+  if (ad.id() == 0) return;
+  ad.destroy();
+  ad = Handle();
+}
+
+adsdk::AdPosition networkPosition(BannerPosition position) {
+  switch (position) {
+    case BannerPosition::Top: return adsdk::AdPosition::Top;
+    case BannerPosition::Bottom: return adsdk::AdPosition::Bottom;
+    case BannerPosition::TopLeft: return adsdk::AdPosition::TopLeft;
+    case BannerPosition::TopRight: return adsdk::AdPosition::TopRight;
+    case BannerPosition::BottomLeft: return adsdk::AdPosition::BottomLeft;
+    case BannerPosition::BottomRight: return adsdk::AdPosition::BottomRight;
+    case BannerPosition::Center: return adsdk::AdPosition::Center;
+  }
+  return adsdk::AdPosition::Bottom;
+}
+
+}  // namespace
+
+AdsCotroller::AdsCotroller() : ads_(std::make_unique<Ads>()) {}
+
+// The handles release nothing on their own: an ad the service held when it
+// ended stays with the network, which ends with the run.
+AdsCotroller::~AdsCotroller() = default;
+
+// The service is recorded as it is created, not at its start: the screens
+// that start in the same frame (the home screen asks for a banner) already
+// find it.
+void AdsCotroller::awake() {
+  // The home scene entered again brings a copy; it goes and touches nothing.
+  if (!Instance.keep(*this)) return;
+  network_ = adNetwork(world());
+  if (network_ == nullptr) {
+    log().info("AdsCotroller: no ad network in this run; no ads are loaded or shown");
+    return;
+  }
+  AdOverlay::create(world(), *network_);
+}
+
+void AdsCotroller::start() {
+  if (running()) LoadAllAds();
+}
+
+void AdsCotroller::onDestroy() { Instance.release(*this); }
+
+void AdsCotroller::declareFields(eng::Fields& f) {
+  f.field("bannerId", bannerId);
+  f.field("intersistialId", intersistialId);
+  f.field("rewardId", rewardId);
+  f.field("isTest", isTest);
+  f.handler("RequestBanner", this, &AdsCotroller::RequestBanner);
+  f.handler("ShowInterstitial", this, &AdsCotroller::ShowInterstitial);
+  f.handler("LoadRewardVideo", this, &AdsCotroller::LoadRewardVideo);
+  f.handler("DestroyBanner", this, &AdsCotroller::DestroyBanner);
+  f.handler("HideBanner", [this] { HideShowBanner(true); });
+  f.handler("ShowBanner", [this] { HideShowBanner(false); });
+}
+
+bool AdsCotroller::running() const { return network_ != nullptr && !Instance.isCopy(*this); }
+
+std::string AdsCotroller::unitFor(std::string_view testUnit, const std::string& liveUnit) const {
+  return isTest ? std::string(testUnit) : liveUnit;
+}
+
+void AdsCotroller::LoadAllAds() {
+  // Nothing waits for the initialisation: loads may be asked for at once.
+  network_->sdk().initialize([](const adsdk::InitStatus&) {});
+  invoke(&AdsCotroller::RequestBanner, "RequestBanner", 0);
+  invoke(&AdsCotroller::RequestInterstitial, "RequestInterstitial", 1);
+  invoke(&AdsCotroller::LoadRewardVideo, "LoadRewardVideo", 0.2);
+}
+
+// --- banner --------------------------------------------------------------------
+
+void AdsCotroller::RequestBanner() {
+  if (!running()) return;
+  release(ads_->bannerView);
+  ads_->bannerView = network_->sdk().createBanner(unitFor(kTestBannerUnit, bannerId), adsdk::AdSize::smartBanner(),
+                                                  adsdk::AdPosition::Bottom);
+  ListenToBannerAdEvents();
+  ads_->bannerView.load(adsdk::AdRequest{});
+}
+
+void AdsCotroller::ListenToBannerAdEvents() {
+  const auto& mail = network_->mailbox();
+  const eng::Ref<AdsCotroller> self(this);
+  const adsdk::BannerView view = ads_->bannerView;
+  adsdk::BannerEvents events;
+  events.loaded = onFrameThreadWhile<>(mail, self, view, [](AdsCotroller& s) {
+    s.log().info("Banner view loaded an ad with response : " + responseText(s.ads_->bannerView));
+  });
+  events.failedToLoad = onFrameThreadWhile<adsdk::AdError>(mail, self, view, [](AdsCotroller& s, const adsdk::AdError& e) {
+    s.log().error("Banner view failed to load an ad with error : " + e.text());
+    s.invoke(&AdsCotroller::RequestBanner, "RequestBanner", 0.5);
+  });
+  events.paid = onFrameThreadWhile<adsdk::AdValue>(mail, self, view, [](AdsCotroller& s, const adsdk::AdValue& v) {
+    s.log().info(paidText("Banner view", v));
+  });
+  events.impression = onFrameThreadWhile<>(mail, self, view,
+                                           [](AdsCotroller& s) { s.log().info("Banner view recorded an impression."); });
+  events.clicked = onFrameThreadWhile<>(mail, self, view, [](AdsCotroller& s) { s.log().info("Banner view was clicked."); });
+  events.opened = onFrameThreadWhile<>(mail, self, view,
+                                       [](AdsCotroller& s) { s.log().info("Banner view full screen content opened."); });
+  events.closed = onFrameThreadWhile<>(mail, self, view,
+                                       [](AdsCotroller& s) { s.log().info("Banner view full screen content closed."); });
+  ads_->bannerView.setEvents(std::move(events));
+}
+
+void AdsCotroller::ChangeBannerPos(BannerPosition position) {
+  if (!running() || !ads_->bannerView) return;
+  ads_->bannerView.setPosition(networkPosition(position));
+  ads_->bannerView.show();
+}
+
+void AdsCotroller::HideShowBanner(bool hide) {
+  if (!running() || !ads_->bannerView) return;
+  if (hide)
+    ads_->bannerView.hide();
+  else
+    ads_->bannerView.show();
+}
+
+void AdsCotroller::DestroyBanner() {
+  if (!running()) return;
+  release(ads_->bannerView);
+}
+
+// --- interstitial ----------------------------------------------------------------
+
+void AdsCotroller::RequestInterstitial() {
+  if (!running()) return;
+  const std::string unit = unitFor(kTestInterstitialUnit, intersistialId);
+  release(ads_->interstitialAd);
+  log().info("Loading the interstitial ad.");
+  network_->sdk().loadInterstitial(
+      unit, adsdk::AdRequest{{kInterstitialKeyword}},
+      onFrameThread<adsdk::InterstitialAd, std::optional<adsdk::AdError>>(
+          network_->mailbox(), eng::Ref<AdsCotroller>(this),
+          [](AdsCotroller& s, const adsdk::InterstitialAd& ad, const std::optional<adsdk::AdError>& error) {
+            if (!ad.exists() || error) {
+              s.log().error("interstitial ad failed to load an ad with error : " + errorText(error));
+              return;
+            }
+            s.log().info("Interstitial ad loaded with response : " + responseText(ad));
+            // Two loads in flight both complete: one slot, so the older ad goes.
+            if (!(s.ads_->interstitialAd == ad)) release(s.ads_->interstitialAd);
+            s.ads_->interstitialAd = ad;
+            s.RegisterIntrestitialEventHandlers();
+          }));
+}
+
+void AdsCotroller::RegisterIntrestitialEventHandlers() {
+  const auto& mail = network_->mailbox();
+  const eng::Ref<AdsCotroller> self(this);
+  const adsdk::InterstitialAd ad = ads_->interstitialAd;
+  adsdk::FullScreenEvents events;
+  events.paid = onFrameThreadWhile<adsdk::AdValue>(mail, self, ad, [](AdsCotroller& s, const adsdk::AdValue& v) {
+    s.log().info(paidText("Interstitial ad", v));
+  });
+  events.impression = onFrameThreadWhile<>(mail, self, ad,
+                                           [](AdsCotroller& s) { s.log().info("Interstitial ad recorded an impression."); });
+  events.clicked = onFrameThreadWhile<>(mail, self, ad, [](AdsCotroller& s) { s.log().info("Interstitial ad was clicked."); });
+  events.opened = onFrameThreadWhile<>(mail, self, ad, [](AdsCotroller& s) {
+    s.log().info("Interstitial ad full screen content opened.");
+  });
+  events.closed = onFrameThreadWhile<>(mail, self, ad, [](AdsCotroller& s) {
+    s.log().info("Interstitial ad full screen content closed.");
+    s.RequestInterstitial();
+  });
+  events.failedToOpen = onFrameThreadWhile<adsdk::AdError>(mail, self, ad, [](AdsCotroller& s, const adsdk::AdError& e) {
+    s.log().error("Interstitial ad failed to open full screen content with error : " + e.text());
+    s.invoke(&AdsCotroller::RequestInterstitial, "RequestInterstitial", 0.5);
+  });
+  ads_->interstitialAd.setEvents(std::move(events));
+}
+
+void AdsCotroller::ShowInterstitial() {
+  if (!running()) return;
+  if (ads_->interstitialAd && ads_->interstitialAd.canShow()) {
+    log().info("Showing interstitial ad.");
+    ads_->interstitialAd.show();
+    return;
+  }
+  log().error("Interstitial ad is not ready yet.");
+  invoke(&AdsCotroller::RequestInterstitial, "RequestInterstitial", 0.1);
+}
+
+// --- rewarded --------------------------------------------------------------------
+
+void AdsCotroller::LoadRewardVideo() {
+  if (!running()) return;
+  const std::string unit = unitFor(kTestRewardedUnit, rewardId);
+  release(ads_->rewardedAd);
+  log().info("Loading the rewarded ad.");
+  network_->sdk().loadRewarded(
+      unit, adsdk::AdRequest{},
+      onFrameThread<adsdk::RewardedAd, std::optional<adsdk::AdError>>(
+          network_->mailbox(), eng::Ref<AdsCotroller>(this),
+          [](AdsCotroller& s, const adsdk::RewardedAd& ad, const std::optional<adsdk::AdError>& error) {
+            if (!ad.exists() || error) {
+              s.log().error("Rewarded ad failed to load an ad with error : " + errorText(error));
+              return;
+            }
+            s.log().info("Rewarded ad loaded with response : " + responseText(ad));
+            if (!(s.ads_->rewardedAd == ad)) release(s.ads_->rewardedAd);
+            s.ads_->rewardedAd = ad;
+            s.RegisterRewardedADEventHandlers();
+          }));
+}
+
+void AdsCotroller::RegisterRewardedADEventHandlers() {
+  const auto& mail = network_->mailbox();
+  const eng::Ref<AdsCotroller> self(this);
+  const adsdk::RewardedAd ad = ads_->rewardedAd;
+  adsdk::FullScreenEvents events;
+  events.paid = onFrameThreadWhile<adsdk::AdValue>(mail, self, ad, [](AdsCotroller& s, const adsdk::AdValue& v) {
+    s.log().info(paidText("Rewarded ad", v));
+  });
+  events.impression = onFrameThreadWhile<>(mail, self, ad,
+                                           [](AdsCotroller& s) { s.log().info("Rewarded ad recorded an impression."); });
+  events.clicked = onFrameThreadWhile<>(mail, self, ad, [](AdsCotroller& s) { s.log().info("Rewarded ad was clicked."); });
+  events.opened = onFrameThreadWhile<>(mail, self, ad,
+                                       [](AdsCotroller& s) { s.log().info("Rewarded ad full screen content opened."); });
+  // No load follows a close: the next show finds nothing ready and asks for one.
+  events.closed = onFrameThreadWhile<>(mail, self, ad,
+                                       [](AdsCotroller& s) { s.log().info("Rewarded ad full screen content closed."); });
+  events.failedToOpen = onFrameThreadWhile<adsdk::AdError>(mail, self, ad, [](AdsCotroller& s, const adsdk::AdError& e) {
+    s.log().error("Rewarded ad failed to open full screen content with error : " + e.text());
+    s.LoadRewardVideo();
+    s.clearPendingRewards();
+  });
+  ads_->rewardedAd.setEvents(std::move(events));
+}
+
+// A video that never opened earns nothing; what its buttons marked as owed
+// would otherwise be paid by some later video.
+void AdsCotroller::clearPendingRewards() {
+  UiManager::isShoe5xvideo = false;
+  UiManager::isminvideo = false;
+  StoreBtnScript::isBgVideo = false;
+}
+
+void AdsCotroller::ShowVideoReward(std::function<void()> a) {
+  if (!running()) return;
+  log().error("Show Reward Ad Video");
+  if (ads_->rewardedAd && ads_->rewardedAd.canShow()) {
+    // The reward request of this one show: the service and the caller's callback.
+    ads_->rewardedAd.show(onFrameThread<adsdk::Reward>(
+        network_->mailbox(), eng::Ref<AdsCotroller>(this), [a = std::move(a)](AdsCotroller& s, const adsdk::Reward& r) {
+          s.log().info("Rewarded ad rewarded the user. Type: " + r.type + ", amount: " + NumberText(r.amount) + ".");
+          s.log().error("Reward Video Completed");
+          s.invoke(&AdsCotroller::LoadRewardVideo, "LoadRewardVideo", 0.5);
+          if (a) a();
+        }));
+    return;
+  }
+  log().error("VIDEO IS NOT READY");
+  invoke(&AdsCotroller::LoadRewardVideo, "LoadRewardVideo", 0.5);
+}
+
+bool AdsCotroller::IsVideoAvailable() const {
+  return running() && ads_->rewardedAd && ads_->rewardedAd.canShow();
+}
+
+}  // namespace game
