@@ -50,10 +50,12 @@ class Rewards : public ::testing::Test {
     UiManager::isShoe5xvideo = false;
     UiManager::isminvideo = false;
     game::runFirstStartStep(h.prefs());
-    // The network fills no rewarded video here, so every request ends
-    // unshown and the tests pay it themselves, as the service would (the
+    // The network fills no full-screen ad here: every video request ends
+    // unshown and the tests pay it themselves, as the service would, and no
+    // interstitial after a continue takes the presses that follow (the
     // service's own flows are in services_ads_test).
     ASSERT_FALSE(h.app().ads().setKnob("rewarded.fill", "0"));
+    ASSERT_FALSE(h.app().ads().setKnob("interstitial.fill", "0"));
   }
   void TearDown() override {
     UiManager::isShoe5xvideo = false;
