@@ -38,6 +38,7 @@ void GameHarness::launch(HarnessOptions options) {
   o.scene = options.scene;
   o.offline = options.offline;
   o.autoplay = options.autoplay;
+  o.ads = options.ads;
   app_ = std::make_unique<app::GameApp>(o);
   if (const eng::Status started = app_->start(); !started)
     ADD_FAILURE() << "the game did not start: " << started.error().text();

@@ -23,6 +23,7 @@ struct HarnessOptions {
   std::uint64_t seed = 1;
   bool offline = false;
   std::optional<float> autoplay;
+  std::string ads = "fill";  // the ad network's profile (--ads)
 };
 
 class GameHarness {
