@@ -1,0 +1,186 @@
+// The rewarded flows end to end over the network stand-in: the 5X bonus
+// through the real binary and a script (the video run to its end, closed by
+// its close control), the double-score video and the store's video in the
+// game headless, and a network that fills nothing.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/prefs/pref_store.h"
+#include "game/common/pref_keys.h"
+#include "game/home/store_btn_script.h"
+#include "game/level/ad_double_score_timer.h"
+#include "game/level/ui_manager.h"
+#include "game/services/ad_overlay.h"
+#include "tests/kit/game_harness.h"
+#include "tests/kit/temp_folder.h"
+
+namespace {
+
+namespace keys = game::keys;
+using game::UiManager;
+using nlohmann::json;
+
+constexpr int kFps = 60;
+
+// Win a level, press 5X, let the video run, close it; a dump before and after.
+constexpr const char* kFiveXScript = R"(wait 1
+click HomeCanvas/PlayBtn
+wait 1
+dump
+set-pref FillLevelUi float 1
+wait 5.5
+click LevelComplateCanvas/LevelComplate/Panel/AdWinBtn
+wait 1
+dump
+wait 4.6
+dump
+click AdOverlay/Close
+wait 0.3
+dump
+wait 3
+dump
+)";
+
+struct ScriptRun {
+  int exitCode;
+  std::vector<json> dumps;
+};
+
+ScriptRun play(const std::string& ads) {
+  kit::TempFolder dir;
+  const std::string script = (dir.path() / "five_x.txt").string();
+  std::ofstream(script) << kFiveXScript;
+  const kit::ProcessResult r = kit::runGame({"--headless", "--quiet", "--ads", ads, "--save-dir",
+                                             (dir.path() / "save").string(), "--script", script});
+  ScriptRun run{r.exitCode, {}};
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) run.dumps.push_back(json::parse(line));
+  return run;
+}
+
+float coins(const json& dump) { return dump["prefs"].value("/Coin/value"_json_pointer, 0.0f); }
+int logged(const json& dump, const std::string& text) {
+  int n = 0;
+  for (const json& line : dump["log"]) n += line["text"] == text ? 1 : 0;
+  return n;
+}
+int flyingCoins(const json& dump) {
+  int n = 0;
+  for (const json& o : dump["objects"]) n += o["path"] == "CharacterCanvas/coin(Clone)" ? 1 : 0;
+  return n;
+}
+
+TEST(RewardedFlows, FiveXVideoRunToItsEndPaysOneHundredCoinsOnceWithFiftyFlying) {
+  const ScriptRun run = play("fill");
+  ASSERT_EQ(run.exitCode, 0);
+  ASSERT_EQ(run.dumps.size(), 5u);
+  const json& during = run.dumps[1];
+  EXPECT_EQ(during["ads"]["showing"]["format"], "rewarded");
+  EXPECT_GT(during["ads"]["showing"]["secondsLeft"].get<double>(), 3.0) << "the video's countdown runs";
+  EXPECT_FLOAT_EQ(coins(during), coins(run.dumps[0])) << "nothing before the video has run";
+
+  // The reward comes as the video ends; the burst half a second later, behind the ad.
+  const json& earned = run.dumps[2];
+  EXPECT_EQ(earned["ads"]["showing"]["closeAllowed"], true);
+  EXPECT_EQ(flyingCoins(earned), 50);
+
+  const json& after = run.dumps[3];
+  EXPECT_EQ(after["ads"]["showing"], nullptr);
+  EXPECT_FLOAT_EQ(coins(after), coins(run.dumps[0]) + 100);
+  EXPECT_EQ(logged(after, "Reward Video Completed"), 1);
+  EXPECT_EQ(logged(after, "Rewarded ad full screen content opened."), 1);
+  EXPECT_EQ(after["prefs"]["Level"]["value"], 2) << "the win was credited and the panel closed";
+
+  const json& later = run.dumps[4];
+  EXPECT_FLOAT_EQ(coins(later), coins(run.dumps[0]) + 100) << "paid once";
+  EXPECT_EQ(logged(later, "Loading the rewarded ad."), 2) << "the next video loads after the reward";
+}
+
+TEST(RewardedFlows, WithANetworkThatFillsNothingNothingIsPaidAndThePlayGoesOn) {
+  const ScriptRun run = play("no-fill");
+  ASSERT_EQ(run.exitCode, 0);
+  ASSERT_EQ(run.dumps.size(), 5u);
+  for (const json& dump : run.dumps) EXPECT_EQ(dump["ads"]["showing"], nullptr);
+  const json& last = run.dumps[4];
+  EXPECT_FLOAT_EQ(coins(last), coins(run.dumps[0]));
+  EXPECT_EQ(flyingCoins(run.dumps[2]), 0);
+  EXPECT_EQ(logged(last, "VIDEO IS NOT READY"), 1);
+  EXPECT_NE(last["ads"]["banner"]["state"], "shown");
+  EXPECT_EQ(last["prefs"]["Level"]["value"], 2) << "the win stands; the panel stays for continue";
+}
+
+class InGameFlows : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    UiManager::isShoe5xvideo = false;
+    UiManager::isminvideo = false;
+    game::StoreBtnScript::isBgVideo = false;
+    game::ADDoubeScoreTimer::timer = 0;
+  }
+  bool closeUp() {
+    const eng::GameObject* close = h.find(game::AdOverlay::kClose);
+    return close != nullptr && close->activeInHierarchy();
+  }
+  // Runs until the video's close control is up, then presses it.
+  void watchToTheEnd() {
+    for (int f = 0; f < 8 * kFps && !closeUp(); ++f) h.frames(1);
+    ASSERT_TRUE(closeUp());
+    h.click(game::AdOverlay::kClose);
+    h.frames(1);
+  }
+  kit::GameHarness h;
+};
+
+TEST_F(InGameFlows, TheDoubleScoreVideoStartsTheCountdown) {
+  h.world().loadSceneNow(1);
+  h.seconds(2);
+  h.click("UiCanvas/SafeArea/UiADBtn");
+  EXPECT_TRUE(UiManager::isminvideo);
+  h.seconds(2);
+  EXPECT_LE(game::ADDoubeScoreTimer::timer, 0) << "nothing before the video has run";
+  watchToTheEnd();
+  EXPECT_FALSE(UiManager::isminvideo);
+  EXPECT_GT(game::ADDoubeScoreTimer::timer, 59);
+  h.seconds(1);
+  const UiManager* ui = h.live<UiManager>();
+  ASSERT_NE(ui, nullptr);
+  EXPECT_TRUE(ui->UiADBtn->child(1)->activeSelf()) << "the running face: the progress run pays double";
+  EXPECT_EQ(ui->uiText->text, "59 Sec");
+}
+
+TEST_F(InGameFlows, TheStoresVideoUnlocksAndChoosesItsBackground) {
+  h.seconds(2);
+  h.click("HomeCanvas/StoreBtn");
+  h.frames(1);
+  h.click("StoreCanvas/SafeArea/Panel/Grid/Card3/Theme-3/WatchAdBtn");
+  EXPECT_TRUE(game::StoreBtnScript::isBgVideo);
+  watchToTheEnd();
+  EXPECT_FALSE(game::StoreBtnScript::isBgVideo);
+  EXPECT_EQ(h.prefs().getString(keys::BackgroundNo), "Theme-3");
+  EXPECT_EQ(h.prefs().getString("Theme-3"), "isa");
+}
+
+// While a full-screen ad is up, presses meant for the game reach nothing.
+TEST_F(InGameFlows, AFullScreenAdTakesEveryPressAndTheBackKey) {
+  h.world().loadSceneNow(1);
+  h.seconds(2);
+  h.click("UiCanvas/SafeArea/UiADBtn");
+  h.frames(1);
+  const int level = h.prefs().getInt(keys::Level);
+  h.back();  // the level screen's back goes home; under the ad it does not
+  h.tap();   // the meter stops on any press; under the ad it does not
+  h.frames(2);
+  EXPECT_EQ(h.world().sceneIndex(), 1);
+  EXPECT_EQ(h.prefs().getInt(keys::Level), level);
+  EXPECT_TRUE(h.dump()["ads"]["showing"].is_object()) << "the back key does not close a video still running";
+}
+
+}  // namespace
