@@ -23,6 +23,7 @@
 #include "app/state_dump.h"
 #include "app/termination.h"
 #include "content/art/pictures.h"
+#include "engine/audio/silenceable_output.h"
 #include "engine/backend/headless/headless_device.h"
 #include "engine/backend/headless/recording_audio.h"
 #include "engine/backend/headless/recording_haptics.h"
@@ -131,7 +132,7 @@ eng::Status GameApp::start() {
   }
   openBackends(!options_.headless);
   if (recording_) {
-    const auto* device = dynamic_cast<const eng::sdl::SdlAudio*>(audio_.get());
+    const auto* device = dynamic_cast<const eng::sdl::SdlAudio*>(&silenceable_->inner());
     if (device == nullptr) {
       recording_.reset();
       return eng::Error{"--record-audio " + options_.recordAudio, "the sound device did not open (see the log)"};
@@ -159,20 +160,24 @@ void GameApp::openBackends(bool windowed) {
     // first frame does not wait for it (haptics are open by now, so nothing
     // else is starting SDL meanwhile).
     audio_ = std::make_unique<eng::DeferredAudio>(*log_, [](eng::Log& log) { return openAudioDevice(log); });
-    return;
+  } else {
+    // A headless run uses the recording backends, and so runs as fast as it
+    // can, unless --record-audio asks for the device's mix (which is opened at
+    // once, windowed too, so its format is known before the first frame). The
+    // environment alone (SDL_AUDIODRIVER) never slows a headless run to real time.
+    const bool wantAudioDevice = recording_ != nullptr;
+    audio_ = wantAudioDevice ? openAudioDevice(*log_) : nullptr;
+    if (!audio_) {
+      // openAudioDevice() has said why, once; the game goes on silently.
+      auto recording = std::make_unique<eng::RecordingAudio>();
+      recordingAudio_ = recording.get();
+      audio_ = std::move(recording);
+    }
   }
-  // A headless run uses the recording backends, and so runs as fast as it
-  // can, unless --record-audio asks for the device's mix (which is opened at
-  // once, windowed too, so its format is known before the first frame). The
-  // environment alone (SDL_AUDIODRIVER) never slows a headless run to real time.
-  const bool wantAudioDevice = recording_ != nullptr;
-  audio_ = wantAudioDevice ? openAudioDevice(*log_) : nullptr;
-  if (!audio_) {
-    // openAudioDevice() has said why, once; the game goes on silently.
-    auto recording = std::make_unique<eng::RecordingAudio>();
-    recordingAudio_ = recording.get();
-    audio_ = std::move(recording);
-  }
+  // A full-screen ad silences the game at the output (GameApp::silenceUnderAds).
+  auto silenceable = std::make_unique<eng::SilenceableOutput>(std::move(audio_));
+  silenceable_ = silenceable.get();
+  audio_ = std::move(silenceable);
 }
 
 void GameApp::buildWorld() {
@@ -203,7 +208,14 @@ void GameApp::step(eng::FrameInput input) {
   keepPaceWithAudio(kAudioLead);
   world_->runFrame(std::move(input), kHeadlessStep);
   cueLog_->collect(world_->frameCount());
+  silenceUnderAds();
   ++framesRun_;
+}
+
+// While a full-screen ad is up the game goes on behind it unheard; its
+// sound and music switches and volumes stay as the player set them.
+void GameApp::silenceUnderAds() {
+  if (silenceable_ != nullptr && adSdk_) silenceable_->setSilenced(adSdk_->presentation().has_value());
 }
 
 // A headless run with a real audio device (the disk driver, say) would race
@@ -346,6 +358,7 @@ int GameApp::runWindowed(std::ostream& out) {
   if (!window_) return runHeadless(out);
   window_->run(*world_, *prefs_, [this, &out](eng::FrameInput& input) {
     if (pastBound()) return false;
+    silenceUnderAds();  // after the frame before
     if (autoplay_) autoplay_->produce(*world_, input);
     // The page has no --dump-state: it asks for the state on its console.
     if (eng::browser::takeStateRequest()) out << "swingmeter-state " << state().dump() << std::endl;

@@ -28,6 +28,7 @@ class PictureLibrary;
 class PrefStore;
 class RecordingAudio;
 class RecordingHaptics;
+class SilenceableOutput;
 class World;
 namespace sdl {
 class GameWindow;
@@ -99,6 +100,7 @@ class GameApp {
   void finishRun(std::ostream& out);
   bool pastBound() const;
   void keepPaceWithAudio(double lead);
+  void silenceUnderAds();
 
   AppOptions options_;
   std::unique_ptr<eng::Log> log_;
@@ -112,6 +114,7 @@ class GameApp {
   std::unique_ptr<eng::AudioOutput> audio_;
   std::unique_ptr<eng::HapticsOutput> haptics_;
   eng::RecordingAudio* recordingAudio_ = nullptr;
+  eng::SilenceableOutput* silenceable_ = nullptr;  // audio_ itself
   eng::RecordingHaptics* recordingHaptics_ = nullptr;
   // The ad network outlives the world: the ad service releases its ads into
   // it as the world ends. Its clock is the game's, moved in the Reports phase.

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/backend/headless/recording_audio.h"
 #include "engine/core/game_object.h"
 #include "engine/prefs/pref_store.h"
 #include "game/common/pref_keys.h"
@@ -18,6 +19,7 @@
 #include "game/level/ad_double_score_timer.h"
 #include "game/level/ui_manager.h"
 #include "game/services/ad_overlay.h"
+#include "game/services/ads_cotroller.h"
 #include "tests/kit/game_harness.h"
 #include "tests/kit/temp_folder.h"
 
@@ -181,6 +183,24 @@ TEST_F(InGameFlows, AFullScreenAdTakesEveryPressAndTheBackKey) {
   EXPECT_EQ(h.world().sceneIndex(), 1);
   EXPECT_EQ(h.prefs().getInt(keys::Level), level);
   EXPECT_TRUE(h.dump()["ads"]["showing"].is_object()) << "the back key does not close a video still running";
+}
+
+// The music plays on under a full-screen ad, unheard; the switches stay on.
+TEST_F(InGameFlows, AFullScreenAdSilencesTheGameAtTheOutputOnly) {
+  h.seconds(2);
+  const eng::RecordingAudio& audio = *h.app().recordingAudio();
+  const eng::AudioOutput::Voice music = audio.starts().front().voice;
+  ASSERT_EQ(audio.clipName(music), "GameMusic");
+  const double heard = audio.audibleSeconds(music);
+  EXPECT_GT(heard, 1.0);
+  game::AdsCotroller::Instance.get()->ShowInterstitial();
+  h.seconds(2);
+  EXPECT_TRUE(audio.isPlaying(music));
+  EXPECT_NEAR(audio.audibleSeconds(music), heard, 0.05) << "silent while the ad is up";
+  EXPECT_EQ(h.prefs().getInt(keys::Music), 1) << "the switch untouched";
+  h.click(game::AdOverlay::kClose);
+  h.seconds(1);
+  EXPECT_GT(audio.audibleSeconds(music), heard + 0.9) << "heard again at its own volume";
 }
 
 }  // namespace
