@@ -4,6 +4,7 @@
 #include <adsdk/sdk.h>
 
 #include <chrono>
+#include <system_error>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -190,8 +191,14 @@ void GameApp::buildWorld() {
   adsdk::ProfileResult profile = adsdk::Profile::fromArgument(options_.ads);
   adsdk::SdkOptions adOptions{options_.seed, {}};
   if (auto* p = std::get_if<adsdk::Profile>(&profile)) adOptions.profile = *p;
-  adSdk_ = std::make_unique<adsdk::Sdk>(*adClock_, std::move(adOptions));
-  game::installAdNetwork(*world_, *adSdk_, *adClock_);
+  try {
+    adSdk_ = std::make_unique<adsdk::Sdk>(*adClock_, std::move(adOptions));
+  } catch (const std::system_error& e) {
+    // The network runs a thread of its own; a build without threads (the
+    // browser's) plays on without ads rather than not at all.
+    log_->error("Ads: " + eng::Error{"the ad network's thread", std::string(e.what()) + "; the game runs without ads"}.text());
+  }
+  if (adSdk_) game::installAdNetwork(*world_, *adSdk_, *adClock_);
   world_->setContent(content_.get(), content_.get());
   physics_->attach(*world_);
   content_->attach(*world_);
@@ -299,6 +306,7 @@ eng::Status GameApp::playOne(const script::Action& action, std::ostream& out) {
   } else if (const auto* online = std::get_if<s::SetOnline>(&action)) {
     headlessDevice_->setOnline(online->online);
   } else if (const auto* knob = std::get_if<s::AdsKnob>(&action)) {
+    if (!adSdk_) return eng::Error{"", "ads-knob: this run has no ad network"};
     if (const std::optional<adsdk::ProfileError> bad = adSdk_->setKnob(knob->knob, knob->value))
       return eng::Error{"", "ads-knob: " + bad->text()};
   } else if (std::holds_alternative<s::Dump>(action)) {

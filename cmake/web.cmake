@@ -38,9 +38,8 @@ function(swing_web_targets)
 
   # The clip baker runs under node at build time and writes the real disk.
   target_link_options(bake_clips PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1)
-  # The other developer tools are desktop programs, and the ad network
-  # stand-in is not part of the game yet: the browser build skips them.
-  foreach(tool picture_sheet balance_sim adsdk)
+  # The other developer tools are desktop programs: the browser build skips them.
+  foreach(tool picture_sheet balance_sim)
     if(TARGET ${tool})
       set_target_properties(${tool} PROPERTIES EXCLUDE_FROM_ALL TRUE)
     endif()
