@@ -51,7 +51,11 @@ void screen(Canvas& c, const eng::PictureContext& ctx) {
   c.fillRoundedRect({0, 0}, {s.x * 0.86f, s.y * 0.62f}, 48, kCard);
   stripes(c, s, s.y * 0.31f + 40, 60);
   stripes(c, s, -s.y * 0.31f - 40, 60);
-  badge(c, {-s.x * 0.43f + 90, s.y * 0.31f - 70}, 70);
+  badge(c, {-s.x * 0.43f + 80, s.y * 0.31f - 55}, 60);
+  // A "video" in the middle of the card: a play mark on a pale disc.
+  c.fillCircle({0, 0}, 130, kPaper.withAlpha(0.25f));
+  const Vec2 play[] = {{-40, -60}, {70, 0}, {-40, 60}};
+  c.fillPolygon(play, kPaper);
 }
 
 void closeControl(Canvas& c, const eng::PictureContext& ctx) {

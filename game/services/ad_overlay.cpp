@@ -84,7 +84,7 @@ void AdOverlay::build() {
   eng::Image* backdrop = screen->addComponent<eng::Image>();
   backdrop->picture = "ui/ad_screen";
   backdrop->raycastTarget = true;
-  label(w, *screen, "Title", {0, 420, 0}, 130, white, adsdk::kCreativeTitle);
+  label(w, *screen, "Title", {0, 400, 0}, 120, white, adsdk::kCreativeTitle);
   format_ = label(w, *screen, "Format", {0, 250, 0}, 56, white);
   subtitle_ = label(w, *screen, "Subtitle", {0, -250, 0}, 52, white);
   countdown_ = label(w, *screen, "Countdown", {0, -420, 0}, 64, white);
@@ -126,12 +126,15 @@ void AdOverlay::showFullScreen() {
   const bool rewarded = p->format == adsdk::Format::Rewarded;
   if (eng::Text* t = format_.get()) t->text = rewarded ? "Rewarded video" : "Interstitial";
   if (eng::Text* t = subtitle_.get()) t->text = p->subtitle;
+  // An interstitial may close at once, so only a video counts down.
   if (eng::Text* t = countdown_.get()) {
     const int left = static_cast<int>(std::ceil(p->secondsLeft - 1e-9));
-    if (left > 0)
-      t->text = (rewarded ? "Reward in " : "Close in ") + NumberText(left) + " s";
+    if (!rewarded)
+      t->text.clear();
+    else if (left > 0)
+      t->text = "Reward in " + NumberText(left) + " s";
     else
-      t->text = rewarded ? (p->rewardEarned ? "Reward earned" : "") : "";
+      t->text = p->rewardEarned ? "Reward earned" : "";
   }
 }
 
