@@ -2,6 +2,8 @@
 // real binary with a script, a state dump and an offscreen screenshot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <sstream>
 
@@ -100,6 +102,19 @@ TEST(CommandLine, AnAutoplaySkillOutsideNoughtToOneIsAUsageError) {
     EXPECT_EQ(r.exitCode, 2) << bad;
     EXPECT_NE(r.err.find("--autoplay: expected a skill from 0 to 1"), std::string::npos) << r.err;
   }
+}
+
+TEST(CommandLine, ABadAdNetworkProfileIsOneLineAndExitCodeTwo) {
+  TempFolder dir;
+  const auto broken = writeFile(dir, "broken.json", "{\"rewarded\": {\"fill\": 3}}");
+  for (const std::string& bad : {std::string("lavish"), broken, (dir.path() / "none.json").string()}) {
+    const auto r = runGame({"--headless", "--quiet", "--frames", "1", "--ads", bad});
+    EXPECT_EQ(r.exitCode, 2) << bad;
+    EXPECT_EQ(r.err.rfind("--ads: ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+  const auto named = runGame({"--headless", "--quiet", "--frames", "1", "--ads", "flaky"});
+  EXPECT_EQ(named.exitCode, 0) << named.err;
 }
 
 // Values that pass a loose check but no conversion the game makes: the run

@@ -33,10 +33,11 @@ TEST(Script, ParsesEveryCommandIntoItsTypedAction) {
       "offline\n"
       "online\n"
       "dump\n"
-      "screenshot out.png\n");
+      "screenshot out.png\n"
+      "ads-knob rewarded.fill 0\n");
   ASSERT_TRUE(parsed.ok()) << parsed.error().text();
   const auto& c = *parsed;
-  ASSERT_EQ(c.size(), 14u);
+  ASSERT_EQ(c.size(), 15u);
   EXPECT_EQ(c[0].line, 2);
   EXPECT_DOUBLE_EQ(as<s::Wait>(c[0]).seconds, 1.5);
   EXPECT_EQ(as<s::Frames>(c[1]).count, 10);
@@ -56,6 +57,8 @@ TEST(Script, ParsesEveryCommandIntoItsTypedAction) {
   EXPECT_TRUE(std::holds_alternative<s::Dump>(c[12].action));
   EXPECT_EQ(as<s::Screenshot>(c[13]).file, "out.png");
   EXPECT_EQ(c[13].line, 16);
+  EXPECT_EQ(as<s::AdsKnob>(c[14]).knob, "rewarded.fill");
+  EXPECT_EQ(as<s::AdsKnob>(c[14]).value, "0");
 }
 
 TEST(Script, ABadLineNamesItsNumberAndWhatWasExpected) {
@@ -86,6 +89,9 @@ TEST(Script, ABadLineNamesItsNumberAndWhatWasExpected) {
       {"set-pref Coin float -1e39", 1, "fits a float"},
       {"set-pref Coin float nan", 1, "a number VALUE"},
       {"screenshot", 1, "screenshot FILE"},
+      {"ads-knob rewarded.fill", 1, "ads-knob KNOB VALUE"},
+      {"ads-knob rewarded.fill 1.5", 1, "rewarded.fill"},      // out of the knob's range
+      {"ads-knob rewarded.colour red", 1, "a knob the ad network has"},
       {"wait 1\n\n# fine\nframes x", 4, "frames N"},
   };
   for (const auto& c : cases) {
