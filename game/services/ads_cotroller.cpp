@@ -136,6 +136,60 @@ void AdsCotroller::LoadAllAds() {
   invoke(&AdsCotroller::LoadRewardVideo, "LoadRewardVideo", 0.2);
 }
 
+// --- full-screen formats ---------------------------------------------------------
+
+// The completion of a load into the format's one slot: a failure is logged
+// and nothing more (no retry); an ad is logged, stored and subscribed.
+template <class Ad>
+std::function<void(Ad, std::optional<adsdk::AdError>)> AdsCotroller::onLoaded(Ad Ads::*slot, const char* failedWho,
+                                                                               const char* loadedWho,
+                                                                               void (AdsCotroller::*subscribe)()) {
+  const std::string failed = std::string(failedWho) + " failed to load an ad with error : ";
+  const std::string loaded = std::string(loadedWho) + " loaded with response : ";
+  return onFrameThread<Ad, std::optional<adsdk::AdError>>(
+      network_->mailbox(), eng::Ref<AdsCotroller>(this),
+      [slot, failed, loaded, subscribe](AdsCotroller& s, const Ad& ad, const std::optional<adsdk::AdError>& error) {
+        if (!ad.exists() || error) {
+          s.log().error(failed + errorText(error));
+          return;
+        }
+        s.log().info(loaded + responseText(ad));
+        Ad& stored = (*s.ads_).*slot;
+        // Two loads in flight both complete: one slot, so the older ad goes.
+        if (!(stored == ad)) release(stored);
+        stored = ad;
+        (s.*subscribe)();
+      });
+}
+
+// The events of an interstitial or a rewarded ad, each logged under the
+// format's name; what follows a close and a failed opening is the format's own.
+template <class Ad>
+adsdk::FullScreenEvents AdsCotroller::fullScreenEvents(const Ad& ad, const char* who, void (*afterClosed)(AdsCotroller&),
+                                                       void (*afterFailedToOpen)(AdsCotroller&)) {
+  const auto& mail = network_->mailbox();
+  const eng::Ref<AdsCotroller> self(this);
+  const std::string name = who;
+  adsdk::FullScreenEvents events;
+  events.paid = onFrameThreadWhile<adsdk::AdValue>(
+      mail, self, ad, [name](AdsCotroller& s, const adsdk::AdValue& v) { s.log().info(paidText(name.c_str(), v)); });
+  events.impression = onFrameThreadWhile<>(mail, self, ad,
+                                           [name](AdsCotroller& s) { s.log().info(name + " recorded an impression."); });
+  events.clicked = onFrameThreadWhile<>(mail, self, ad, [name](AdsCotroller& s) { s.log().info(name + " was clicked."); });
+  events.opened = onFrameThreadWhile<>(
+      mail, self, ad, [name](AdsCotroller& s) { s.log().info(name + " full screen content opened."); });
+  events.closed = onFrameThreadWhile<>(mail, self, ad, [name, afterClosed](AdsCotroller& s) {
+    s.log().info(name + " full screen content closed.");
+    if (afterClosed != nullptr) afterClosed(s);
+  });
+  events.failedToOpen = onFrameThreadWhile<adsdk::AdError>(
+      mail, self, ad, [name, afterFailedToOpen](AdsCotroller& s, const adsdk::AdError& e) {
+        s.log().error(name + " failed to open full screen content with error : " + e.text());
+        afterFailedToOpen(s);
+      });
+  return events;
+}
+
 // --- banner --------------------------------------------------------------------
 
 void AdsCotroller::RequestBanner() {
@@ -198,46 +252,16 @@ void AdsCotroller::RequestInterstitial() {
   const std::string unit = unitFor(kTestInterstitialUnit, intersistialId);
   release(ads_->interstitialAd);
   log().info("Loading the interstitial ad.");
-  network_->sdk().loadInterstitial(
-      unit, adsdk::AdRequest{{kInterstitialKeyword}},
-      onFrameThread<adsdk::InterstitialAd, std::optional<adsdk::AdError>>(
-          network_->mailbox(), eng::Ref<AdsCotroller>(this),
-          [](AdsCotroller& s, const adsdk::InterstitialAd& ad, const std::optional<adsdk::AdError>& error) {
-            if (!ad.exists() || error) {
-              s.log().error("interstitial ad failed to load an ad with error : " + errorText(error));
-              return;
-            }
-            s.log().info("Interstitial ad loaded with response : " + responseText(ad));
-            // Two loads in flight both complete: one slot, so the older ad goes.
-            if (!(s.ads_->interstitialAd == ad)) release(s.ads_->interstitialAd);
-            s.ads_->interstitialAd = ad;
-            s.RegisterIntrestitialEventHandlers();
-          }));
+  network_->sdk().loadInterstitial(unit, adsdk::AdRequest{{kInterstitialKeyword}},
+                                   onLoaded<adsdk::InterstitialAd>(&Ads::interstitialAd, "interstitial ad",
+                                                                   "Interstitial ad",
+                                                                   &AdsCotroller::RegisterIntrestitialEventHandlers));
 }
 
 void AdsCotroller::RegisterIntrestitialEventHandlers() {
-  const auto& mail = network_->mailbox();
-  const eng::Ref<AdsCotroller> self(this);
-  const adsdk::InterstitialAd ad = ads_->interstitialAd;
-  adsdk::FullScreenEvents events;
-  events.paid = onFrameThreadWhile<adsdk::AdValue>(mail, self, ad, [](AdsCotroller& s, const adsdk::AdValue& v) {
-    s.log().info(paidText("Interstitial ad", v));
-  });
-  events.impression = onFrameThreadWhile<>(mail, self, ad,
-                                           [](AdsCotroller& s) { s.log().info("Interstitial ad recorded an impression."); });
-  events.clicked = onFrameThreadWhile<>(mail, self, ad, [](AdsCotroller& s) { s.log().info("Interstitial ad was clicked."); });
-  events.opened = onFrameThreadWhile<>(mail, self, ad, [](AdsCotroller& s) {
-    s.log().info("Interstitial ad full screen content opened.");
-  });
-  events.closed = onFrameThreadWhile<>(mail, self, ad, [](AdsCotroller& s) {
-    s.log().info("Interstitial ad full screen content closed.");
-    s.RequestInterstitial();
-  });
-  events.failedToOpen = onFrameThreadWhile<adsdk::AdError>(mail, self, ad, [](AdsCotroller& s, const adsdk::AdError& e) {
-    s.log().error("Interstitial ad failed to open full screen content with error : " + e.text());
-    s.invoke(&AdsCotroller::RequestInterstitial, "RequestInterstitial", 0.5);
-  });
-  ads_->interstitialAd.setEvents(std::move(events));
+  ads_->interstitialAd.setEvents(fullScreenEvents(
+      ads_->interstitialAd, "Interstitial ad", [](AdsCotroller& s) { s.RequestInterstitial(); },
+      [](AdsCotroller& s) { s.invoke(&AdsCotroller::RequestInterstitial, "RequestInterstitial", 0.5); }));
 }
 
 void AdsCotroller::ShowInterstitial() {
@@ -258,44 +282,17 @@ void AdsCotroller::LoadRewardVideo() {
   const std::string unit = unitFor(kTestRewardedUnit, rewardId);
   release(ads_->rewardedAd);
   log().info("Loading the rewarded ad.");
-  network_->sdk().loadRewarded(
-      unit, adsdk::AdRequest{},
-      onFrameThread<adsdk::RewardedAd, std::optional<adsdk::AdError>>(
-          network_->mailbox(), eng::Ref<AdsCotroller>(this),
-          [](AdsCotroller& s, const adsdk::RewardedAd& ad, const std::optional<adsdk::AdError>& error) {
-            if (!ad.exists() || error) {
-              s.log().error("Rewarded ad failed to load an ad with error : " + errorText(error));
-              return;
-            }
-            s.log().info("Rewarded ad loaded with response : " + responseText(ad));
-            if (!(s.ads_->rewardedAd == ad)) release(s.ads_->rewardedAd);
-            s.ads_->rewardedAd = ad;
-            s.RegisterRewardedADEventHandlers();
-          }));
+  network_->sdk().loadRewarded(unit, adsdk::AdRequest{},
+                               onLoaded<adsdk::RewardedAd>(&Ads::rewardedAd, "Rewarded ad", "Rewarded ad",
+                                                           &AdsCotroller::RegisterRewardedADEventHandlers));
 }
 
 void AdsCotroller::RegisterRewardedADEventHandlers() {
-  const auto& mail = network_->mailbox();
-  const eng::Ref<AdsCotroller> self(this);
-  const adsdk::RewardedAd ad = ads_->rewardedAd;
-  adsdk::FullScreenEvents events;
-  events.paid = onFrameThreadWhile<adsdk::AdValue>(mail, self, ad, [](AdsCotroller& s, const adsdk::AdValue& v) {
-    s.log().info(paidText("Rewarded ad", v));
-  });
-  events.impression = onFrameThreadWhile<>(mail, self, ad,
-                                           [](AdsCotroller& s) { s.log().info("Rewarded ad recorded an impression."); });
-  events.clicked = onFrameThreadWhile<>(mail, self, ad, [](AdsCotroller& s) { s.log().info("Rewarded ad was clicked."); });
-  events.opened = onFrameThreadWhile<>(mail, self, ad,
-                                       [](AdsCotroller& s) { s.log().info("Rewarded ad full screen content opened."); });
   // No load follows a close: the next show finds nothing ready and asks for one.
-  events.closed = onFrameThreadWhile<>(mail, self, ad,
-                                       [](AdsCotroller& s) { s.log().info("Rewarded ad full screen content closed."); });
-  events.failedToOpen = onFrameThreadWhile<adsdk::AdError>(mail, self, ad, [](AdsCotroller& s, const adsdk::AdError& e) {
-    s.log().error("Rewarded ad failed to open full screen content with error : " + e.text());
+  ads_->rewardedAd.setEvents(fullScreenEvents(ads_->rewardedAd, "Rewarded ad", nullptr, [](AdsCotroller& s) {
     s.LoadRewardVideo();
     s.clearPendingRewards();
-  });
-  ads_->rewardedAd.setEvents(std::move(events));
+  }));
 }
 
 // A video that never opened earns nothing; what its buttons marked as owed

@@ -14,11 +14,17 @@
 // over in the Reports phase (game/services/ad_network.h) before they act.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/core/behaviour.h"
 #include "game/common/surviving_singleton.h"
+
+namespace adsdk {
+struct AdError;
+struct FullScreenEvents;
+}  // namespace adsdk
 
 namespace game {
 
@@ -76,6 +82,12 @@ class AdsCotroller final : public eng::Behaviour {
   void RegisterIntrestitialEventHandlers();
   void RegisterRewardedADEventHandlers();
   void clearPendingRewards();
+  template <class Ad>
+  std::function<void(Ad, std::optional<adsdk::AdError>)> onLoaded(Ad Ads::*slot, const char* failedWho,
+                                                                  const char* loadedWho, void (AdsCotroller::*subscribe)());
+  template <class Ad>
+  adsdk::FullScreenEvents fullScreenEvents(const Ad& ad, const char* who, void (*afterClosed)(AdsCotroller&),
+                                           void (*afterFailedToOpen)(AdsCotroller&));
   std::string unitFor(std::string_view testUnit, const std::string& liveUnit) const;
   bool running() const;
 
