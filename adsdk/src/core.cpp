@@ -70,6 +70,9 @@ std::size_t Core::advance() {
   Lock lock(mutex_);
   if (std::this_thread::get_id() == sdkThread_ || stopping_) return 0;
   horizon_ = std::max(horizon_, clock_.now());
+  // Nothing due yet (most frames): nothing to post, so the network's thread
+  // is not woken. The horizon has moved, as a served call would move it.
+  if (timeline_.empty() || timeline_.begin()->first.due > horizon_) return 0;
   const long long before = delivered_;
   const std::uint64_t request = ++asked_;
   wake_.notify_one();
