@@ -68,7 +68,8 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
       ->type_name("DIR");
   cli.add_flag("--quiet", o.quiet, "No log lines on the console");
   cli.add_flag("--full-redraw", o.fullRedraw, "Draw every frame whole instead of only what changed");
-  cli.add_option("--ads", o.ads, "How the ad network behaves: fill, no-fill, flaky, slow, offline, or a JSON file");
+  cli.add_option("--ads", o.ads, "How the ad network behaves: fill, no-fill, flaky, slow, offline, or a JSON file")
+      ->type_name("NAME|FILE.json");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
