@@ -194,8 +194,8 @@ void GameApp::buildWorld() {
   try {
     adSdk_ = std::make_unique<adsdk::Sdk>(*adClock_, std::move(adOptions));
   } catch (const std::system_error& e) {
-    // The network runs a thread of its own; a build without threads (the
-    // browser's) plays on without ads rather than not at all.
+    // The network runs a thread of its own; a machine that cannot start one
+    // more plays on without ads rather than not at all.
     log_->error("Ads: " + eng::Error{"the ad network's thread", std::string(e.what()) + "; the game runs without ads"}.text());
   }
   if (adSdk_) game::installAdNetwork(*world_, *adSdk_, *adClock_);

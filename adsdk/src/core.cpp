@@ -39,23 +39,27 @@ void Core::run() {
     wake_.wait(lock, [&] { return stopping_ || served_ < asked_; });
     if (stopping_) break;
     const std::uint64_t request = asked_;
-    // Reports scheduled by handlers during this pass join it when they are
-    // already due, so one advance() leaves nothing due behind.
-    while (!stopping_ && !timeline_.empty() && timeline_.begin()->first.due <= horizon_) {
-      auto node = timeline_.extract(timeline_.begin());
-      std::function<void()> call = take(std::move(node.mapped()), node.key().due);
-      ++delivered_;
-      if (call) {
-        lock.unlock();
-        call();
-        lock.lock();
-      }
-    }
+    deliverDue(lock);
     served_ = request;
     posted_.notify_all();
   }
   served_ = asked_;
   posted_.notify_all();
+}
+
+void Core::deliverDue(Lock& lock) {
+  // Reports scheduled by handlers during this pass join it when they are
+  // already due, so one advance() leaves nothing due behind.
+  while (!stopping_ && !timeline_.empty() && timeline_.begin()->first.due <= horizon_) {
+    auto node = timeline_.extract(timeline_.begin());
+    std::function<void()> call = take(std::move(node.mapped()), node.key().due);
+    ++delivered_;
+    if (call) {
+      lock.unlock();
+      call();
+      lock.lock();
+    }
+  }
 }
 
 void Core::stop() {
@@ -74,9 +78,17 @@ std::size_t Core::advance() {
   // is not woken. The horizon has moved, as a served call would move it.
   if (timeline_.empty() || timeline_.begin()->first.due > horizon_) return 0;
   const long long before = delivered_;
+#if ADSDK_HAS_THREADS
   const std::uint64_t request = ++asked_;
   wake_.notify_one();
   posted_.wait(lock, [&] { return served_ >= request || stopping_; });
+#else
+  // This thread delivers: for the pass it is the SDK's thread, so a handler's
+  // nested advance() returns at once and its calls are timed at the horizon.
+  sdkThread_ = std::this_thread::get_id();
+  deliverDue(lock);
+  sdkThread_ = std::thread::id();
+#endif
   return static_cast<std::size_t>(delivered_ - before);
 }
 

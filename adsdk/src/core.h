@@ -18,6 +18,15 @@
 #include "adsdk/stats.h"
 #include "random.h"
 
+// A build without threads (the browser's, unless it was built with pthreads)
+// delivers the due reports inside advance(), on the caller's thread, in the
+// same order and at the same times as the SDK thread would.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define ADSDK_HAS_THREADS 0
+#else
+#define ADSDK_HAS_THREADS 1
+#endif
+
 namespace adsdk::detail {
 
 using LoadDone = std::function<void(std::uint64_t ad, std::optional<AdError>)>;
@@ -128,6 +137,9 @@ class Core : public std::enable_shared_from_this<Core> {
 
  private:
   using Lock = std::unique_lock<std::mutex>;
+  // Posts every report due by horizon_, in (due, sequence) order; handlers run
+  // with the lock let go. The caller is the delivering thread (sdkThread_).
+  void deliverDue(Lock& lock);
 
   // The time a call is made at: the clock's, or, for a call from inside a
   // handler on the SDK thread, the time being delivered up to.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <charconv>
 #include <fstream>
+#include <locale>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -34,11 +35,24 @@ const KnobRule kFormatKnobs[] = {
     {"rewardAfterClose", false, true}, {"valueMicros", false, false},
 };
 
+// A plain decimal or exponent number, read the same whatever the locale.
 std::optional<double> parseNumber(std::string_view text) {
   double value = 0.0;
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
   const auto end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+  if (ec != std::errc() || ptr != end) return std::nullopt;
+#else
+  // A standard library without floating-point from_chars (the browser
+  // build's): the classic locale's stream, held to what from_chars takes.
+  if (text.empty() || !(text[0] == '-' || text[0] == '.' || (text[0] >= '0' && text[0] <= '9')))
+    return std::nullopt;
+  std::istringstream in{std::string(text)};
+  in.imbue(std::locale::classic());
+  in >> value;
+  if (in.fail() || in.peek() != std::char_traits<char>::eof()) return std::nullopt;
+#endif
+  if (!std::isfinite(value)) return std::nullopt;
   return value;
 }
 

@@ -5,12 +5,15 @@
 namespace adsdk {
 
 Sdk::Sdk(const Clock& clock, SdkOptions options)
-    : core_(std::make_shared<detail::Core>(clock, options.seed, std::move(options.profile))),
-      thread_([core = core_] { core->run(); }) {}
+    : core_(std::make_shared<detail::Core>(clock, options.seed, std::move(options.profile))) {
+#if ADSDK_HAS_THREADS
+  thread_ = std::thread([core = core_] { core->run(); });
+#endif
+}
 
 Sdk::~Sdk() {
   core_->stop();
-  thread_.join();
+  if (thread_.joinable()) thread_.join();
 }
 
 void Sdk::initialize(InitCallback done) { core_->initialize(std::move(done)); }

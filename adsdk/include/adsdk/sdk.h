@@ -77,7 +77,7 @@ class Sdk {
 
  private:
   std::shared_ptr<detail::Core> core_;
-  std::thread thread_;
+  std::thread thread_;  // none in a build without threads: advance() delivers
 };
 
 }  // namespace adsdk
