@@ -413,10 +413,11 @@ Result<json> parseContent(std::string_view text) {
   json j;
   try {
     j = json::parse(text, bound, true);
-  } catch (const json::parse_error& e) {
-    // "[json.exception.parse_error.101] parse error at line 3, column 7: syntax error ..."
+  } catch (const json::exception& e) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 7: syntax error ...", or a
+    // number no double holds ("[json.exception.out_of_range.406] number overflow parsing '1e999'").
     std::string why = e.what();
-    if (const auto at = why.find("parse error"); at != std::string::npos) why = why.substr(at);
+    if (const auto at = why.find("] "); at != std::string::npos) why = why.substr(at + 2);
     return Error{"", "not valid JSON: " + why};
   }
   if (tooDeep) return Error{"", "nested deeper than " + std::to_string(kMaxNesting) + " levels"};
