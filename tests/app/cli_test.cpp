@@ -121,8 +121,9 @@ TEST(CommandLine, ABadOptionValueIsOneLineNamingItAndWhatIsAllowed) {
       {{"--seed", "-3"}, "swingmeter: --seed: expected a whole number from 0 to 18446744073709551615, got \"-3\""},
       {{"--scene", "2147483647"}, "swingmeter: --scene: expected a scene index from 0 (home) to 999, got \"2147483647\""},
       {{"--frames", std::string(399, '9')},
-       "swingmeter: --frames: expected a whole number of frames from 0 to 1000000000, got \"" + std::string(80, '9') +
-           "...\" (399 bytes)"},
+       std::string("swingmeter: --frames: expected a whole number of frames from 0 to 1000000000, got \"")
+           .append(80, '9')
+           .append("...\" (399 bytes)")},
       {{"--frames", "1\x1b[2J"},
        "swingmeter: --frames: expected a whole number of frames from 0 to 1000000000, got \"1\\x1b[2J\""},
   };
@@ -135,7 +136,7 @@ TEST(CommandLine, ABadOptionValueIsOneLineNamingItAndWhatIsAllowed) {
     EXPECT_EQ(r.out, "");
   }
   // The library's own errors (an unknown option, a missing value) keep the one-line shape and the code.
-  for (const std::vector<std::string> args : {std::vector<std::string>{"--bogus"}, {"--frames"}, {"--seed", "1", "2"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--bogus"}, {"--frames"}, {"--seed", "1", "2"}}) {
     const auto r = runGame(args);
     EXPECT_EQ(r.exitCode, 2) << args[0];
     EXPECT_EQ(r.err.rfind("swingmeter: ", 0), 0u) << r.err;
@@ -147,8 +148,8 @@ TEST(CommandLine, ABadOptionValueIsOneLineNamingItAndWhatIsAllowed) {
 // flood the terminal, and its control bytes never reach it raw.
 TEST(CommandLine, ABadScriptLineIsEchoedCappedAndEscaped) {
   TempFolder dir;
-  const std::string line = "wait \x1b]0;pwned\x07" + std::string(5'000'000, 'x');
-  const auto script = writeFile(dir, "long.txt", "frames 1\n" + line + "\n");
+  const std::string line = std::string("wait \x1b]0;pwned\x07").append(5'000'000, 'x');
+  const auto script = writeFile(dir, "long.txt", std::string("frames 1\n").append(line).append("\n"));
   const auto r = runGame({"--headless", "--quiet", "--content-dir", kDemo, "--save-dir", (dir.path() / "s").string(),
                           "--script", script});
   EXPECT_EQ(r.exitCode, 2);
@@ -156,7 +157,7 @@ TEST(CommandLine, ABadScriptLineIsEchoedCappedAndEscaped) {
   EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
   EXPECT_NE(r.err.find("line 2: expected wait SECONDS"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("got \"wait \\x1b]0;pwned\\x07xxx"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("(" + std::to_string(line.size()) + " bytes)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(std::to_string(line.size()).append(" bytes)")), std::string::npos) << r.err;
 }
 
 // Values that pass a loose check but no conversion the game makes: the run

@@ -84,13 +84,25 @@ TEST_F(ContentTest, EveryKindOfFieldIsBoundByName) {
   EXPECT_FALSE(s->enabled());
 }
 
+struct FaultCase {
+  const char* what;
+  const char* objects;             // the scene's objects
+  std::vector<const char*> parts;  // all found in the one error line
+};
+
+// Loads the objects as scene 0 of "bad.json": exactly one error line, holding every part.
+void expectOneFaultLine(EngineFixture& local, const FaultCase& c) {
+  local.registry.add<Settings>("Settings");
+  ASSERT_TRUE(local.addScene(0, c.objects, "bad.json"));
+  local.world.loadScene(0);
+  const auto lines = local.errorLines();
+  ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "no line" : lines[0] + " | " + lines.back());
+  for (const char* part : c.parts) EXPECT_NE(lines[0].find(part), std::string::npos) << lines[0];
+  EXPECT_EQ(local.content.problemCount(), 1);
+}
+
 TEST_F(ContentTest, EachFaultIsOneLineWithFileObjectPathAndField) {
-  struct Case {
-    const char* what;
-    const char* objects;             // the scene's objects
-    std::vector<const char*> parts;  // all found in the one error line
-  };
-  const Case cases[] = {
+  const FaultCase cases[] = {
       {"missing field", R"([{"name": "R", "components": [{"type": "Settings"}]}])",
        {"bad.json: R: Settings.Speed", "missing"}},
       {"mistyped number", R"([{"name": "R", "components": [{"type": "Settings", "Speed": "fast"}]}])",
@@ -130,16 +142,10 @@ TEST_F(ContentTest, EachFaultIsOneLineWithFileObjectPathAndField) {
        {"bad.json: R: AudioSource.clip", "mistyped"}},
       {"children not a list", R"([{"name": "R", "children": {"name": "C"}}])", {"bad.json: R", "children"}},
   };
-  for (const Case& c : cases) {
+  for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.what);
     EngineFixture local;
-    local.registry.add<Settings>("Settings");
-    ASSERT_TRUE(local.addScene(0, c.objects, "bad.json"));
-    local.world.loadScene(0);
-    const auto lines = local.errorLines();
-    ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "no line" : lines[0] + " | " + lines.back());
-    for (const char* part : c.parts) EXPECT_NE(lines[0].find(part), std::string::npos) << lines[0];
-    EXPECT_EQ(local.content.problemCount(), 1);
+    expectOneFaultLine(local, c);
     local.frames(2);  // and the game goes on
   }
 }
@@ -148,12 +154,7 @@ TEST_F(ContentTest, EachFaultIsOneLineWithFileObjectPathAndField) {
 // line naming the field and what it allows, the default stays, and no
 // conversion out of a type's range (undefined behaviour) ever runs.
 TEST_F(ContentTest, ValuesBeyondWhatTheGameCanUseAreReportedAndKeepTheirDefault) {
-  struct Case {
-    const char* what;
-    const char* objects;
-    std::vector<const char*> parts;
-  };
-  const Case cases[] = {
+  const FaultCase cases[] = {
       {"a float field beyond a float", R"([{"name": "R", "components": [{"type": "Settings", "Speed": 1e300}]}])",
        {"bad.json: R: Settings.Speed", "mistyped"}},
       {"an int field beyond 32 bits",
@@ -177,16 +178,12 @@ TEST_F(ContentTest, ValuesBeyondWhatTheGameCanUseAreReportedAndKeepTheirDefault)
       {"a fill beyond a float", R"([{"name": "R", "components": [{"type": "Image", "fillAmount": 1e40}]}])",
        {"bad.json: R: Image.fillAmount"}},
   };
-  for (const Case& c : cases) {
+  for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.what);
     EngineFixture local;
-    local.registry.add<Settings>("Settings");
-    ASSERT_TRUE(local.addScene(0, c.objects, "bad.json"));
-    local.world.loadScene(0);
+    expectOneFaultLine(local, c);
     local.frame();
-    const auto lines = local.errorLines();
-    ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "no line" : lines[0] + " | " + lines.back());
-    for (const char* part : c.parts) EXPECT_NE(lines[0].find(part), std::string::npos) << lines[0];
+    EXPECT_EQ(local.errorCount(), 1u) << "nothing more once it runs";
     GameObject* r = local.world.find("R");
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->size().x, 100);
