@@ -1,11 +1,17 @@
 #include "app/app_options.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include <CLI/CLI.hpp>
 #include <SDL.h>
 #include <adsdk/profile.h>
 
+#include "app/echo_text.h"
+#include "app/run_limits.h"
+#include "engine/content/content_library.h"
 #include "engine/core/error.h"
 #include "engine/core/number_chars.h"
 
@@ -20,15 +26,78 @@ std::string defaultSaveDir() {
 }
 
 namespace {
+
+// Every value is read here from its text, so a bad one gets one line naming
+// the option and what it allows, never a library's message or exit code.
+template <class T>
+eng::Result<T> wholeFrom(const char* option, const std::string& text, T min, T max, const std::string& allowed) {
+  T value{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max)
+    return eng::Error{option, "expected " + allowed + ", got " + echoed(text)};
+  return value;
+}
+
+eng::Result<double> numberFrom(const char* option, const std::string& text, double min, double max,
+                               const std::string& allowed) {
+  double value = 0;
+  const auto [end, ec] = eng::floatFromChars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !(value >= min && value <= max))
+    return eng::Error{option, "expected " + allowed + ", got " + echoed(text)};
+  return value;
+}
+
 // "--autoplay" without a value means the default skill.
 eng::Result<float> skillFrom(const std::string& text) {
   if (text.empty()) return 0.7f;
-  float skill = 0;
-  const auto [end, ec] = eng::floatFromChars(text.data(), text.data() + text.size(), skill);
-  if (ec != std::errc() || end != text.data() + text.size() || !(skill >= 0 && skill <= 1))
-    return eng::Error{"--autoplay", "expected a skill from 0 to 1, got \"" + text + "\""};
-  return skill;
+  const eng::Result<double> skill = numberFrom("--autoplay", text, 0, 1, "a skill from 0 to 1");
+  if (!skill) return skill.error();
+  return static_cast<float>(*skill);
 }
+
+// The texts of the valued options, read once the command line has parsed.
+struct Texts {
+  std::string frames, seconds, seed, scene, autoplay;
+};
+
+eng::Status readValues(const CLI::App& cli, const Texts& t, AppOptions& o) {
+  if (cli.count("--frames") > 0) {
+    const auto v = wholeFrom<long long>("--frames", t.frames, 0, kMaxRunFrames,
+                                        "a whole number of frames from 0 to " + std::to_string(kMaxRunFrames));
+    if (!v) return v.error();
+    o.frames = *v;
+  }
+  if (cli.count("--seconds") > 0) {
+    const auto v = numberFrom("--seconds", t.seconds, 0, kMaxRunSeconds, "seconds from 0 to 10000000");
+    if (!v) return v.error();
+    o.seconds = *v;
+  }
+  if (cli.count("--seed") > 0) {
+    const auto v = wholeFrom<std::uint64_t>("--seed", t.seed, 0, std::numeric_limits<std::uint64_t>::max(),
+                                            "a whole number from 0 to 18446744073709551615");
+    if (!v) return v.error();
+    o.seed = *v;
+  }
+  if (cli.count("--scene") > 0) {
+    constexpr int kLast = eng::ContentLibrary::kMaxSceneIndex;
+    const auto v = wholeFrom<int>("--scene", t.scene, 0, kLast, "a scene index from 0 (home) to " + std::to_string(kLast));
+    if (!v) return v.error();
+    o.scene = *v;
+  }
+  if (cli.count("--autoplay") > 0) {
+    const eng::Result<float> skill = skillFrom(t.autoplay);
+    if (!skill) return skill.error();
+    o.autoplay = *skill;
+  }
+  return eng::Status::success();
+}
+
+bool asksForHelp(const CLI::ParseError& e) {
+  return dynamic_cast<const CLI::CallForHelp*>(&e) != nullptr ||
+         dynamic_cast<const CLI::CallForAllHelp*>(&e) != nullptr ||
+         dynamic_cast<const CLI::CallForVersion*>(&e) != nullptr;
+}
+
 }  // namespace
 
 std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
@@ -38,25 +107,21 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
   cli.footer("\nControls: click or touch to tap (stops the arrow, presses buttons); Escape is the back key.\n"
              "Progress is saved as you play in " + defaultSaveDir() +
              "\nTo start over: --reset-progress (the old save is kept beside it).");
+  Texts t;
   cli.add_flag("--headless", o.headless, "Run without a window on a fixed 1/60 s step");
-  cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber.description(""))->type_name("N");
-  cli.add_option("--seconds", o.seconds, "Stop after S seconds of game time")
-      ->check(CLI::NonNegativeNumber.description(""))
-      ->type_name("S");
-  cli.add_option("--seed", o.seed, "Seed of the random generator")->type_name("N");
+  cli.add_option("--frames", t.frames, "Stop after N frames")->type_name("N");
+  cli.add_option("--seconds", t.seconds, "Stop after S seconds of game time")->type_name("S");
+  cli.add_option("--seed", t.seed, "Seed of the random generator")->type_name("N");
   cli.add_option("--save-dir", o.saveDir, "Folder of the saved progress (default: the per-user folder)")
       ->type_name("DIR");
-  cli.add_option("--scene", o.scene, "Start scene index (0 home, 1 game)")
-      ->check(CLI::NonNegativeNumber.description(""))
-      ->type_name("I");
+  cli.add_option("--scene", t.scene, "Start scene index (0 home, 1 game)")->type_name("I");
   cli.add_option("--script", o.scriptFile, "Play the commands of FILE (see README)")
       ->check(CLI::ExistingFile.description(""))
       ->type_name("FILE");
   cli.add_flag("--dump-state", o.dumpState, "Print the state as JSON at the end");
   cli.add_option("--screenshot", o.screenshot, "Save the last frame as a PNG")->type_name("FILE");
   cli.add_flag("--offline", o.offline, "Start with no internet");
-  std::string autoplay;
-  cli.add_option("--autoplay", autoplay, "Let a player model play (skill 0..1; default 0.7)")
+  cli.add_option("--autoplay", t.autoplay, "Let a player model play (skill 0..1; default 0.7)")
       ->expected(0, 1)
       ->type_name("[SKILL]");
   cli.add_option("--record-audio", o.recordAudio,
@@ -73,20 +138,19 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return cli.exit(e);
+    if (asksForHelp(e)) return cli.exit(e);
+    // One line, and the usage error's code whatever the library's own would be.
+    std::fprintf(stderr, "swingmeter: %s (--help lists the options)\n", escaped(e.what(), 200).c_str());
+    return 2;
   }
-  if (cli.count("--autoplay") > 0) {
-    const eng::Result<float> skill = skillFrom(autoplay);
-    if (!skill) {
-      std::fprintf(stderr, "%s\n", skill.error().text().c_str());
-      return 2;
-    }
-    o.autoplay = *skill;
+  if (const eng::Status read = readValues(cli, t, o); !read) {
+    std::fprintf(stderr, "swingmeter: %s\n", read.error().text().c_str());
+    return 2;
   }
   // Read once here so a bad profile stops the run before anything opens.
   if (const adsdk::ProfileResult ads = adsdk::Profile::fromArgument(o.ads);
       const auto* bad = std::get_if<adsdk::ProfileError>(&ads)) {
-    std::fprintf(stderr, "--ads: %s\n", bad->text().c_str());
+    std::fprintf(stderr, "swingmeter: --ads: %s\n", bad->text().c_str());
     return 2;
   }
   return std::nullopt;

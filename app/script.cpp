@@ -7,6 +7,8 @@
 #include <limits>
 #include <sstream>
 
+#include "app/echo_text.h"
+#include "app/run_limits.h"
 #include "engine/core/number_chars.h"
 
 namespace app {
@@ -85,12 +87,12 @@ LineResult parseLine(const std::vector<std::string>& w, const std::string& raw) 
   const std::string& verb = w[0];
   if (verb == "wait") {
     const auto s = w.size() == 2 ? finiteDouble(w[1]) : std::nullopt;
-    if (!s || *s < 0) return std::string("wait SECONDS (a number >= 0)");
+    if (!s || *s < 0 || *s > kMaxRunSeconds) return std::string("wait SECONDS (a number from 0 to 10000000)");
     return script::Wait{*s};
   }
   if (verb == "frames") {
     const auto n = w.size() == 2 ? whole<long long>(w[1]) : std::nullopt;
-    if (!n || *n < 0) return std::string("frames N (a whole number >= 0)");
+    if (!n || *n < 0 || *n > kMaxRunFrames) return std::string("frames N (a whole number from 0 to 1000000000)");
     return script::Frames{*n};
   }
   if (verb == "tap") {
@@ -133,7 +135,7 @@ eng::Result<std::vector<ScriptCommand>> parseScript(const std::string& text) {
     if (w.empty()) continue;
     LineResult parsed = parseLine(w, raw);
     if (auto* expected = std::get_if<std::string>(&parsed))
-      return eng::Error{"line " + std::to_string(lineNo), "expected " + *expected + ", got \"" + trimmed(raw) + "\""};
+      return eng::Error{"line " + std::to_string(lineNo), "expected " + *expected + ", got " + echoed(trimmed(raw))};
     commands.push_back({lineNo, std::move(std::get<script::Action>(parsed))});
   }
   return commands;

@@ -18,6 +18,9 @@ namespace eng {
 namespace {
 using nlohmann::json;
 
+constexpr float kMaxTextSize = 1000;     // pixels of the 1080x1920 frame
+constexpr float kMaxOutlineWidth = 100;
+
 // Walks the keys of a built-in component; every key must be one it knows,
 // with a value of the right type.
 template <class Handlers>
@@ -46,7 +49,11 @@ void configureImage(Component& c, const json& j, FieldReport& report) {
       if (s == "none") return image.fillMethod = FillMethod::None, true;
       return false;
     }
-    if (key == "fillAmount" && v.is_number()) return image.setFillAmount(v.get<float>()), true;
+    if (key == "fillAmount") {
+      const auto amount = json_values::number(v);
+      if (amount) image.setFillAmount(*amount);
+      return amount.has_value();
+    }
     if (key == "raycastTarget" && v.is_boolean()) return image.raycastTarget = v.get<bool>(), true;
     return false;
   });
@@ -57,8 +64,18 @@ void configureText(Component& c, const json& j, FieldReport& report) {
   eachKey(j, report, {"text", "size", "outlineWidth", "color", "outline", "align"},
           [&](const std::string& key, const json& v) {
     if (key == "text" && v.is_string()) return text.text = v.get<std::string>(), true;
-    if (key == "size" && v.is_number()) return text.style.size = v.get<float>(), true;
-    if (key == "outlineWidth" && v.is_number()) return text.style.outlineWidth = v.get<float>(), true;
+    // Sizes become font and outline sizes in pixels: bounded so a typo cannot
+    // ask the font library for a glyph of a billion pixels.
+    if (key == "size") {
+      const auto size = json_values::number(v);
+      if (!size || !(*size > 0 && *size <= kMaxTextSize)) return false;
+      return text.style.size = *size, true;
+    }
+    if (key == "outlineWidth") {
+      const auto width = json_values::number(v);
+      if (!width || !(*width >= 0 && *width <= kMaxOutlineWidth)) return false;
+      return text.style.outlineWidth = *width, true;
+    }
     if (key == "color" || key == "outline") {
       auto col = json_values::color(v);
       if (col) (key == "color" ? text.style.color : text.style.outline) = *col;
@@ -78,7 +95,11 @@ void configureAnimator(Component& c, const json& j, FieldReport& report) {
   auto& animator = static_cast<Animator&>(c);
   eachKey(j, report, {"enabled", "speed", "controller"}, [&](const std::string& key, const json& v) {
     if (key == "enabled" && v.is_boolean()) return animator.enabled = v.get<bool>(), true;
-    if (key == "speed" && v.is_number()) return animator.speed = v.get<float>(), true;
+    if (key == "speed") {
+      const auto speed = json_values::number(v);
+      if (speed) animator.speed = *speed;
+      return speed.has_value();
+    }
     // "controller" is resolved by the loader, which knows the resources.
     if (key == "controller" && v.is_string()) return true;
     return false;

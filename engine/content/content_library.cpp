@@ -95,10 +95,20 @@ class TreeBuilder {
       if (auto v = json_values::number(j["angle"])) o.setLocalAngle(*v); else bad("angle");
     }
     if (j.contains("size")) {
-      if (auto v = json_values::vec2(j["size"])) o.setSize(*v); else bad("size");
+      // The size becomes pixels of the layers the renderer keeps: bounded, so
+      // no typo asks the platform for an image of exabytes.
+      if (auto v = json_values::vec2(j["size"])) {
+        if (v->x >= 0 && v->y >= 0 && v->x <= ContentLibrary::kMaxObjectSize && v->y <= ContentLibrary::kMaxObjectSize)
+          o.setSize(*v);
+        else
+          lib_.report({file_ + ": " + path + ".size", "out of range: each side from 0 to " +
+                                                         std::to_string(static_cast<int>(ContentLibrary::kMaxObjectSize))});
+      } else {
+        bad("size");
+      }
     }
     if (j.contains("sortingOrder")) {
-      if (j["sortingOrder"].is_number_integer()) o.setSortingOrder(j["sortingOrder"].get<int>()); else bad("sortingOrder");
+      if (auto v = json_values::wholeNumber(j["sortingOrder"])) o.setSortingOrder(*v); else bad("sortingOrder");
     }
   }
 
@@ -151,12 +161,12 @@ class JsonFields final : public Fields {
 
   void field(std::string_view name, float& v, FieldNeed need) override {
     if (const json* x = take(name, need)) {
-      if (x->is_number()) v = x->get<float>(); else mistyped(name, "a number");
+      if (const auto n = json_values::number(*x)) v = *n; else mistyped(name, "a number a float holds");
     }
   }
   void field(std::string_view name, int& v, FieldNeed need) override {
     if (const json* x = take(name, need)) {
-      if (x->is_number_integer()) v = x->get<int>(); else mistyped(name, "a whole number");
+      if (const auto n = json_values::wholeNumber(*x)) v = *n; else mistyped(name, "a 32-bit whole number");
     }
   }
   void field(std::string_view name, bool& v, FieldNeed need) override {
@@ -203,6 +213,9 @@ class JsonFields final : public Fields {
     }
   }
   void handler(std::string_view, std::function<void()>) override {}
+  void outOfRange(std::string_view name, std::string_view allowed) override {
+    problem(name, "out of range: expected " + std::string(allowed));
+  }
 
   void reportUnused() {
     for (auto it = j_.begin(); it != j_.end(); ++it)
@@ -386,20 +399,53 @@ Status ContentLibrary::loadDirectory(const std::filesystem::path& dir) {
   return result;
 }
 
+namespace {
+
+// The file's JSON, or why not: the parser's line and column for a syntax
+// error, the depth for one nested too deep (no deeper value is ever built).
+Result<json> parseContent(std::string_view text) {
+  constexpr int kMaxNesting = ContentLibrary::kMaxNesting;
+  bool tooDeep = false;
+  const json::parser_callback_t bound = [&tooDeep](int depth, json::parse_event_t, json&) {
+    if (depth > kMaxNesting) tooDeep = true;
+    return !tooDeep;
+  };
+  json j;
+  try {
+    j = json::parse(text, bound, true);
+  } catch (const json::exception& e) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 7: syntax error ...", or a
+    // number no double holds ("[json.exception.out_of_range.406] number overflow parsing '1e999'").
+    std::string why = e.what();
+    if (const auto at = why.find("] "); at != std::string::npos) why = why.substr(at + 2);
+    return Error{"", "not valid JSON: " + why};
+  }
+  if (tooDeep) return Error{"", "nested deeper than " + std::to_string(kMaxNesting) + " levels"};
+  return j;
+}
+
+}  // namespace
+
 Status ContentLibrary::addSceneText(std::string fileName, std::string_view text) {
-  json j = json::parse(text, nullptr, false);
-  if (j.is_discarded()) return report({fileName, "not valid JSON"});
+  Result<json> parsed = parseContent(text);
+  if (!parsed) return report({fileName, parsed.error().why});
+  json& j = *parsed;
   if (!j.is_object() || !j.contains("index") || !j["index"].is_number_integer() || !j.contains("objects") ||
       !j["objects"].is_array())
     return report({fileName, "a scene needs \"index\" (a whole number) and \"objects\" (an array)"});
-  const int index = j["index"].get<int>();
-  scenes_[index].push_back(Document{std::move(fileName), std::move(j)});
+  const auto index = json_values::wholeNumber(j["index"]);
+  if (!index || *index < 0 || *index > kMaxSceneIndex)
+    return report({fileName + ": index", "out of range: expected a scene index from 0 to " +
+                                             std::to_string(kMaxSceneIndex)});
+  scenes_[*index].push_back(Document{std::move(fileName), std::move(j)});
   return Status::success();
 }
 
 Status ContentLibrary::addResourceText(std::string fileName, std::string_view text) {
-  json j = json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return report({fileName, "not valid JSON"});
+  Result<json> parsed = parseContent(text);
+  if (!parsed) return report({fileName, parsed.error().why});
+  json& j = *parsed;
+  if (!j.is_object()) return report({fileName, "not valid JSON content: expected an object at the top"});
   // Every bad entry is reported; the first one is what the call fails with.
   Status result;
   auto keepFirst = [&result](Error e) {
@@ -430,7 +476,8 @@ Status ContentLibrary::addResourceText(std::string fileName, std::string_view te
         auto ctl = std::make_shared<AnimatorController>();
         ctl->name = e["name"].get<std::string>();
         if (e.contains("motion") && e["motion"].is_string()) ctl->motion = e["motion"].get<std::string>();
-        if (e.contains("amplitude") && e["amplitude"].is_number()) ctl->amplitude = e["amplitude"].get<float>();
+        if (e.contains("amplitude"))
+          if (auto amplitude = json_values::number(e["amplitude"])) ctl->amplitude = *amplitude;
         if (e.contains("accent"))
           if (auto col = json_values::color(e["accent"])) ctl->accent = *col;
         controllers_[ctl->name] = std::move(ctl);

@@ -35,6 +35,12 @@ namespace eng {
 
 class ContentLibrary final : public Resources, public SceneSource {
  public:
+  // Bounds of what a file may hold, so no content can overflow the stack of
+  // the recursive tree builder, an index or an allocation of the renderer.
+  static constexpr int kMaxSceneIndex = 999;
+  static constexpr int kMaxNesting = 200;       // JSON levels; the game's deepest file has 20
+  static constexpr float kMaxObjectSize = 16384;  // pixels a side; the frame is 1080x1920
+
   using ClipSource = std::function<AudioClipPtr(std::string_view name)>;
 
   ContentLibrary(Log& log, const ComponentRegistry& registry, ClipSource clips);

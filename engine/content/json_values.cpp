@@ -1,6 +1,8 @@
 #include "engine/content/json_values.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace eng::json_values {
 
@@ -18,23 +20,44 @@ std::optional<Color> color(const nlohmann::json& j) {
 
 std::optional<float> number(const nlohmann::json& j) {
   if (!j.is_number()) return std::nullopt;
-  return j.get<float>();
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(d);
+}
+
+std::optional<int> wholeNumber(const nlohmann::json& j) {
+  if (j.is_number_unsigned()) {
+    const auto u = j.get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+    return static_cast<int>(u);
+  }
+  if (!j.is_number_integer()) return std::nullopt;
+  const auto i = j.get<std::int64_t>();
+  if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return std::nullopt;
+  return static_cast<int>(i);
 }
 
 std::optional<Vec2> vec2(const nlohmann::json& j) {
-  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return std::nullopt;
-  return Vec2{j[0].get<float>(), j[1].get<float>()};
+  if (!j.is_array() || j.size() != 2) return std::nullopt;
+  const auto x = number(j[0]), y = number(j[1]);
+  if (!x || !y) return std::nullopt;
+  return Vec2{*x, *y};
 }
 
 std::optional<Vec3> vec3(const nlohmann::json& j, bool uniformAllowed) {
   if (uniformAllowed && j.is_number()) {
-    const float v = j.get<float>();
-    return Vec3{v, v, v};
+    const auto v = number(j);
+    if (!v) return std::nullopt;
+    return Vec3{*v, *v, *v};
   }
   if (!j.is_array() || (j.size() != 2 && j.size() != 3)) return std::nullopt;
-  for (const auto& e : j)
-    if (!e.is_number()) return std::nullopt;
-  return Vec3{j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : (uniformAllowed ? 1.0f : 0.0f)};
+  float axes[3] = {0, 0, uniformAllowed ? 1.0f : 0.0f};
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    const auto v = number(j[i]);
+    if (!v) return std::nullopt;
+    axes[i] = *v;
+  }
+  return Vec3{axes[0], axes[1], axes[2]};
 }
 
 }  // namespace eng::json_values

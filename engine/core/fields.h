@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/number_chars.h"
 #include "engine/core/object.h"
 
 namespace eng {
@@ -42,6 +43,19 @@ class Fields {
   virtual void field(std::string_view name, std::vector<AudioClipPtr>& value,
                      FieldNeed need = FieldNeed::Required) = 0;
 
+  // A number the behaviour only works with inside [min, max] (an arrow that
+  // swings at 0 degrees a frame never reaches its turn): a value outside is
+  // reported as out of range and the one before kept.
+  void field(std::string_view name, float& value, float min, float max, FieldNeed need = FieldNeed::Required) {
+    float read = value;
+    field(name, read, need);
+    if (read >= min && read <= max) {
+      value = read;
+    } else if (read != value) {
+      outOfRange(name, "a number from " + numberText(min) + " to " + numberText(max));
+    }
+  }
+
   // A component on the object at a path: binds the object, then takes its T.
   template <class T>
   void field(std::string_view name, Ref<T>& value, FieldNeed need = FieldNeed::Required) {
@@ -64,9 +78,18 @@ class Fields {
   }
 
  protected:
+  // A value read for `name` lies outside what it allows; those that bind
+  // nothing ignore it.
+  virtual void outOfRange(std::string_view /*name*/, std::string_view /*allowed*/) {}
   // `accept` is offered each component of the object in turn until it takes one.
   virtual void componentField(std::string_view name, const std::function<bool(Component*)>& accept,
                               FieldNeed need) = 0;
+ private:
+  static std::string numberText(float v) {
+    char buffer[32];
+    const auto end = floatToChars(buffer, buffer + sizeof buffer, v).ptr;
+    return std::string(buffer, end);
+  }
 };
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/component_registry.h"
+#include "engine/content/json_values.h"
 #include "engine/physics/rigidbody2d.h"
 
 namespace eng {
@@ -21,10 +22,10 @@ void configureBody(Component& c, const nlohmann::json& j, FieldReport& report) {
                                                                      : nullptr;
     if (slot == nullptr) {
       report.problem(key, "unknown property");
-    } else if (!it.value().is_number()) {
+    } else if (!json_values::number(it.value())) {
       report.problem(key, "mistyped value");
     } else {
-      const float value = it.value().get<float>();
+      const float value = *json_values::number(it.value());
       if (key == "mass" && !(value > 0))
         report.problem(key, "must be above 0");
       else if (key == "drag" && value < 0)

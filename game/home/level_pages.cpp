@@ -21,7 +21,8 @@ void LevelPages::declareFields(eng::Fields& f) {
 
 void LevelPages::onEnable() {
   const int perPage = std::max(1, LevelsPerPage);
-  show((prefs().getInt(keys::Level) - 1) / perPage);
+  // In 64 bits: a saved level of the smallest int has no int one below it.
+  show(static_cast<int>((static_cast<long long>(prefs().getInt(keys::Level)) - 1) / perPage));
 }
 
 void LevelPages::NextPage() {

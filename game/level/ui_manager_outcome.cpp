@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "game/common/numbers.h"
 #include "game/common/pref_keys.h"
+#include "game/common/saturating.h"
 #include "game/level/cues.h"
 #include "game/level/level_ads.h"
 #include "game/level/ui_manager.h"
@@ -27,7 +28,7 @@ constexpr int kHomeScene = 0;
 constexpr std::string_view kMeterAtRest = "0";
 
 // The win percentage as the panels show it: its whole part, then " %".
-std::string PercentText(double percent) { return NumberText(static_cast<int>(percent)) + " %"; }
+std::string PercentText(double percent) { return NumberText(WholePart(percent)) + " %"; }
 }  // namespace
 
 eng::Sequence UiManager::WinWaiter() {
@@ -52,11 +53,12 @@ void UiManager::creditLevel() {
   WinBool = true;
   eng::PrefStore& store = prefs();
   const int level = store.getInt(keys::Level);
+  const int next = NextCount(level, log(), keys::Level);
   store.setInt(keys::levelKey(level), keys::LevelReached);
-  store.setInt(keys::levelKey(level + 1), keys::LevelCurrent);
-  store.setInt(keys::Level, level + 1);
+  store.setInt(keys::levelKey(next), keys::LevelCurrent);
+  store.setInt(keys::Level, next);
   if (store.getInt(keys::CharacterLevel) == kLastCharacterStage) store.setInt(keys::CharacterLevel, 0);
-  store.setInt(keys::CharacterLevel, store.getInt(keys::CharacterLevel) + 1);
+  store.setInt(keys::CharacterLevel, NextCount(store.getInt(keys::CharacterLevel), log(), keys::CharacterLevel));
 }
 
 // The level screen ends (home button, back key, the window closed) while the
@@ -137,7 +139,7 @@ void UiManager::OnContinueBtnX() {
 }
 
 void UiManager::RetryBtn() {
-  const int retries = prefs().getInt(keys::AdsRty) + 1;
+  const int retries = NextCount(prefs().getInt(keys::AdsRty), log(), keys::AdsRty);
   prefs().setInt(keys::AdsRty, retries);
   if (retries % 2 == 0) level_ads::ShowInterstitial(*this);
   world().loadScene(kGameScene);

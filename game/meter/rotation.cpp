@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "game/common/numbers.h"
 #include "game/common/pref_keys.h"
+#include "game/common/saturating.h"
 #include "game/level/ui_manager.h"
 #include "game/meter/meter_cues.h"
 
@@ -25,6 +26,8 @@ constexpr double kHoldLength = 5;      // arrowWaiter: the arrow swings again
 constexpr double kLoseDelay = 1;       // FailedWaiter: the lose panel opens
 constexpr float kFaceSpeed = 1;
 constexpr std::string_view kMissedFace = "Sad";
+constexpr float kMinSpeed = 0.05f;
+constexpr float kMaxSpeed = 45;
 constexpr std::string_view kMeterAtRest = "0";
 
 // The meter text read back as a whole number (it only ever holds one).
@@ -36,7 +39,9 @@ int WholeNumber(const std::string& text, bool& ok) {
 }
 }  // namespace
 
-void Rotation::declareFields(eng::Fields& f) { f.field("Speed", Speed, eng::FieldNeed::Optional); }
+// Degrees a frame: at 0 or below the arrow never reaches its turn and the
+// level cannot go on; past kMaxSpeed one frame would cross the whole gauge.
+void Rotation::declareFields(eng::Fields& f) { f.field("Speed", Speed, kMinSpeed, kMaxSpeed, eng::FieldNeed::Optional); }
 
 void Rotation::onEnable() { gameObject().setAngle(kSwingStart); }
 
@@ -150,7 +155,7 @@ eng::Sequence Rotation::FailedWaiter() {
   if (ui != nullptr && ui->UiCanvas) ui->UiCanvas->setActive(false);
   meter_cues::LevelLose(*this);
   const float percent = prefs().getFloat(keys::WinFirstNow);
-  if (ui != nullptr && ui->FailedText) ui->FailedText->text = NumberText(static_cast<int>(percent)) + " %";
+  if (ui != nullptr && ui->FailedText) ui->FailedText->text = NumberText(WholePart(percent)) + " %";
   if (ui != nullptr && ui->playerLose)
     if (auto* fill = ui->playerLose->getComponent<eng::Image>()) fill->setFillAmount(percent / 100);
   StopArrov = true;

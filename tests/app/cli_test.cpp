@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <fstream>
 #include <sstream>
 
@@ -110,17 +109,75 @@ TEST(CommandLine, ABadAdNetworkProfileIsOneLineAndExitCodeTwo) {
   for (const std::string& bad : {std::string("lavish"), broken, (dir.path() / "none.json").string()}) {
     const auto r = runGame({"--headless", "--quiet", "--frames", "1", "--ads", bad});
     EXPECT_EQ(r.exitCode, 2) << bad;
-    EXPECT_EQ(r.err.rfind("--ads: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("swingmeter: --ads: ", 0), 0u) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
   const auto named = runGame({"--headless", "--quiet", "--frames", "1", "--ads", "flaky"});
   EXPECT_EQ(named.exitCode, 0) << named.err;
 }
 
+// Every bad value of an option: one line naming the option and what it
+// allows, and the usage error's code, never a run without an end.
+TEST(CommandLine, ABadOptionValueIsOneLineNamingItAndWhatIsAllowed) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;  // the whole of stderr, without its newline
+  };
+  const Case cases[] = {
+      {{"--frames", "-1"}, "swingmeter: --frames: expected a whole number of frames from 0 to 1000000000, got \"-1\""},
+      {{"--frames", "abc"}, "swingmeter: --frames: expected a whole number of frames from 0 to 1000000000, got \"abc\""},
+      {{"--frames", "99999999999999999999"},
+       "swingmeter: --frames: expected a whole number of frames from 0 to 1000000000, got \"99999999999999999999\""},
+      {{"--seconds", "nan"}, "swingmeter: --seconds: expected seconds from 0 to 10000000, got \"nan\""},
+      {{"--seconds", "1e300"}, "swingmeter: --seconds: expected seconds from 0 to 10000000, got \"1e300\""},
+      {{"--seconds", "-0.5"}, "swingmeter: --seconds: expected seconds from 0 to 10000000, got \"-0.5\""},
+      {{"--seed", "-3"}, "swingmeter: --seed: expected a whole number from 0 to 18446744073709551615, got \"-3\""},
+      {{"--scene", "2147483647"}, "swingmeter: --scene: expected a scene index from 0 (home) to 999, got \"2147483647\""},
+      {{"--frames", std::string(399, '9')},
+       std::string("swingmeter: --frames: expected a whole number of frames from 0 to 1000000000, got \"")
+           .append(80, '9')
+           .append("...\" (399 bytes)")},
+      {{"--frames", "1\x1b[2J"},
+       "swingmeter: --frames: expected a whole number of frames from 0 to 1000000000, got \"1\\x1b[2J\""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--headless", "--quiet"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto r = runGame(args);
+    EXPECT_EQ(r.exitCode, 2) << c.line;
+    EXPECT_EQ(r.err, c.line + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+  // The library's own errors (an unknown option, a missing value) keep the one-line shape and the code.
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--bogus"}, {"--frames"}, {"--seed", "1", "2"}}) {
+    const auto r = runGame(args);
+    EXPECT_EQ(r.exitCode, 2) << args[0];
+    EXPECT_EQ(r.err.rfind("swingmeter: ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+}
+
+// A script line is quoted back capped and escaped: a 5 MB line does not
+// flood the terminal, and its control bytes never reach it raw.
+TEST(CommandLine, ABadScriptLineIsEchoedCappedAndEscaped) {
+  TempFolder dir;
+  const std::string line = std::string("wait \x1b]0;pwned\x07").append(5'000'000, 'x');
+  const auto script = writeFile(dir, "long.txt", std::string("frames 1\n").append(line).append("\n"));
+  const auto r = runGame({"--headless", "--quiet", "--content-dir", kDemo, "--save-dir", (dir.path() / "s").string(),
+                          "--script", script});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_LT(r.err.size(), 400u);
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+  EXPECT_NE(r.err.find("line 2: expected wait SECONDS"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("got \"wait \\x1b]0;pwned\\x07xxx"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(std::to_string(line.size()).append(" bytes)")), std::string::npos) << r.err;
+}
+
 // Values that pass a loose check but no conversion the game makes: the run
 // stops before its first frame, as for any bad line, and never aborts.
 TEST(CommandLine, OutOfRangeScriptValuesStopTheRunWithTheirLine) {
-  for (const char* bad : {"set-pref Coin float 1e300", "set-pref Level int 4294967296", "tap 1e300 1"}) {
+  for (const char* bad : {"set-pref Coin float 1e300", "set-pref Level int 4294967296", "tap 1e300 1", "wait 1e300",
+                          "frames 99999999999999999999", "frames 1000000001"}) {
     TempFolder dir;
     const auto script = writeFile(dir, "range.txt", std::string("frames 1\n") + bad + "\n");
     const auto r = runGame({"--headless", "--quiet", "--content-dir", kDemo, "--save-dir",

@@ -73,6 +73,9 @@ TEST(Script, ABadLineNamesItsNumberAndWhatWasExpected) {
       {"wait -1", 1, "wait SECONDS"},
       {"wait soon", 1, "wait SECONDS"},
       {"wait 1e999", 1, "wait SECONDS"},
+      {"wait 1e300", 1, "wait SECONDS (a number from 0 to 10000000)"},  // would never end
+      {"wait 10000000.5", 1, "wait SECONDS"},
+      {"frames 1000000001", 1, "frames N (a whole number from 0 to 1000000000)"},
       {"frames 2.5", 1, "frames N"},
       {"frames -1", 1, "frames N"},
       {"tap 10", 1, "tap X Y"},
@@ -109,12 +112,16 @@ TEST(Script, ValuesAtTheEdgesOfTheirTypesAreKept) {
       "set-pref Level int 2147483647\n"
       "set-pref Level int -2147483648\n"
       "set-pref Coin float 3.4e38\n"
-      "wait 0\n");
+      "wait 0\n"
+      "wait 10000000\n"
+      "frames 1000000000\n");
   ASSERT_TRUE(parsed.ok()) << parsed.error().text();
   EXPECT_EQ(as<s::SetInt>((*parsed)[0]).value, 2147483647);
   EXPECT_EQ(as<s::SetInt>((*parsed)[1]).value, -2147483647 - 1);
   EXPECT_FLOAT_EQ(as<s::SetFloat>((*parsed)[2]).value, 3.4e38f);
   EXPECT_DOUBLE_EQ(as<s::Wait>((*parsed)[3]).seconds, 0);
+  EXPECT_DOUBLE_EQ(as<s::Wait>((*parsed)[4]).seconds, 1e7);
+  EXPECT_EQ(as<s::Frames>((*parsed)[5]).count, 1'000'000'000);
 }
 
 }  // namespace

@@ -191,7 +191,7 @@ pid_t startGame(const std::string& app, const fs::path& saveDir, std::uint64_t s
   dup2(devnull, 2);
   const std::string seedText = std::to_string(seed);
   if (display.empty()) {
-    execl(app.c_str(), app.c_str(), "--headless", "--autoplay", "0.8", "--seconds", "1e9",
+    execl(app.c_str(), app.c_str(), "--headless", "--autoplay", "0.8", "--seconds", "10000000",
           "--quiet", "--seed", seedText.c_str(), "--save-dir", saveDir.c_str(),
           static_cast<char*>(nullptr));
   } else {

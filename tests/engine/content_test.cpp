@@ -31,6 +31,7 @@ class Settings final : public Behaviour {
     f.field("Label", label, FieldNeed::Optional);
     f.field("Click", click, FieldNeed::Optional);
     f.field("Voices", voices, FieldNeed::Optional);
+    f.field("Pace", pace, 0.5f, 10, FieldNeed::Optional);
   }
   float speed = 7;
   int count = 3;
@@ -42,6 +43,7 @@ class Settings final : public Behaviour {
   Ref<Text> label;
   AudioClipPtr click;
   std::vector<AudioClipPtr> voices;
+  float pace = 1;
 };
 
 class ContentTest : public ::testing::Test {
@@ -82,13 +84,25 @@ TEST_F(ContentTest, EveryKindOfFieldIsBoundByName) {
   EXPECT_FALSE(s->enabled());
 }
 
+struct FaultCase {
+  const char* what;
+  const char* objects;             // the scene's objects
+  std::vector<const char*> parts;  // all found in the one error line
+};
+
+// Loads the objects as scene 0 of "bad.json": exactly one error line, holding every part.
+void expectOneFaultLine(EngineFixture& local, const FaultCase& c) {
+  local.registry.add<Settings>("Settings");
+  ASSERT_TRUE(local.addScene(0, c.objects, "bad.json"));
+  local.world.loadScene(0);
+  const auto lines = local.errorLines();
+  ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "no line" : lines[0] + " | " + lines.back());
+  for (const char* part : c.parts) EXPECT_NE(lines[0].find(part), std::string::npos) << lines[0];
+  EXPECT_EQ(local.content.problemCount(), 1);
+}
+
 TEST_F(ContentTest, EachFaultIsOneLineWithFileObjectPathAndField) {
-  struct Case {
-    const char* what;
-    const char* objects;             // the scene's objects
-    std::vector<const char*> parts;  // all found in the one error line
-  };
-  const Case cases[] = {
+  const FaultCase cases[] = {
       {"missing field", R"([{"name": "R", "components": [{"type": "Settings"}]}])",
        {"bad.json: R: Settings.Speed", "missing"}},
       {"mistyped number", R"([{"name": "R", "components": [{"type": "Settings", "Speed": "fast"}]}])",
@@ -128,18 +142,66 @@ TEST_F(ContentTest, EachFaultIsOneLineWithFileObjectPathAndField) {
        {"bad.json: R: AudioSource.clip", "mistyped"}},
       {"children not a list", R"([{"name": "R", "children": {"name": "C"}}])", {"bad.json: R", "children"}},
   };
-  for (const Case& c : cases) {
+  for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.what);
     EngineFixture local;
-    local.registry.add<Settings>("Settings");
-    ASSERT_TRUE(local.addScene(0, c.objects, "bad.json"));
-    local.world.loadScene(0);
-    const auto lines = local.errorLines();
-    ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "no line" : lines[0] + " | " + lines.back());
-    for (const char* part : c.parts) EXPECT_NE(lines[0].find(part), std::string::npos) << lines[0];
-    EXPECT_EQ(local.content.problemCount(), 1);
+    expectOneFaultLine(local, c);
     local.frames(2);  // and the game goes on
   }
+}
+
+// Values of the right JSON type that no part of the game can use: each is one
+// line naming the field and what it allows, the default stays, and no
+// conversion out of a type's range (undefined behaviour) ever runs.
+TEST_F(ContentTest, ValuesBeyondWhatTheGameCanUseAreReportedAndKeepTheirDefault) {
+  const FaultCase cases[] = {
+      {"a float field beyond a float", R"([{"name": "R", "components": [{"type": "Settings", "Speed": 1e300}]}])",
+       {"bad.json: R: Settings.Speed", "mistyped"}},
+      {"an int field beyond 32 bits",
+       R"([{"name": "R", "components": [{"type": "Settings", "Speed": 1, "Count": 4294967296}]}])",
+       {"bad.json: R: Settings.Count", "32-bit"}},
+      {"an int field beyond 64 bits",
+       R"([{"name": "R", "components": [{"type": "Settings", "Speed": 1, "Count": 18446744073709551615}]}])",
+       {"bad.json: R: Settings.Count", "32-bit"}},
+      {"a ranged field below its range", R"([{"name": "R", "components": [{"type": "Settings", "Speed": 1, "Pace": 0}]}])",
+       {"bad.json: R: Settings.Pace", "out of range", "0.5 to 10"}},
+      {"a ranged field above its range",
+       R"([{"name": "R", "components": [{"type": "Settings", "Speed": 1, "Pace": -1e30}]}])",
+       {"bad.json: R: Settings.Pace", "out of range"}},
+      {"a size of exabytes", R"([{"name": "R", "size": [1e18, 1e18]}])", {"bad.json: R.size", "out of range"}},
+      {"a negative size", R"([{"name": "R", "size": [-5, 10]}])", {"bad.json: R.size", "out of range"}},
+      {"a position beyond a float", R"([{"name": "R", "position": [1e39, 0, 0]}])", {"bad.json: R.position"}},
+      {"a sorting order beyond 32 bits", R"([{"name": "R", "sortingOrder": -2147483649}])",
+       {"bad.json: R.sortingOrder"}},
+      {"a text of a billion pixels", R"([{"name": "R", "components": [{"type": "Text", "size": 1e9}]}])",
+       {"bad.json: R: Text.size"}},
+      {"a fill beyond a float", R"([{"name": "R", "components": [{"type": "Image", "fillAmount": 1e40}]}])",
+       {"bad.json: R: Image.fillAmount"}},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EngineFixture local;
+    expectOneFaultLine(local, c);
+    local.frame();
+    EXPECT_EQ(local.errorCount(), 1u) << "nothing more once it runs";
+    GameObject* r = local.world.find("R");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->size().x, 100);
+    EXPECT_EQ(r->localPosition().x, 0);
+    if (auto* s = r->getComponent<Settings>()) {
+      EXPECT_FLOAT_EQ(s->speed, std::string(c.what).find("float field") != std::string::npos ? 7 : 1);
+      EXPECT_EQ(s->count, 3);
+      EXPECT_FLOAT_EQ(s->pace, 1);
+    }
+    local.frames(2);
+  }
+}
+
+TEST_F(ContentTest, ARangedFieldInsideItsRangeIsBound) {
+  fx.addScene(0, R"([{"name": "R", "components": [{"type": "Settings", "Speed": 1, "Pace": 10}]}])");
+  fx.world.loadScene(0);
+  EXPECT_FLOAT_EQ(fx.world.find("R")->getComponent<Settings>()->pace, 10);
+  EXPECT_EQ(fx.errorCount(), 0u);
 }
 
 TEST_F(ContentTest, FaultyValueKeepsItsDefault) {
@@ -172,6 +234,14 @@ TEST_F(ContentTest, FilesThatAreNotContentAreRefused) {
       {"not an object", R"([1, 2, 3])", true, "index"},
       {"scene without an index", R"({"objects": []})", true, "index"},
       {"index that is not whole", R"({"index": 0.5, "objects": []})", true, "index"},
+      {"index of the largest int", R"({"index": 2147483647, "objects": []})", true, "0 to 999"},
+      {"negative index", R"({"index": -1, "objects": []})", true, "0 to 999"},
+      {"index beyond 64 bits", R"({"index": 18446744073709551615, "objects": []})", true, "0 to 999"},
+      {"JSON error on its line and column", "{\"index\": 0,\n  \"objects\": [}", true, "line 2, column 15"},
+      {"number no double holds", R"({"index": 0, "objects": [{"name": "R", "angle": -1e306854775807}]})", true,
+       "number overflow"},
+      {"resource number no double holds", R"({"resources": [{"name": "X", "object": {"size": [1e999, 1]}}]})", false,
+       "number overflow"},
       {"invalid resource JSON", R"({"resources": [})", false, "not valid JSON"},
       {"resources not a list", R"({"resources": {}})", false, "resources"},
       {"resource without an object", R"({"resources": [{"name": "X"}]})", false, "resource"},
@@ -183,7 +253,7 @@ TEST_F(ContentTest, FilesThatAreNotContentAreRefused) {
     const Status accepted =
         c.scene ? local.content.addSceneText("broken.json", c.text) : local.content.addResourceText("broken.json", c.text);
     ASSERT_FALSE(accepted.ok());
-    EXPECT_EQ(accepted.error().where, "broken.json");
+    EXPECT_EQ(accepted.error().where.rfind("broken.json", 0), 0u);
     EXPECT_NE(accepted.error().why.find(c.part), std::string::npos) << accepted.error().why;
     const auto lines = local.errorLines();
     ASSERT_EQ(lines.size(), 1u);
@@ -345,6 +415,41 @@ TEST_F(ContentTest, TruncatedAndScrambledTextIsRefusedAndNeverCrashes) {
       EXPECT_TRUE(reported(local, "scrambled_resources.json: not valid JSON")) << "round " << round;
     }
   }
+}
+
+// Objects nested as children `depth` deep: {"name": "n", "children": [ ... ]}.
+std::string nestedObjects(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += R"({"name": "n", "children": [)";
+  for (int i = 0; i < depth; ++i) text += "]}";
+  return text;
+}
+
+// The tree builder walks objects recursively: a file nested tens of thousands
+// deep would overflow its stack (at ~5,000 under ASan). Such a file is refused
+// whole while it is read, before any deep value is built.
+TEST_F(ContentTest, ContentNestedTooDeepIsRefusedWithoutOverflowingTheStack) {
+  for (const int depth : {5'000, 50'000}) {
+    SCOPED_TRACE(depth);
+    EngineFixture local;
+    const std::string scene = R"({"index": 0, "objects": [)" + nestedObjects(depth) + "]}";
+    const Status sceneRead = local.content.addSceneText("deep.json", scene);
+    ASSERT_FALSE(sceneRead.ok());
+    EXPECT_EQ(sceneRead.error().text(), "deep.json: nested deeper than 200 levels");
+    const std::string resource = R"({"resources": [{"name": "Deep", "object": )" + nestedObjects(depth) + "}]}";
+    EXPECT_FALSE(local.content.addResourceText("deep_resources.json", resource).ok());
+    EXPECT_FALSE(local.content.hasPrefab("Deep"));
+    const std::string deepValue = R"({"index": 0, "objects": [{"name": "R", "x": )" + std::string(depth, '[') +
+                                  std::string(depth, ']') + "}]}";
+    EXPECT_FALSE(local.content.addSceneText("deep_value.json", deepValue).ok());
+    EXPECT_EQ(local.errorCount(), 3u);
+  }
+  // The game's own files nest about twenty levels; ninety objects deep still loads.
+  ASSERT_TRUE(fx.content.addSceneText("fine.json", R"({"index": 0, "objects": [)" + nestedObjects(90) + "]}").ok());
+  fx.world.loadScene(0);
+  fx.frame();
+  EXPECT_NE(fx.world.find("n/n/n/n/n/n/n/n/n/n"), nullptr);
+  EXPECT_EQ(fx.errorCount(), 0u);
 }
 
 }  // namespace

@@ -87,6 +87,35 @@ TEST_F(LevelOutcome, AFullBarCreditsExactlyOneLevelHoweverLongItStaysFull) {
   EXPECT_EQ(clipStarts("LevelWin"), 1) << "one celebration";
 }
 
+// A save can hold any value (a script's set-pref, a hand edit): a count at
+// the largest int stays there, said once, where a step past it would be
+// undefined (and wrap to a negative level); a percentage no int holds shows
+// at the int's bound.
+TEST_F(LevelOutcome, SavedCountsAtTheLargestIntStayThereAndAreLoggedOnce) {
+  constexpr int kLargest = 2147483647;
+  enter([](eng::PrefStore& p) {
+    p.setInt(keys::Level, kLargest);
+    p.setInt(keys::CharacterLevel, kLargest);
+    p.setFloat(keys::WinFirstNow, 3e38f);
+  });
+  h.prefs().setFloat(keys::FillLevelUi, 1);
+  h.frames(kCreditFrames + 2);
+  EXPECT_TRUE(ui().WinBool);
+  EXPECT_EQ(h.prefs().getInt(keys::Level), kLargest);
+  EXPECT_EQ(h.prefs().getInt(keys::levelKey(kLargest)), 1) << "still the level to play";
+  EXPECT_EQ(h.prefs().getInt(keys::CharacterLevel), kLargest);
+  EXPECT_EQ(ui().CompleteText->text, "2147483647 %");
+  EXPECT_EQ(logLines("Save: Level: already at 2147483647; it stays there"), 1);
+  EXPECT_EQ(logLines("Save: CharacterLevel: already at 2147483647; it stays there"), 1);
+
+  enter([](eng::PrefStore& p) { p.setInt(keys::AdsRty, kLargest); });  // the level again, to lose it
+  failAStop();
+  h.click(kRetry);
+  h.frames(2);
+  EXPECT_EQ(h.prefs().getInt(keys::AdsRty), kLargest);
+  EXPECT_EQ(logLines("Save: adsRty: already at 2147483647; it stays there"), 1);
+}
+
 TEST_F(LevelOutcome, TheLastStageIsFollowedByTheFirst) {
   enter([](eng::PrefStore& p) {
     p.setInt(keys::Level, 30);

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -92,6 +95,37 @@ TEST_F(Meter, SwingsBetweenBothEndsForSeveralPeriods) {
   ASSERT_GE(turns.size(), static_cast<std::size_t>(2 * periods));
   for (std::size_t i = 0; i < turns.size(); ++i)
     EXPECT_EQ(turns[i], i % 2 == 0 ? -58 : 57) << "turn " << i << " happened away from an end";
+}
+
+// A swing speed the arrow cannot work with (it would stand still, or run the
+// wrong way and never reach its turn) is a content fault: reported with its
+// file, object and field, and the arrow swings at its own default.
+TEST(MeterContent, ASpeedOutOfRangeIsReportedAndTheGameRunsOnItsDefault) {
+  for (const char* speed : {"0", "-1.5", "1e-30", "1e9"}) {
+    SCOPED_TRACE(speed);
+    kit::TempFolder dir;
+    std::filesystem::create_directories(dir.path() / "content");
+    for (const char* sub : {"scenes", "resources"})
+      std::filesystem::copy(std::filesystem::path(SWING_CONTENT_DIR) / sub, dir.path() / "content" / sub,
+                            std::filesystem::copy_options::recursive);
+    const auto gameScene = dir.path() / "content" / "scenes" / "game.json";
+    std::string text;
+    {
+      std::ifstream in(gameScene);
+      text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const auto at = text.find("\"Speed\": 1.796875");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::string("\"Speed\": 1.796875").size(), std::string("\"Speed\": ") + speed);
+    std::ofstream(gameScene) << text;
+    const auto r = kit::runGame({"--headless", "--scene", "1", "--frames", "30", "--content-dir",
+                                 (dir.path() / "content").string(), "--save-dir", (dir.path() / "save").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("game.json: MeterCanvas/Arrow: Rotation.Speed: out of range: expected a number from "
+                         "0.05 to 45"),
+              std::string::npos)
+        << r.err;
+  }
 }
 
 TEST_F(Meter, ATapStopsTheArrowForFiveSecondsThenItGoesOnTheSameWay) {
