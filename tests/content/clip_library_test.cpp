@@ -91,13 +91,13 @@ TEST(ClipFile, BakedClipsAreWavFilesOtherProgramsRead) {
     const eng::AudioClipPtr synthesised = content::synthesizeClip(name);
     ASSERT_NE(synthesised, nullptr);
     const fs::path path = content::ClipLibrary::bakedFolder() / (name + std::string(eng::kClipFileExtension));
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    ASSERT_NE(SDL_LoadWAV(path.string().c_str(), &spec, &buffer, &length), nullptr) << SDL_GetError();
-    EXPECT_EQ(spec.freq, synthesised->sampleRate);
-    EXPECT_EQ(spec.channels, synthesised->channels);
-    EXPECT_EQ(spec.format, AUDIO_S16LSB);
+    ASSERT_NE(SDL_LoadWAV(path.string().c_str(), &format, &buffer, &length), nullptr) << SDL_GetError();
+    EXPECT_EQ(format.freq, synthesised->sampleRate);
+    EXPECT_EQ(format.channels, synthesised->channels);
+    EXPECT_EQ(format.format, AUDIO_S16LSB);
     std::vector<std::int16_t> samples(length / sizeof(std::int16_t));
     std::memcpy(samples.data(), buffer, samples.size() * sizeof(std::int16_t));
     SDL_FreeWAV(buffer);

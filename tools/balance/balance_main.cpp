@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using balance::PlayerResult;
-using balance::PlayerSpec;
+using balance::PlayerPlan;
 
 // The player model's skill for each kind of player, weakest first.
 const std::vector<std::string> kSkillNames{"novice", "casual", "average", "skilled", "expert"};
@@ -42,14 +42,14 @@ struct Settings {
   std::vector<int> replay;  // skill index, seed
 };
 
-std::vector<PlayerSpec> AllPlayers(const Settings& s) {
-  std::vector<PlayerSpec> specs;
+std::vector<PlayerPlan> AllPlayers(const Settings& s) {
+  std::vector<PlayerPlan> plans;
   const int minutes = static_cast<int>(s.hours * 60 + 0.5);
   for (std::size_t skill = 0; skill < kSkills.size(); ++skill)
     for (int k = 0; k < s.playersPerSkill; ++k)
-      specs.push_back({static_cast<int>(skill), kSkills[skill], s.seed + 1000 * skill + static_cast<std::uint64_t>(k),
+      plans.push_back({static_cast<int>(skill), kSkills[skill], s.seed + 1000 * skill + static_cast<std::uint64_t>(k),
                        minutes});
-  return specs;
+  return plans;
 }
 
 fs::path WorkerFile(const Settings& s, int worker) {
@@ -57,13 +57,13 @@ fs::path WorkerFile(const Settings& s, int worker) {
 }
 
 // Plays every `workers`-th player from `worker` on, one JSON line per player.
-int RunWorker(const Settings& s, const std::vector<PlayerSpec>& specs, int worker) {
+int RunWorker(const Settings& s, const std::vector<PlayerPlan>& plans, int worker) {
   std::ofstream out(WorkerFile(s, worker));
-  for (std::size_t i = static_cast<std::size_t>(worker); i < specs.size(); i += static_cast<std::size_t>(s.workers)) {
+  for (std::size_t i = static_cast<std::size_t>(worker); i < plans.size(); i += static_cast<std::size_t>(s.workers)) {
     PlayerResult result;
     std::string error;
-    if (!balance::RunPlayer(specs[i], result, error)) {
-      std::cerr << "balance: player " << i << " (seed " << specs[i].seed << "): " << error << "\n";
+    if (!balance::RunPlayer(plans[i], result, error)) {
+      std::cerr << "balance: player " << i << " (seed " << plans[i].seed << "): " << error << "\n";
       return 1;
     }
     out << balance::PlayerJson(result).dump() << "\n";
@@ -73,7 +73,7 @@ int RunWorker(const Settings& s, const std::vector<PlayerSpec>& specs, int worke
 }
 
 // Forks the workers, waits for all of them, and reads back their players.
-bool RunAll(const Settings& s, const std::vector<PlayerSpec>& specs, std::vector<PlayerResult>& results) {
+bool RunAll(const Settings& s, const std::vector<PlayerPlan>& plans, std::vector<PlayerResult>& results) {
   std::vector<pid_t> children;
   for (int w = 0; w < s.workers; ++w) {
     const pid_t pid = fork();
@@ -81,7 +81,7 @@ bool RunAll(const Settings& s, const std::vector<PlayerSpec>& specs, std::vector
       std::perror("balance: fork");
       break;
     }
-    if (pid == 0) _exit(RunWorker(s, specs, w));
+    if (pid == 0) _exit(RunWorker(s, plans, w));
     children.push_back(pid);
   }
   bool ok = static_cast<int>(children.size()) == s.workers;
@@ -96,8 +96,8 @@ bool RunAll(const Settings& s, const std::vector<PlayerSpec>& specs, std::vector
     std::error_code ec;
     fs::remove(WorkerFile(s, w), ec);
   }
-  if (results.size() != specs.size()) {
-    std::cerr << "balance: " << results.size() << " of " << specs.size() << " players came back\n";
+  if (results.size() != plans.size()) {
+    std::cerr << "balance: " << results.size() << " of " << plans.size() << " players came back\n";
     ok = false;
   }
   return ok;
@@ -109,11 +109,11 @@ int Replay(const Settings& s) {
     std::cerr << "balance: --replay skill index must be 0 to " << kSkills.size() - 1 << "\n";
     return 2;
   }
-  const PlayerSpec spec{skill, kSkills[static_cast<std::size_t>(skill)], static_cast<std::uint64_t>(s.replay[1]),
+  const PlayerPlan plan{skill, kSkills[static_cast<std::size_t>(skill)], static_cast<std::uint64_t>(s.replay[1]),
                         static_cast<int>(s.hours * 60 + 0.5)};
   PlayerResult result;
   std::string error;
-  if (!balance::RunPlayer(spec, result, error)) {
+  if (!balance::RunPlayer(plan, result, error)) {
     std::cerr << error << "\n";
     return 1;
   }
@@ -149,10 +149,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const std::vector<PlayerSpec> specs = AllPlayers(s);
+  const std::vector<PlayerPlan> plans = AllPlayers(s);
   const auto start = std::chrono::steady_clock::now();
   std::vector<PlayerResult> results;
-  const bool ok = RunAll(s, specs, results);
+  const bool ok = RunAll(s, plans, results);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!ok) return 1;
 

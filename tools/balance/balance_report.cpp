@@ -52,7 +52,7 @@ std::vector<SkillSummary> Summarise(const std::vector<std::string>& skillNames, 
     sum.skill = skills[s];
     std::vector<const PlayerResult*> mine;
     for (const PlayerResult& p : players)
-      if (p.spec.skillIndex == static_cast<int>(s)) mine.push_back(&p);
+      if (p.plan.skillIndex == static_cast<int>(s)) mine.push_back(&p);
     sum.players = static_cast<int>(mine.size());
     if (mine.empty()) {
       out.push_back(sum);
@@ -61,7 +61,7 @@ std::vector<SkillSummary> Summarise(const std::vector<std::string>& skillNames, 
     double minutes = 0, coins = 0, won = 0, lost = 0, taps = 0;
     std::size_t curve = SIZE_MAX;
     for (const PlayerResult* p : mine) {
-      minutes += p->spec.minutes;
+      minutes += p->plan.minutes;
       coins += p->coinsByMinute.back() - p->coinsByMinute.front();
       won += p->levelsWon;
       lost += p->levelsLost;
@@ -143,17 +143,17 @@ void PrintTable(std::ostream& out, const std::vector<SkillSummary>& skills, cons
 }
 
 nlohmann::json PlayerJson(const PlayerResult& r) {
-  return {{"skillIndex", r.spec.skillIndex}, {"skill", r.spec.skill},     {"seed", r.spec.seed},
-          {"minutes", r.spec.minutes},       {"levelsWon", r.levelsWon}, {"levelsLost", r.levelsLost},
+  return {{"skillIndex", r.plan.skillIndex}, {"skill", r.plan.skill},     {"seed", r.plan.seed},
+          {"minutes", r.plan.minutes},       {"levelsWon", r.levelsWon}, {"levelsLost", r.levelsLost},
           {"meterTaps", r.meterTaps},        {"coins", r.coinsByMinute}};
 }
 
 PlayerResult PlayerFromJson(const nlohmann::json& j) {
   PlayerResult r;
-  r.spec.skillIndex = j.at("skillIndex").get<int>();
-  r.spec.skill = j.at("skill").get<float>();
-  r.spec.seed = j.at("seed").get<std::uint64_t>();
-  r.spec.minutes = j.at("minutes").get<int>();
+  r.plan.skillIndex = j.at("skillIndex").get<int>();
+  r.plan.skill = j.at("skill").get<float>();
+  r.plan.seed = j.at("seed").get<std::uint64_t>();
+  r.plan.minutes = j.at("minutes").get<int>();
   r.levelsWon = j.at("levelsWon").get<int>();
   r.levelsLost = j.at("levelsLost").get<int>();
   r.meterTaps = j.at("meterTaps").get<long long>();

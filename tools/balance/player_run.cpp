@@ -59,26 +59,26 @@ bool makeScratchSave(std::optional<kit::TempFolder>& save, std::string& error) {
 
 }  // namespace
 
-bool RunPlayer(const PlayerSpec& spec, PlayerResult& result, std::string& error) {
+bool RunPlayer(const PlayerPlan& plan, PlayerResult& result, std::string& error) {
   result = PlayerResult{};
-  result.spec = spec;
+  result.plan = plan;
   std::optional<kit::TempFolder> save;
   if (!makeScratchSave(save, error)) return false;
-  app::GameApp game(HeadlessOptions(spec.seed, save->path().string()));
+  app::GameApp game(HeadlessOptions(plan.seed, save->path().string()));
   if (const eng::Status started = game.start(); !started) {
     error = started.error().text();
     return false;
   }
   game.step();
   game.world().loadSceneNow(1);
-  app::Autoplay player(spec.skill, spec.seed);
+  app::Autoplay player(plan.skill, plan.seed);
 
   eng::PrefStore& prefs = game.prefs();
   const int firstLevel = prefs.getInt(keys::Level);
   const int firstRetries = prefs.getInt(keys::AdsRty);
-  result.coinsByMinute.reserve(static_cast<std::size_t>(spec.minutes) + 1);
+  result.coinsByMinute.reserve(static_cast<std::size_t>(plan.minutes) + 1);
   result.coinsByMinute.push_back(prefs.getFloat(keys::Coin));
-  for (int minute = 0; minute < spec.minutes; ++minute) {
+  for (int minute = 0; minute < plan.minutes; ++minute) {
     for (long long f = 0; f < kFramesPerMinute; ++f) {
       eng::FrameInput input;
       player.produce(game.world(), input);

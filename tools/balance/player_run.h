@@ -1,14 +1,14 @@
 #pragma once
 // One simulated player: the real game, headless and in-process, played by
 // the player model for a fixed stretch of game time from a fresh install.
-// The same spec (skill, seed, minutes) always gives the same result.
+// The same plan (skill, seed, minutes) always gives the same result.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace balance {
 
-struct PlayerSpec {
+struct PlayerPlan {
   int skillIndex = 0;
   float skill = 0.5f;
   std::uint64_t seed = 1;
@@ -16,7 +16,7 @@ struct PlayerSpec {
 };
 
 struct PlayerResult {
-  PlayerSpec spec;
+  PlayerPlan plan;
   int levelsWon = 0;
   int levelsLost = 0;  // lose panels answered with retry
   long long meterTaps = 0;
@@ -25,7 +25,7 @@ struct PlayerResult {
 };
 
 // Plays one player; false with `error` when the game cannot start.
-bool RunPlayer(const PlayerSpec& spec, PlayerResult& result, std::string& error);
+bool RunPlayer(const PlayerPlan& plan, PlayerResult& result, std::string& error);
 
 struct StoreItem {
   std::string name;  // the background name, "Theme-3"
