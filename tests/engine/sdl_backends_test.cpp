@@ -2,6 +2,7 @@
 // "disk" driver, which mixes in real time into a file we can read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <cmath>
@@ -134,6 +135,26 @@ TEST_F(DiskAudio, AClipPlaysManyTimesFromOneConvertedCopy) {
   for (int i = 0; i < 200; ++i) audio->play(voice, clip, false);
   EXPECT_TRUE(audio->isPlaying(voice));
   for (const auto& line : log.lines()) EXPECT_NE(line.level, eng::LogLevel::Error) << line.text;
+}
+
+TEST_F(DiskAudio, AClipInTheDeviceFormatReachesItSampleForSample) {
+  // A stereo clip at the device's rate (as the music is) plays from its own
+  // samples, not a converted copy; the device must still get it exactly.
+  auto stereo = std::make_shared<eng::AudioClip>();
+  stereo->name = "Stereo";
+  stereo->channels = 2;
+  for (int i = 0; i < 4410; ++i) {
+    stereo->samples.push_back(static_cast<std::int16_t>(1000 + (i % 200) * 37));   // left: a ramp
+    stereo->samples.push_back(static_cast<std::int16_t>(-3000 - (i % 150) * 11));  // right: another
+  }
+  audio->play(audio->createVoice(), stereo, false);
+  std::this_thread::sleep_for(250ms);
+  const auto mix = closeAndRead();
+  const auto heard = std::find_if(mix.begin(), mix.end(), [](std::int16_t s) { return s != 0; });
+  ASSERT_GT(mix.end() - heard, static_cast<std::ptrdiff_t>(stereo->samples.size()));
+  EXPECT_EQ((heard - mix.begin()) % 2, 0) << "the left channel comes first";
+  EXPECT_TRUE(std::equal(stereo->samples.begin(), stereo->samples.end(), heard));
+  EXPECT_EQ(heard[static_cast<std::ptrdiff_t>(stereo->samples.size())], 0) << "and it ends there";
 }
 
 TEST(NoAudioDevice, OpeningFailsWithOneLineAndNoOutput) {

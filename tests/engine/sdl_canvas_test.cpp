@@ -521,7 +521,10 @@ TEST_F(LayerCacheTest, EachScaleIsALayerOfItsOwnAndAScalingOneIsPainted) {
 // A sprite is kept wherever it falls within a pixel and shown resampled: a
 // drifting one is painted once, rendered once, then only shown, and stays
 // close to painting (its edges a shade softer, never dark).
-TEST_F(LayerCacheTest, ADriftingSpriteIsRenderedOnceAndShownResampled) {
+// A sprite is shown on the nearest whole pixel, so one drifting by fractions
+// of a pixel draws the same until it reaches the next (and those frames show
+// nothing new): it looks as if painted there.
+TEST_F(LayerCacheTest, ADriftingSpriteIsRenderedOnceAndShownOnTheNearestPixel) {
   const auto sprite = [this](float x, bool cached, int* paints) {
     gl_.clear(kSky);
     canvas_->setLayerCaching(cached);
@@ -535,7 +538,7 @@ TEST_F(LayerCacheTest, ADriftingSpriteIsRenderedOnceAndShownResampled) {
   int paints = 0;
   for (int i = 0; i < 8; ++i) {
     const float x = 0.3f * static_cast<float>(i);
-    const std::vector<Color> painted = sprite(x, false, nullptr);
+    const std::vector<Color> painted = sprite(std::round(x), false, nullptr);
     const Difference d = compare(sprite(x, true, &paints), painted);
     EXPECT_LE(d.mean, 2.0) << "frame " << i;
     EXPECT_LE(d.far, 0.03) << "frame " << i;

@@ -107,19 +107,28 @@ Mix_Chunk* SdlAudio::chunkFor(const AudioClipPtr& clip) {
   const auto sourceBytes = static_cast<int>(clip->samples.size() * sizeof(std::int16_t));
   CachedClip cached;
   cached.clip = clip;
-  cached.pcm.resize(static_cast<std::size_t>(sourceBytes) * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
-  if (sourceBytes > 0) std::memcpy(cached.pcm.data(), clip->samples.data(), static_cast<std::size_t>(sourceBytes));
-  cvt.len = sourceBytes;
-  cvt.buf = cached.pcm.data();
-  if (cvt.needed != 0 && SDL_ConvertAudio(&cvt) < 0) {
-    log_.errorOnce("sdl-audio-convert-" + clip->name,
-                   sdlError("SdlAudio: converting clip \"" + clip->name + "\" (SDL_ConvertAudio)"));
-    return nullptr;
+  if (cvt.needed == 0) {
+    // The clip is already in the device's format (the music is: 44.1 kHz
+    // stereo), so the chunk plays the clip's own samples rather than a copy
+    // of them: the music alone would otherwise be held twice. The mixer only
+    // reads a chunk's samples, and `cached.clip` keeps them alive.
+    auto* samples = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(clip->samples.data()));
+    cached.chunk.reset(Mix_QuickLoad_RAW(samples, static_cast<Uint32>(sourceBytes)));
+  } else {
+    cached.pcm.resize(static_cast<std::size_t>(sourceBytes) * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
+    if (sourceBytes > 0) std::memcpy(cached.pcm.data(), clip->samples.data(), static_cast<std::size_t>(sourceBytes));
+    cvt.len = sourceBytes;
+    cvt.buf = cached.pcm.data();
+    if (SDL_ConvertAudio(&cvt) < 0) {
+      log_.errorOnce("sdl-audio-convert-" + clip->name,
+                     sdlError("SdlAudio: converting clip \"" + clip->name + "\" (SDL_ConvertAudio)"));
+      return nullptr;
+    }
+    cached.pcm.resize(static_cast<std::size_t>(cvt.len_cvt));
+    cached.pcm.shrink_to_fit();
+    // The chunk borrows `pcm`; Mix_FreeChunk leaves borrowed memory alone.
+    cached.chunk.reset(Mix_QuickLoad_RAW(cached.pcm.data(), static_cast<Uint32>(cached.pcm.size())));
   }
-  const int converted = cvt.needed != 0 ? cvt.len_cvt : sourceBytes;
-  cached.pcm.resize(static_cast<std::size_t>(converted));
-  // The chunk borrows `pcm`; Mix_FreeChunk leaves borrowed memory alone.
-  cached.chunk.reset(Mix_QuickLoad_RAW(cached.pcm.data(), static_cast<Uint32>(cached.pcm.size())));
   if (!cached.chunk) {
     log_.errorOnce("sdl-audio-chunk-" + clip->name, mixError("SdlAudio: clip \"" + clip->name + "\" (Mix_QuickLoad_RAW)"));
     return nullptr;

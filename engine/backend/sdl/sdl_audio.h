@@ -56,9 +56,10 @@ class SdlAudio final : public AudioOutput {
   struct ChunkDeleter {
     void operator()(Mix_Chunk* chunk) const;
   };
-  // The converted samples and the chunk that points into them.
+  // The chunk of a clip and the samples it points into: the clip's own when
+  // they are in the device's format, else `pcm`, converted once.
   struct CachedClip {
-    AudioClipPtr clip;  // keeps the cache key alive
+    AudioClipPtr clip;  // keeps the cache key and its samples alive
     std::vector<std::uint8_t> pcm;
     std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk;
   };

@@ -190,9 +190,14 @@ void SdlCanvas::drawLayer(const LayerCache::Layer& layer, std::uint64_t content)
   // to the grid they were rendered on is on it.
   const auto whole = [](float v) { return std::abs(v - std::round(v)) < 0.02f; };
   const auto unit = [](float v) { return std::abs(v - 1) < 1e-4f; };
+  // A sprite (a layer kept for no one place: a drifting cloud, say) goes to
+  // the nearest whole pixel wherever it is. It is then shown texel for pixel,
+  // and one that drifts a fraction of a pixel a frame draws the same frame
+  // after frame until it reaches the next pixel, so those frames show nothing new.
+  const bool sprite = layer.shape.phaseX < 0;
   const bool texelForPixel = unit(toScreen.a) && unit(toScreen.d) && std::abs(toScreen.b) < 1e-4f &&
-                             std::abs(toScreen.c) < 1e-4f && whole(corners[0].x) &&
-                             whole(corners[0].y);
+                             std::abs(toScreen.c) < 1e-4f &&
+                             (sprite || (whole(corners[0].x) && whole(corners[0].y)));
   if (texelForPixel) {
     const Vec2 snap{std::round(corners[0].x) - corners[0].x, std::round(corners[0].y) - corners[0].y};
     for (Vec2& p : corners) p = p + snap;
