@@ -78,8 +78,14 @@ LineResult setPref(const std::vector<std::string>& w, const std::string& raw) {
 LineResult adsKnob(const std::vector<std::string>& w) {
   if (w.size() != 3) return std::string("ads-knob KNOB VALUE (e.g. ads-knob rewarded.fill 0)");
   adsdk::Profile trial;
-  if (const std::optional<adsdk::ProfileError> bad = trial.set(w[1], w[2]))
-    return "ads-knob KNOB VALUE with a knob the ad network has (" + bad->text() + ")";
+  if (const std::optional<adsdk::ProfileError> bad = trial.set(w[1], w[2])) {
+    // The line itself is quoted back (capped, escaped) after this; the
+    // network's reason is kept to its own words, without the input it repeats.
+    std::string reason = bad->why;
+    for (const char* input : {", got ", " \""})
+      if (const std::size_t at = reason.find(input); at != std::string::npos) reason.resize(at);
+    return "ads-knob KNOB VALUE with a knob the ad network has (" + reason + ")";
+  }
   return script::AdsKnob{w[1], w[2]};
 }
 
