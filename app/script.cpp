@@ -82,9 +82,9 @@ LineResult adsKnob(const std::vector<std::string>& w) {
     // The line itself is quoted back (capped, escaped) after this; the
     // network's reason is kept to its own words, without the input it repeats.
     std::string reason = bad->why;
-    for (const char* input : {", got ", " \""})
+    for (const char* input : {", got ", " \"", " '"})
       if (const std::size_t at = reason.find(input); at != std::string::npos) reason.resize(at);
-    return "ads-knob KNOB VALUE with a knob the ad network has (" + reason + ")";
+    return "ads-knob KNOB VALUE with a knob the ad network has (" + escaped(reason, 60) + ")";
   }
   return script::AdsKnob{w[1], w[2]};
 }
