@@ -26,9 +26,12 @@ namespace fs = std::filesystem;
 
 using Bytes = std::vector<char>;
 
-void expectSameClip(const eng::AudioClipPtr& loaded, const eng::AudioClipPtr& made) {
-  ASSERT_NE(loaded, nullptr);
+// `loaded` as a device hears it: a baked clip's samples are read from its file.
+void expectSameClip(const eng::AudioClipPtr& fromLibrary, const eng::AudioClipPtr& made) {
+  ASSERT_NE(fromLibrary, nullptr);
   ASSERT_NE(made, nullptr);
+  EXPECT_DOUBLE_EQ(fromLibrary->seconds(), made->seconds()) << fromLibrary->name << ": length";
+  const eng::AudioClipPtr loaded = content::heldClip(fromLibrary);
   EXPECT_EQ(loaded->name, made->name);
   EXPECT_EQ(loaded->sampleRate, made->sampleRate);
   EXPECT_EQ(loaded->channels, made->channels);

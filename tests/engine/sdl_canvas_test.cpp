@@ -284,6 +284,7 @@ TEST(FontCacheTest, KeepsAtMostItsCapacityMostRecentFirst) {
   const SDL_Texture* aTexture = a->texture;
   fonts.render("b", 24);
   fonts.render("c", 24);
+  fonts.beginFrame();
   EXPECT_EQ(fonts.render("a", 24)->texture, aTexture);  // hit: "a" is newest again
   fonts.render("d", 24);                                // evicts "b", the oldest
   EXPECT_EQ(fonts.cachedLines(), 3u);
