@@ -293,6 +293,37 @@ TEST(FontCacheTest, KeepsAtMostItsCapacityMostRecentFirst) {
   EXPECT_EQ(fonts.render("", 24), nullptr);
 }
 
+// Lines are kept by texture bytes too: the least recently used beyond the
+// budget go, but never a line the frame being drawn has used.
+TEST(FontCacheTest, KeepsWithinItsByteBudgetButNeverEvictsALineOfThisFrame) {
+  OffscreenTarget target(16, 16);
+  FontCache sizing(target.renderer(), kFontPath);
+  ASSERT_TRUE(sizing.status().ok()) << sizing.status().error().text();
+  const auto bytesOf = [&sizing](const char* text) {
+    const TextImage* image = sizing.render(text, 48);
+    return image == nullptr ? 0 : static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height) * 4;
+  };
+  const std::size_t w = bytesOf("WWWW");
+  ASSERT_GT(w, 0u);
+  EXPECT_EQ(sizing.cachedBytes(), w);
+
+  // Room for "MMMM" and "NNNN" exactly.
+  FontCache fonts(target.renderer(), kFontPath, FontCache::kDefaultCapacity, bytesOf("MMMM") + bytesOf("NNNN"));
+  const SDL_Texture* a = fonts.render("WWWW", 48)->texture;
+  const SDL_Texture* b = fonts.render("MMMM", 48)->texture;
+  const SDL_Texture* c = fonts.render("HHHH", 48)->texture;  // this frame's: nothing may go
+  EXPECT_EQ(fonts.cachedLines(), 3u);
+  EXPECT_NE(a, b);
+  EXPECT_NE(b, c);
+
+  fonts.beginFrame();
+  EXPECT_EQ(fonts.render("MMMM", 48)->texture, b);  // used again: newest
+  fonts.render("NNNN", 48);                         // the oldest two, "WWWW" and "HHHH", make room
+  EXPECT_EQ(fonts.cachedLines(), 2u);
+  EXPECT_LE(fonts.cachedBytes(), fonts.byteBudget());
+  EXPECT_EQ(fonts.render("MMMM", 48)->texture, b) << "the line used this frame stays";
+}
+
 TEST(FontCacheTest, PixelSizeCoversTheScreenHeight) {
   OffscreenTarget target(16, 16);
   FontCache fonts(target.renderer(), kFontPath);

@@ -172,17 +172,18 @@ std::vector<std::size_t> SdlAudio::headsOf(const AudioClip* clip) const {
   return heads;
 }
 
+void SdlAudio::keepResident(MappedSamples& mapped, std::span<const std::size_t> heads) const {
+  const auto perSecond = static_cast<double>(std::max(1, device_.frequency) * std::max(1, device_.channels));
+  mapped.keepAround(heads, static_cast<std::size_t>(kPlayedSecondsKept * perSecond),
+                    static_cast<std::size_t>(kSecondsReadAhead * perSecond));
+}
+
 void SdlAudio::advance(double seconds) {
   (void)seconds;  // the device keeps its own clock
   // What the mixer plays from a file is brought in well ahead of it, on this
   // thread; what it has played is given back.
-  const auto perSecond = static_cast<std::size_t>(std::max(1, device_.frequency) * std::max(1, device_.channels));
-  for (auto& [key, cached] : chunks_) {
-    if (!cached.mapped) continue;
-    const std::vector<std::size_t> heads = headsOf(key);
-    cached.mapped->keepAround(heads, static_cast<std::size_t>(kPlayedSecondsKept * static_cast<double>(perSecond)),
-                              static_cast<std::size_t>(kSecondsReadAhead * static_cast<double>(perSecond)));
-  }
+  for (auto& [key, cached] : chunks_)
+    if (cached.mapped) keepResident(*cached.mapped, headsOf(key));
 }
 
 void SdlAudio::play(Voice voice, AudioClipPtr clip, bool loop) {
@@ -194,7 +195,13 @@ void SdlAudio::play(Voice voice, AudioClipPtr clip, bool loop) {
   state.clip = std::move(clip);
   state.loop = loop;
   state.startFrame = framesMixed();
-  advance(0);  // its first seconds in before the mixer starts on them
+  if (const auto it = chunks_.find(state.clip.get()); it != chunks_.end() && it->second.mapped) {
+    // Its first seconds in before the mixer starts on them, the other
+    // voices' pages kept.
+    std::vector<std::size_t> heads = headsOf(state.clip.get());
+    heads.push_back(0);
+    keepResident(*it->second.mapped, heads);
+  }
   if (Mix_PlayChannel(voice, chunk, loop ? -1 : 0) < 0)
     log_.errorOnce("sdl-audio-play", mixError("SdlAudio: playing clip \"" + state.clip->name + "\" (Mix_PlayChannel)"));
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/audio/audio_output.h"
@@ -86,6 +87,7 @@ class SdlAudio final : public AudioOutput {
   Mix_Chunk* chunkFor(const AudioClipPtr& clip);
   bool conversionFor(const AudioClip& clip, SDL_AudioCVT& cvt);
   std::vector<std::size_t> headsOf(const AudioClip* clip) const;
+  void keepResident(MappedSamples& mapped, std::span<const std::size_t> heads) const;
   bool valid(Voice voice) const;
   static void countMixedFrames(void* self, std::uint8_t* stream, int len);
 
