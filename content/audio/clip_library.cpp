@@ -1,7 +1,8 @@
 #include "content/audio/clip_library.h"
 
-#include "engine/audio/clip_file.h"
 #include "content/audio/clip_synth.h"
+#include "engine/audio/clip_file.h"
+#include "engine/audio/mapped_samples.h"
 #include "engine/core/log.h"
 #include "engine/core/worker_launch.h"
 
@@ -24,11 +25,68 @@ std::shared_future<eng::AudioClipPtr> synthesizeInBackground(const std::string& 
   return std::async(eng::kWorkerLaunch, [name] { return content::synthesizeClip(name); }).share();
 }
 
+std::string refusal(const eng::Error& error, const std::string& name) {
+  return "Clips: " + error.text() + "; synthesising \"" + name + "\" instead";
+}
+
+// A baked clip whose header was sound: its samples stay in the file until a
+// device asks for them, and are checked against their checksum each time
+// they are read. Samples that prove damaged are logged once and the clip is
+// synthesised then, in their place, for good. Used on the game's thread.
+class BakedClip final : public eng::ClipSource {
+ public:
+  BakedClip(eng::Log& log, std::shared_ptr<eng::Log> ownLog, fs::path path, eng::ClipFileHeader header,
+            std::string name)
+      : log_(log), ownLog_(std::move(ownLog)), path_(std::move(path)), header_(header), name_(std::move(name)) {}
+
+  std::size_t sampleCount() const override {
+    return replacement_ ? replacement_->samples.size() : header_.sampleCount;
+  }
+
+  eng::AudioClipPtr held() override {
+    if (replacement_) return replacement_;
+    eng::Result<std::vector<std::int16_t>> samples = eng::readClipSamples(path_, header_);
+    if (!samples) return refuse(samples.error());
+    auto clip = std::make_shared<eng::AudioClip>();
+    clip->name = name_;
+    clip->sampleRate = header_.sampleRate;
+    clip->channels = header_.channels;
+    clip->samples = std::move(*samples);
+    return clip;
+  }
+
+  std::shared_ptr<eng::MappedSamples> mapped() override {
+    if (replacement_) return nullptr;
+    if (const eng::Status checked = eng::checkClipSamples(path_, header_); !checked) {
+      refuse(checked.error());
+      return nullptr;
+    }
+    eng::Result<std::shared_ptr<eng::MappedSamples>> mapping =
+        eng::MappedSamples::open(path_, header_.dataOffset, header_.sampleCount);
+    return mapping ? *mapping : nullptr;  // unmappable: the device reads it whole
+  }
+
+ private:
+  eng::AudioClipPtr refuse(const eng::Error& error) {
+    log_.error(refusal(error, name_));
+    replacement_ = content::synthesizeClip(name_);
+    return replacement_;
+  }
+
+  eng::Log& log_;
+  std::shared_ptr<eng::Log> ownLog_;  // the library's own log, when `log_` is it
+  fs::path path_;
+  eng::ClipFileHeader header_;
+  std::string name_;
+  eng::AudioClipPtr replacement_;
+};
+
 }  // namespace
 
 fs::path ClipLibrary::bakedFolder() { return SWING_CLIPS_DIR; }
 
-ClipLibrary::ClipLibrary() : ownLog_(std::make_unique<eng::Log>()) { load(*ownLog_, bakedFolder()); }
+// The own log is shared with the clips, which may outlive the library.
+ClipLibrary::ClipLibrary() : ownLog_(std::make_shared<eng::Log>()) { load(*ownLog_, bakedFolder()); }
 
 ClipLibrary::ClipLibrary(eng::Log& log, const fs::path& folder) { load(log, folder); }
 
@@ -36,7 +94,7 @@ ClipLibrary::~ClipLibrary() {
   for (auto& [name, clip] : clips_) clip.wait();
 }
 
-// Files are read here, on the caller's thread, so every log line comes from
+// Headers are read here, on the caller's thread, so every log line comes from
 // it too: the log is not shared with the synthesis threads.
 void ClipLibrary::load(eng::Log& log, const fs::path& folder) {
   std::error_code ec;
@@ -47,20 +105,29 @@ void ClipLibrary::load(eng::Log& log, const fs::path& folder) {
     return;
   }
   for (const std::string& name : content::clipNames()) {
-    const fs::path path = folder / (name + std::string(eng::kClipFileExtension));
-    std::string error;
-    if (eng::AudioClipPtr clip = eng::readClipFile(path, name, error)) {
-      clips_.emplace(name, ready(std::move(clip)));
+    fs::path path = folder / (name + std::string(eng::kClipFileExtension));
+    eng::Result<eng::ClipFileHeader> header = eng::readClipHeader(path);
+    if (!header) {
+      log.error(refusal(header.error(), name));
+      clips_.emplace(name, synthesizeInBackground(name));
       continue;
     }
-    log.error("Clips: \"" + path.string() + "\": " + error + "; synthesising \"" + name + "\" instead");
-    clips_.emplace(name, synthesizeInBackground(name));
+    auto clip = std::make_shared<eng::AudioClip>();
+    clip->name = name;
+    clip->sampleRate = header->sampleRate;
+    clip->channels = header->channels;
+    clip->source = std::make_shared<BakedClip>(log, ownLog_, std::move(path), *header, name);
+    clips_.emplace(name, ready(std::move(clip)));
   }
 }
 
 eng::AudioClipPtr ClipLibrary::get(std::string_view name) {
   auto it = clips_.find(name);
   return it == clips_.end() ? nullptr : it->second.get();
+}
+
+eng::AudioClipPtr heldClip(const eng::AudioClipPtr& clip) {
+  return clip && clip->source ? clip->source->held() : clip;
 }
 
 }  // namespace content

@@ -1,9 +1,13 @@
 #pragma once
 // The game's clips by name. They are baked into files at build time
-// (tools/bake_clips), so start-up only reads them; a clip whose file is
-// missing or damaged is logged once and synthesised on a worker thread
-// instead, so the game always has its sound. A get() waits only for the
-// clip it asks for.
+// (tools/bake_clips), and a file's samples are read only once something can
+// hear them: start-up reads each file's header (its format and length, all
+// a silent run needs), and a sound device reads a cue's samples as it first
+// plays it and plays the music from its file's pages. A clip whose file is
+// missing or has a bad header is logged once and synthesised on a worker
+// thread instead; one whose samples prove damaged when first heard is logged
+// once then and synthesised in its place, so the game always has its sound.
+// A get() waits only for the clip it asks for.
 #include <filesystem>
 #include <future>
 #include <map>
@@ -27,6 +31,7 @@ class ClipLibrary {
   // The baked clips, logging any it cannot use to a log of its own (stderr).
   ClipLibrary();
   // The clips baked in `folder`; one line on `log` for each it cannot use.
+  // `log` outlives the library's clips (they log to it when first heard).
   ClipLibrary(eng::Log& log, const std::filesystem::path& folder);
   ~ClipLibrary();
   ClipLibrary(const ClipLibrary&) = delete;
@@ -37,8 +42,12 @@ class ClipLibrary {
  private:
   void load(eng::Log& log, const std::filesystem::path& folder);
 
-  std::unique_ptr<eng::Log> ownLog_;
+  std::shared_ptr<eng::Log> ownLog_;
   std::map<std::string, std::shared_future<eng::AudioClipPtr>, std::less<>> clips_;
 };
+
+// What a clip sounds like, whether its samples are held or still in its file
+// (tests and tools; a device uses the source's own calls).
+eng::AudioClipPtr heldClip(const eng::AudioClipPtr& clip);
 
 }  // namespace content

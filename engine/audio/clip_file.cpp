@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -62,23 +63,32 @@ std::string quoted(const fs::path& path) {
 
 }  // namespace
 
-std::uint64_t clipChecksum(std::span<const std::int16_t> samples) {
-  constexpr std::uint64_t kOffset = 0xcbf29ce484222325ull;
+// Samples are summed four at a time as one 64-bit word; a block read may end
+// inside a word, so up to three wait in `pending_` for the next block.
+void ClipChecksum::add(std::span<const std::int16_t> samples) {
   constexpr std::uint64_t kPrime = 0x100000001b3ull;
-  std::uint64_t hash = kOffset;
+  const auto u = [](std::int16_t s) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(s)); };
   std::size_t i = 0;
-  for (; i + 4 <= samples.size(); i += 4) {
-    const std::uint64_t word = static_cast<std::uint64_t>(static_cast<std::uint16_t>(samples[i])) |
-                               static_cast<std::uint64_t>(static_cast<std::uint16_t>(samples[i + 1])) << 16 |
-                               static_cast<std::uint64_t>(static_cast<std::uint16_t>(samples[i + 2])) << 32 |
-                               static_cast<std::uint64_t>(static_cast<std::uint16_t>(samples[i + 3])) << 48;
-    hash = (hash ^ word) * kPrime;
+  while (pendingCount_ > 0 && pendingCount_ < 4 && i < samples.size()) pending_[pendingCount_++] = samples[i++];
+  if (pendingCount_ == 4) {
+    hash_ = (hash_ ^ (u(pending_[0]) | u(pending_[1]) << 16 | u(pending_[2]) << 32 | u(pending_[3]) << 48)) * kPrime;
+    pendingCount_ = 0;
   }
+  for (; i + 4 <= samples.size(); i += 4) {
+    const std::uint64_t word = u(samples[i]) | u(samples[i + 1]) << 16 | u(samples[i + 2]) << 32 | u(samples[i + 3]) << 48;
+    hash_ = (hash_ ^ word) * kPrime;
+  }
+  for (; i < samples.size(); ++i) pending_[pendingCount_++] = samples[i];
+  count_ += samples.size();
+}
+
+std::uint64_t ClipChecksum::value() const {
+  constexpr std::uint64_t kPrime = 0x100000001b3ull;
   std::uint64_t tail = 0;
-  for (std::size_t k = 0; i + k < samples.size(); ++k)
-    tail |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(samples[i + k])) << (16 * k);
-  hash = (hash ^ tail) * kPrime;
-  hash = (hash ^ samples.size()) * kPrime;
+  for (std::size_t k = 0; k < pendingCount_; ++k)
+    tail |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(pending_[k])) << (16 * k);
+  std::uint64_t hash = (hash_ ^ tail) * kPrime;
+  hash = (hash ^ count_) * kPrime;
   // Final avalanche (MurmurHash3's), so the top bits hear every byte too.
   hash ^= hash >> 33;
   hash *= 0xff51afd7ed558ccdull;
@@ -86,6 +96,12 @@ std::uint64_t clipChecksum(std::span<const std::int16_t> samples) {
   hash *= 0xc4ceb9fe1a85ec53ull;
   hash ^= hash >> 33;
   return hash;
+}
+
+std::uint64_t clipChecksum(std::span<const std::int16_t> samples) {
+  ClipChecksum sum;
+  sum.add(samples);
+  return sum.value();
 }
 
 bool writeClipFile(const eng::AudioClip& clip, const fs::path& path, std::string& error) {
@@ -150,119 +166,151 @@ bool writeClipFile(const eng::AudioClip& clip, const fs::path& path, std::string
   return true;
 }
 
-eng::AudioClipPtr readClipFile(const fs::path& path, std::string name, std::string& error) {
+Result<ClipFileHeader> readClipHeader(const fs::path& path) {
+  const auto fail = [&path](std::string why) -> Result<ClipFileHeader> { return Error{quoted(path), std::move(why)}; };
   File file(std::fopen(path.string().c_str(), "rb"));
-  if (!file) {
-    error = std::strerror(errno);
-    return nullptr;
-  }
-  if (std::fseek(file.get(), 0, SEEK_END) != 0) {
-    error = std::string("cannot seek: ") + std::strerror(errno);
-    return nullptr;
-  }
+  if (!file) return fail(std::strerror(errno));
+  if (std::fseek(file.get(), 0, SEEK_END) != 0) return fail(std::string("cannot seek: ") + std::strerror(errno));
   const long end = std::ftell(file.get());
-  std::rewind(file.get());
-  if (end < 0) {
-    error = std::string("cannot tell its size: ") + std::strerror(errno);
-    return nullptr;
-  }
+  if (end < 0) return fail(std::string("cannot tell its size: ") + std::strerror(errno));
   const auto fileBytes = static_cast<std::uint64_t>(end);
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(fileBytes));
-  if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-    error = std::string("cannot read it: ") + std::strerror(errno);
-    return nullptr;
-  }
+  // Reads `count` bytes at `at`; the walk below has checked they are in the file.
+  const auto readAt = [&file](std::uint64_t at, unsigned char* into, std::size_t count) {
+    return std::fseek(file.get(), static_cast<long>(at), SEEK_SET) == 0 &&
+           std::fread(into, 1, count, file.get()) == count;
+  };
+  const auto unreadable = [&] { return fail(std::string("cannot read it: ") + std::strerror(errno)); };
+
   constexpr std::size_t kRiffBytes = 12;
-  if (fileBytes < kRiffBytes) {
-    error = "truncated: " + std::to_string(fileBytes) + " bytes, less than a WAV file's " +
-            std::to_string(kRiffBytes) + "-byte start";
-    return nullptr;
-  }
-  if (!isTag(&bytes[0], "RIFF") || !isTag(&bytes[8], "WAVE")) {
-    error = "not a WAV file (no \"RIFF\" and \"WAVE\" at its start)";
-    return nullptr;
-  }
-  const std::uint64_t said = std::uint64_t{getLittle<std::uint32_t>(&bytes[4])} + 8;
-  if (said != fileBytes) {
-    error = std::string(fileBytes < said ? "truncated: " : "wrong size: ") + std::to_string(fileBytes) +
-            " bytes, the file says " + std::to_string(said);
-    return nullptr;
-  }
+  if (fileBytes < kRiffBytes)
+    return fail("truncated: " + std::to_string(fileBytes) + " bytes, less than a WAV file's " +
+                std::to_string(kRiffBytes) + "-byte start");
+  std::array<unsigned char, kRiffBytes> riff{};
+  if (!readAt(0, riff.data(), riff.size())) return unreadable();
+  if (!isTag(&riff[0], "RIFF") || !isTag(&riff[8], "WAVE"))
+    return fail("not a WAV file (no \"RIFF\" and \"WAVE\" at its start)");
+  const std::uint64_t said = std::uint64_t{getLittle<std::uint32_t>(&riff[4])} + 8;
+  if (said != fileBytes)
+    return fail(std::string(fileBytes < said ? "truncated: " : "wrong size: ") + std::to_string(fileBytes) +
+                " bytes, the file says " + std::to_string(said));
 
   // The chunks, as any WAV reader walks them; each is padded to an even size.
-  const unsigned char* fmt = nullptr;
-  const unsigned char* sum = nullptr;
-  const unsigned char* data = nullptr;
+  // Only the small ones are read: the samples stay in the file.
+  std::array<unsigned char, kFmtBytes> fmt{};
+  std::array<unsigned char, kChecksumBytes> sum{};
+  bool haveFmt = false, haveSum = false, haveData = false;
+  ClipFileHeader header;
   std::uint32_t dataBytes = 0;
   for (std::uint64_t at = kRiffBytes; at < fileBytes;) {
-    if (fileBytes - at < kChunkHeaderBytes) {
-      error = "truncated: a chunk header cut at byte " + std::to_string(at);
-      return nullptr;
-    }
-    const unsigned char* chunk = &bytes[static_cast<std::size_t>(at)];
-    const std::uint32_t size = getLittle<std::uint32_t>(chunk + 4);
+    if (fileBytes - at < kChunkHeaderBytes) return fail("truncated: a chunk header cut at byte " + std::to_string(at));
+    std::array<unsigned char, kChunkHeaderBytes> chunk{};
+    if (!readAt(at, chunk.data(), chunk.size())) return unreadable();
+    const std::uint32_t size = getLittle<std::uint32_t>(&chunk[4]);
     // Compared by subtraction: a damaged size must not overflow into a fit.
-    if (size > fileBytes - at - kChunkHeaderBytes) {
-      error = "truncated: the \"" + std::string(reinterpret_cast<const char*>(chunk), 4) + "\" chunk says " +
-              std::to_string(size) + " bytes, the file has " + std::to_string(fileBytes - at - kChunkHeaderBytes);
-      return nullptr;
+    if (size > fileBytes - at - kChunkHeaderBytes)
+      return fail("truncated: the \"" + std::string(reinterpret_cast<const char*>(chunk.data()), 4) + "\" chunk says " +
+                  std::to_string(size) + " bytes, the file has " + std::to_string(fileBytes - at - kChunkHeaderBytes));
+    const std::uint64_t payload = at + kChunkHeaderBytes;
+    if (isTag(chunk.data(), "fmt ") && size >= kFmtBytes) {
+      if (!readAt(payload, fmt.data(), fmt.size())) return unreadable();
+      haveFmt = true;
     }
-    const unsigned char* payload = chunk + kChunkHeaderBytes;
-    if (isTag(chunk, "fmt ") && size >= kFmtBytes) fmt = payload;
-    if (isTag(chunk, "swck") && size >= kChecksumBytes) sum = payload;
-    if (isTag(chunk, "data")) {
-      data = payload;
+    if (isTag(chunk.data(), "swck") && size >= kChecksumBytes) {
+      if (!readAt(payload, sum.data(), sum.size())) return unreadable();
+      haveSum = true;
+    }
+    if (isTag(chunk.data(), "data")) {
+      haveData = true;
+      header.dataOffset = payload;
       dataBytes = size;
     }
-    at += kChunkHeaderBytes + size + (size & 1u);
+    at = payload + size + (size & 1u);
   }
-  if (fmt == nullptr || data == nullptr) {
-    error = std::string("no \"") + (fmt == nullptr ? "fmt " : "data") + "\" chunk";
-    return nullptr;
-  }
-  if (sum == nullptr) {
-    error = "no checksum (\"swck\" chunk): not baked by this game, or rewritten by another tool";
-    return nullptr;
-  }
-  const auto version = getLittle<std::uint32_t>(sum);
-  if (version != kClipFileVersion) {
-    error = "format version " + std::to_string(version) + ", this game reads " + std::to_string(kClipFileVersion);
-    return nullptr;
-  }
-  const auto format = getLittle<std::uint16_t>(fmt);
-  const auto channels = getLittle<std::uint16_t>(fmt + 2);
-  const auto rate = getLittle<std::uint32_t>(fmt + 4);
-  const auto bits = getLittle<std::uint16_t>(fmt + 14);
-  if (format != kPcm || bits != kBitsPerSample) {
-    error = "format " + std::to_string(format) + " with " + std::to_string(bits) +
-            "-bit samples; the game reads 16-bit PCM";
-    return nullptr;
-  }
-  if (rate < kLowestRate || rate > kHighestRate) {
-    error = "sample rate " + std::to_string(rate) + " Hz";
-    return nullptr;
-  }
-  if (channels != 1 && channels != 2) {
-    error = std::to_string(channels) + " channels";
-    return nullptr;
-  }
-  if (dataBytes % (channels * sizeof(std::int16_t)) != 0) {
-    error = std::to_string(dataBytes) + " bytes of samples do not split into " + std::to_string(channels) +
-            "-channel frames";
-    return nullptr;
-  }
+  if (!haveFmt || !haveData) return fail(std::string("no \"") + (!haveFmt ? "fmt " : "data") + "\" chunk");
+  if (!haveSum) return fail("no checksum (\"swck\" chunk): not baked by this game, or rewritten by another tool");
+  const auto version = getLittle<std::uint32_t>(&sum[0]);
+  if (version != kClipFileVersion)
+    return fail("format version " + std::to_string(version) + ", this game reads " + std::to_string(kClipFileVersion));
+  const auto format = getLittle<std::uint16_t>(&fmt[0]);
+  const auto channels = getLittle<std::uint16_t>(&fmt[2]);
+  const auto rate = getLittle<std::uint32_t>(&fmt[4]);
+  const auto bits = getLittle<std::uint16_t>(&fmt[14]);
+  if (format != kPcm || bits != kBitsPerSample)
+    return fail("format " + std::to_string(format) + " with " + std::to_string(bits) +
+                "-bit samples; the game reads 16-bit PCM");
+  if (rate < kLowestRate || rate > kHighestRate) return fail("sample rate " + std::to_string(rate) + " Hz");
+  if (channels != 1 && channels != 2) return fail(std::to_string(channels) + " channels");
+  if (dataBytes % (channels * sizeof(std::int16_t)) != 0)
+    return fail(std::to_string(dataBytes) + " bytes of samples do not split into " + std::to_string(channels) +
+                "-channel frames");
+  header.sampleRate = static_cast<int>(rate);
+  header.channels = static_cast<int>(channels);
+  header.sampleCount = dataBytes / sizeof(std::int16_t);
+  header.checksum = getLittle<std::uint64_t>(&sum[8]);
+  return header;
+}
 
+namespace {
+
+// Reads the samples `header` points at in blocks, handing each to `take`
+// (which may keep it), and checks them against the stored checksum.
+Status walkSamples(const fs::path& path, const ClipFileHeader& header,
+                   const std::function<void(std::span<const std::int16_t>)>& take) {
+  const auto fail = [&path](std::string why) -> Status { return Error{quoted(path), std::move(why)}; };
+  File file(std::fopen(path.string().c_str(), "rb"));
+  if (!file) return fail(std::strerror(errno));
+  if (std::fseek(file.get(), static_cast<long>(header.dataOffset), SEEK_SET) != 0)
+    return fail(std::string("cannot seek: ") + std::strerror(errno));
+  // A multiple of four samples, so the checksum's words never straddle blocks.
+  std::vector<std::int16_t> block(std::min<std::size_t>(header.sampleCount, kClipReadBlockSamples));
+  ClipChecksum sum;
+  for (std::size_t done = 0; done < header.sampleCount;) {
+    const std::size_t count = std::min(block.size(), header.sampleCount - done);
+    if (std::fread(block.data(), sizeof(std::int16_t), count, file.get()) != count)
+      return fail(std::feof(file.get()) ? std::string("truncated while read: the file got shorter")
+                                        : std::string("cannot read it: ") + std::strerror(errno));
+    const std::span<std::int16_t> read(block.data(), count);
+    swapToOrFromLittle(read);
+    sum.add(read);
+    take(read);
+    done += count;
+  }
+  if (sum.value() != header.checksum) return fail("damaged: the samples do not match their checksum");
+  return Status::success();
+}
+
+}  // namespace
+
+Status checkClipSamples(const fs::path& path, const ClipFileHeader& header) {
+  return walkSamples(path, header, [](std::span<const std::int16_t>) {});
+}
+
+Result<std::vector<std::int16_t>> readClipSamples(const fs::path& path, const ClipFileHeader& header) {
+  std::vector<std::int16_t> samples;
+  samples.reserve(header.sampleCount);
+  const Status read = walkSamples(path, header, [&samples](std::span<const std::int16_t> block) {
+    samples.insert(samples.end(), block.begin(), block.end());
+  });
+  if (!read) return read.error();
+  return samples;
+}
+
+eng::AudioClipPtr readClipFile(const fs::path& path, std::string name, std::string& error) {
+  const Result<ClipFileHeader> header = readClipHeader(path);
+  if (!header) {
+    error = header.error().why;
+    return nullptr;
+  }
+  Result<std::vector<std::int16_t>> samples = readClipSamples(path, *header);
+  if (!samples) {
+    error = samples.error().why;
+    return nullptr;
+  }
   auto clip = std::make_shared<eng::AudioClip>();
   clip->name = std::move(name);
-  clip->sampleRate = static_cast<int>(rate);
-  clip->channels = static_cast<int>(channels);
-  clip->samples.resize(dataBytes / sizeof(std::int16_t));
-  if (dataBytes > 0) std::memcpy(clip->samples.data(), data, dataBytes);
-  swapToOrFromLittle(clip->samples);
-  if (clipChecksum(clip->samples) != getLittle<std::uint64_t>(sum + 8)) {
-    error = "damaged: the samples do not match their checksum";
-    return nullptr;
-  }
+  clip->sampleRate = header->sampleRate;
+  clip->channels = header->channels;
+  clip->samples = std::move(*samples);
   return clip;
 }
 

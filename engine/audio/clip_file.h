@@ -26,8 +26,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/core/error.h"
 
 namespace eng {
 
@@ -35,17 +37,56 @@ inline constexpr std::uint32_t kClipFileVersion = 1;
 inline constexpr std::size_t kClipHeaderBytes = 68;
 inline constexpr std::string_view kClipFileExtension = ".wav";
 
+// Samples are read and checked this many at a time (128 KiB), so checking
+// the music never holds it whole.
+inline constexpr std::size_t kClipReadBlockSamples = 64 * 1024;
+
 // FNV-1a over the samples taken four at a time as 64-bit words, then mixed
 // with the count: one multiply per 8 bytes keeps the 5 MB music well under a
 // millisecond, and any damage to a word changes the result.
 std::uint64_t clipChecksum(std::span<const std::int16_t> samples);
 
+// The same checksum over samples that arrive in blocks of any size.
+class ClipChecksum {
+ public:
+  void add(std::span<const std::int16_t> samples);
+  std::uint64_t value() const;
+
+ private:
+  std::uint64_t hash_ = 0xcbf29ce484222325ull;
+  std::uint64_t count_ = 0;
+  std::int16_t pending_[4] = {};
+  std::size_t pendingCount_ = 0;
+};
+
+// What a baked clip's header says, checked against the file: enough to know
+// the clip (its format and length) without reading its samples.
+struct ClipFileHeader {
+  int sampleRate = 0;
+  int channels = 0;
+  std::uint64_t dataOffset = 0;  // bytes from the file's start to the first sample
+  std::size_t sampleCount = 0;   // int16 values, channels interleaved
+  std::uint64_t checksum = 0;    // what the samples must sum to
+};
+
 // Writes `clip` to `path` through a temporary file beside it, so no reader
 // ever finds half a clip under that name. False with `error` saying why.
 bool writeClipFile(const eng::AudioClip& clip, const std::filesystem::path& path, std::string& error);
 
-// The clip stored at `path`, called `name`; nullptr with `error` saying what
-// is wrong with the file (missing, truncated, not a clip, damaged).
+// The header of the clip at `path`: its chunks walked and checked against the
+// file's size, no sample read. The error's where is the quoted path.
+Result<ClipFileHeader> readClipHeader(const std::filesystem::path& path);
+
+// Reads the samples through in blocks and checks them against the checksum,
+// keeping none: a clip is trusted before the device plays it from its file.
+Status checkClipSamples(const std::filesystem::path& path, const ClipFileHeader& header);
+
+// The samples, read in blocks and checked.
+Result<std::vector<std::int16_t>> readClipSamples(const std::filesystem::path& path, const ClipFileHeader& header);
+
+// The clip stored at `path`, called `name`, samples and all; nullptr with
+// `error` saying what is wrong with the file (missing, truncated, not a clip,
+// damaged).
 eng::AudioClipPtr readClipFile(const std::filesystem::path& path, std::string name, std::string& error);
 
 }  // namespace eng

@@ -9,9 +9,11 @@ namespace eng {
 DeferredAudio::DeferredAudio(Log& log, Opener open) : log_(log) {
   opening_ = std::async(kWorkerLaunch, [open = std::move(open)] {
     Opened opened;
-    Log quiet;
-    quiet.setSink([&opened](const LogLine& line) { opened.lines.push_back(line); });
-    if (open) opened.device = open(quiet);
+    // The device keeps the log it was opened with; it lives as long as the
+    // device and, once adopted, passes its lines on to the game's log.
+    opened.log = std::make_unique<Log>();
+    opened.log->setSink(nullptr);
+    if (open) opened.device = open(*opened.log);
     return opened;
   });
 }
@@ -30,8 +32,10 @@ void DeferredAudio::settle() {
 }
 
 void DeferredAudio::adopt(Opened opened) {
-  for (const LogLine& line : opened.lines) log_.write(line.level, line.text);
+  for (const LogLine& line : opened.log->lines()) log_.write(line.level, line.text);
   if (!opened.device) return;
+  opened.log->setSink([&log = log_](const LogLine& line) { log.write(line.level, line.text); });
+  deviceLog_ = std::move(opened.log);
   device_ = std::move(opened.device);
   for (VoiceRecord& v : voices_) {
     if (!v.alive) continue;

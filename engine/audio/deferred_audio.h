@@ -50,8 +50,8 @@ class DeferredAudio final : public AudioOutput {
 
  private:
   struct Opened {
+    std::unique_ptr<Log> log;  // what the opening said, and the device's log after
     std::unique_ptr<AudioOutput> device;
-    std::vector<LogLine> lines;
   };
   struct VoiceRecord {
     bool alive = false;
@@ -67,6 +67,7 @@ class DeferredAudio final : public AudioOutput {
 
   Log& log_;
   std::future<Opened> opening_;
+  std::unique_ptr<Log> deviceLog_;  // before the device, which writes to it
   std::unique_ptr<AudioOutput> device_;
   RecordingAudio standIn_;
   std::vector<VoiceRecord> voices_;

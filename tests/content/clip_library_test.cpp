@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/audio/clip_file.h"
+#include "engine/audio/mapped_samples.h"
 #include "content/audio/clip_library.h"
 #include "content/audio/clip_synth.h"
 #include "engine/core/log.h"
@@ -26,9 +27,12 @@ namespace fs = std::filesystem;
 
 using Bytes = std::vector<char>;
 
-void expectSameClip(const eng::AudioClipPtr& loaded, const eng::AudioClipPtr& made) {
-  ASSERT_NE(loaded, nullptr);
+// `loaded` as a device hears it: a baked clip's samples are read from its file.
+void expectSameClip(const eng::AudioClipPtr& fromLibrary, const eng::AudioClipPtr& made) {
+  ASSERT_NE(fromLibrary, nullptr);
   ASSERT_NE(made, nullptr);
+  EXPECT_DOUBLE_EQ(fromLibrary->seconds(), made->seconds()) << fromLibrary->name << ": length";
+  const eng::AudioClipPtr loaded = content::heldClip(fromLibrary);
   EXPECT_EQ(loaded->name, made->name);
   EXPECT_EQ(loaded->sampleRate, made->sampleRate);
   EXPECT_EQ(loaded->channels, made->channels);
@@ -203,4 +207,50 @@ TEST(ClipLibrary, MissingFolderSynthesisesEveryClipAfterOneLine) {
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines().front().level, eng::LogLevel::Error);
   EXPECT_NE(log.lines().front().text.find(folder.string()), std::string::npos) << log.lines().front().text;
+}
+
+// Start-up reads headers only: a silent run knows each clip's length and
+// holds no sample; damage in the samples is found, logged and mended the
+// first time a device asks for them.
+TEST(ClipLibrary, StartUpReadsNoSamplesAndDamageIsFoundWhenFirstHeard) {
+  kit::TempFolder dir;
+  fs::copy(content::ClipLibrary::bakedFolder(), dir.path(), fs::copy_options::recursive);
+  const fs::path music = dir.path() / "GameMusic.wav";
+  Bytes bytes = readBytes(music);
+  bytes.back() ^= 0x01;
+  writeBytes(music, bytes);
+
+  eng::Log log = quietLog();
+  content::ClipLibrary library(log, dir.path());
+  for (const std::string& name : content::clipNames()) {
+    const eng::AudioClipPtr clip = library.get(name);
+    ASSERT_NE(clip, nullptr) << name;
+    EXPECT_TRUE(clip->samples.empty()) << name << ": read at start";
+    EXPECT_GT(clip->seconds(), 0.0) << name;
+  }
+  EXPECT_EQ(log.lineCount(), 0u) << log.lines().front().text;
+
+  const eng::AudioClipPtr clip = library.get("GameMusic");
+  EXPECT_EQ(clip->source->mapped(), nullptr) << "damaged samples are never played from the file";
+  ASSERT_EQ(log.lineCount(), 1u);
+  EXPECT_NE(log.lines().front().text.find(music.string()), std::string::npos) << log.lines().front().text;
+  EXPECT_NE(log.lines().front().text.find("checksum"), std::string::npos) << log.lines().front().text;
+  expectSameClip(clip, content::synthesizeClip("GameMusic"));
+  EXPECT_EQ(log.lineCount(), 1u) << "refused once, synthesised once";
+}
+
+// A sound device plays the music from the file's pages: they must hold the
+// synthesised music exactly.
+TEST(ClipLibrary, TheMusicFromItsFilesPagesIsTheSynthesisedMusic) {
+  eng::Log log = quietLog();
+  content::ClipLibrary library(log, content::ClipLibrary::bakedFolder());
+  const eng::AudioClipPtr clip = library.get("GameMusic");
+  ASSERT_NE(clip, nullptr);
+  ASSERT_NE(clip->source, nullptr);
+  const std::shared_ptr<eng::MappedSamples> mapped = clip->source->mapped();
+  ASSERT_NE(mapped, nullptr);
+  const eng::AudioClipPtr made = content::synthesizeClip("GameMusic");
+  const auto samples = mapped->samples();
+  EXPECT_TRUE(std::equal(samples.begin(), samples.end(), made->samples.begin(), made->samples.end()));
+  EXPECT_EQ(log.lineCount(), 0u);
 }

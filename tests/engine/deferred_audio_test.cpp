@@ -108,3 +108,36 @@ TEST(DeferredAudio, QuittingBeforeTheDeviceOpensWaitsForTheOpening) {
 }
 
 }  // namespace
+
+namespace {
+
+// A device that logs as it plays, to the log it was opened with.
+class TalkativeDevice final : public eng::AudioOutput {
+ public:
+  explicit TalkativeDevice(eng::Log& log) : log_(log) {}
+  Voice createVoice() override { return 0; }
+  void destroyVoice(Voice) override {}
+  void play(Voice, eng::AudioClipPtr clip, bool) override { log_.error("cannot play " + clip->name); }
+  void stop(Voice) override {}
+  void setVolume(Voice, float) override {}
+  bool isPlaying(Voice) const override { return false; }
+  double position(Voice) const override { return 0; }
+
+ private:
+  eng::Log& log_;
+};
+
+}  // namespace
+
+// The log a device was opened with lives as long as the device, and its
+// lines reach the game's log after the opening too.
+TEST(DeferredAudio, WhatTheDeviceLogsLaterReachesTheGamesLog) {
+  eng::Log log;
+  log.setSink(nullptr);
+  eng::DeferredAudio audio(log, [](eng::Log& opening) { return std::make_unique<TalkativeDevice>(opening); });
+  audio.settle();
+  ASSERT_TRUE(audio.hasDevice());
+  audio.play(audio.createVoice(), clip("music", 1), true);
+  ASSERT_EQ(log.lineCount(), 1u);
+  EXPECT_EQ(log.lines().back().text, "cannot play music");
+}

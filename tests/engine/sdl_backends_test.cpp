@@ -15,6 +15,8 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/audio/clip_file.h"
+#include "engine/audio/mapped_samples.h"
 #include "engine/backend/sdl/sdl_audio.h"
 #include "engine/backend/sdl/sdl_haptics.h"
 #include "engine/core/log.h"
@@ -155,6 +157,96 @@ TEST_F(DiskAudio, AClipInTheDeviceFormatReachesItSampleForSample) {
   EXPECT_EQ((heard - mix.begin()) % 2, 0) << "the left channel comes first";
   EXPECT_TRUE(std::equal(stereo->samples.begin(), stereo->samples.end(), heard));
   EXPECT_EQ(heard[static_cast<std::ptrdiff_t>(stereo->samples.size())], 0) << "and it ends there";
+}
+
+namespace {
+
+// A clip left in its file, as the game's baked clips are (without their
+// synthesised stand-in: these files are sound).
+class FileSource final : public eng::ClipSource {
+ public:
+  FileSource(std::filesystem::path path, eng::ClipFileHeader header) : path_(std::move(path)), header_(header) {}
+  std::size_t sampleCount() const override { return header_.sampleCount; }
+  eng::AudioClipPtr held() override {
+    ++reads;
+    auto clip = std::make_shared<eng::AudioClip>();
+    clip->channels = header_.channels;
+    clip->samples = *eng::readClipSamples(path_, header_);
+    return clip;
+  }
+  std::shared_ptr<eng::MappedSamples> mapped() override {
+    ++maps;
+    eng::Result<std::shared_ptr<eng::MappedSamples>> m = eng::MappedSamples::open(path_, header_.dataOffset, header_.sampleCount);
+    if (m) mapping = *m;
+    return mapping;
+  }
+  int reads = 0, maps = 0;
+  std::shared_ptr<eng::MappedSamples> mapping;
+
+ private:
+  std::filesystem::path path_;
+  eng::ClipFileHeader header_;
+};
+
+eng::AudioClipPtr leftInItsFile(const eng::AudioClip& clip, const std::filesystem::path& path,
+                                std::shared_ptr<FileSource>& source) {
+  std::string error;
+  EXPECT_TRUE(eng::writeClipFile(clip, path, error)) << error;
+  eng::Result<eng::ClipFileHeader> header = eng::readClipHeader(path);
+  EXPECT_TRUE(header) << header.error().text();
+  source = std::make_shared<FileSource>(path, *header);
+  auto stored = std::make_shared<eng::AudioClip>();
+  stored->name = clip.name;
+  stored->channels = clip.channels;
+  stored->sampleRate = clip.sampleRate;
+  stored->source = source;
+  return stored;
+}
+
+}  // namespace
+
+// The music's way: a stereo clip at the device's rate, left in its file,
+// plays from the file's pages exactly, and they are given back once it ends.
+TEST_F(DiskAudio, AClipInItsFileInTheDeviceFormatPlaysFromItsPagesSampleForSample) {
+  eng::AudioClip stereo;
+  stereo.name = "Stereo";
+  stereo.channels = 2;
+  for (int i = 0; i < 4410; ++i) {
+    stereo.samples.push_back(static_cast<std::int16_t>(1000 + (i % 200) * 37));
+    stereo.samples.push_back(static_cast<std::int16_t>(-3000 - (i % 150) * 11));
+  }
+  std::shared_ptr<FileSource> source;
+  const eng::AudioClipPtr clip = leftInItsFile(stereo, dir.path() / "Stereo.wav", source);
+  EXPECT_DOUBLE_EQ(clip->seconds(), stereo.seconds());
+  const auto voice = audio->createVoice();
+  audio->play(voice, clip, false);
+  ASSERT_NE(source->mapping, nullptr);
+  EXPECT_EQ(source->reads, 0) << "played from the file, never read whole";
+  EXPECT_GT(source->mapping->residentPages(), 0u) << "its start is brought in before it plays";
+  std::this_thread::sleep_for(250ms);
+  audio->advance(0);
+  EXPECT_FALSE(audio->isPlaying(voice));
+  EXPECT_EQ(source->mapping->residentPages(), 0u) << "played out: every page given back";
+  const auto mix = closeAndRead();
+  const auto heard = std::find_if(mix.begin(), mix.end(), [](std::int16_t s) { return s != 0; });
+  ASSERT_GT(mix.end() - heard, static_cast<std::ptrdiff_t>(stereo.samples.size()));
+  EXPECT_EQ((heard - mix.begin()) % 2, 0) << "the left channel comes first";
+  EXPECT_TRUE(std::equal(stereo.samples.begin(), stereo.samples.end(), heard));
+  EXPECT_EQ(heard[static_cast<std::ptrdiff_t>(stereo.samples.size())], 0) << "and it ends there";
+}
+
+// A cue's way: a mono clip is read from its file once, when first played,
+// and converted; replays use the converted copy.
+TEST_F(DiskAudio, AMonoClipInItsFileIsReadOnceWhenFirstPlayed) {
+  std::shared_ptr<FileSource> source;
+  const eng::AudioClipPtr clip = leftInItsFile(*tone("Click", 0.05, 2000), dir.path() / "Click.wav", source);
+  EXPECT_EQ(source->reads, 0);
+  const auto voice = audio->createVoice();
+  for (int i = 0; i < 3; ++i) audio->play(voice, clip, false);
+  EXPECT_EQ(source->reads, 1);
+  EXPECT_EQ(source->maps, 0) << "a clip the device converts is not mapped";
+  std::this_thread::sleep_for(150ms);
+  EXPECT_GT(peak(closeAndRead()), 4000);
 }
 
 TEST(NoAudioDevice, OpeningFailsWithOneLineAndNoOutput) {

@@ -284,12 +284,44 @@ TEST(FontCacheTest, KeepsAtMostItsCapacityMostRecentFirst) {
   const SDL_Texture* aTexture = a->texture;
   fonts.render("b", 24);
   fonts.render("c", 24);
+  fonts.beginFrame();
   EXPECT_EQ(fonts.render("a", 24)->texture, aTexture);  // hit: "a" is newest again
   fonts.render("d", 24);                                // evicts "b", the oldest
   EXPECT_EQ(fonts.cachedLines(), 3u);
   EXPECT_EQ(fonts.render("a", 24)->texture, aTexture);
   EXPECT_NE(fonts.render("a", 24, 2)->texture, aTexture);  // outlined is its own line
   EXPECT_EQ(fonts.render("", 24), nullptr);
+}
+
+// Lines are kept by texture bytes too: the least recently used beyond the
+// budget go, but never a line the frame being drawn has used.
+TEST(FontCacheTest, KeepsWithinItsByteBudgetButNeverEvictsALineOfThisFrame) {
+  OffscreenTarget target(16, 16);
+  FontCache sizing(target.renderer(), kFontPath);
+  ASSERT_TRUE(sizing.status().ok()) << sizing.status().error().text();
+  const auto bytesOf = [&sizing](const char* text) {
+    const TextImage* image = sizing.render(text, 48);
+    return image == nullptr ? 0 : static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height) * 4;
+  };
+  const std::size_t w = bytesOf("WWWW");
+  ASSERT_GT(w, 0u);
+  EXPECT_EQ(sizing.cachedBytes(), w);
+
+  // Room for "MMMM" and "NNNN" exactly.
+  FontCache fonts(target.renderer(), kFontPath, FontCache::kDefaultCapacity, bytesOf("MMMM") + bytesOf("NNNN"));
+  const SDL_Texture* a = fonts.render("WWWW", 48)->texture;
+  const SDL_Texture* b = fonts.render("MMMM", 48)->texture;
+  const SDL_Texture* c = fonts.render("HHHH", 48)->texture;  // this frame's: nothing may go
+  EXPECT_EQ(fonts.cachedLines(), 3u);
+  EXPECT_NE(a, b);
+  EXPECT_NE(b, c);
+
+  fonts.beginFrame();
+  EXPECT_EQ(fonts.render("MMMM", 48)->texture, b);  // used again: newest
+  fonts.render("NNNN", 48);                         // the oldest two, "WWWW" and "HHHH", make room
+  EXPECT_EQ(fonts.cachedLines(), 2u);
+  EXPECT_LE(fonts.cachedBytes(), fonts.byteBudget());
+  EXPECT_EQ(fonts.render("MMMM", 48)->texture, b) << "the line used this frame stays";
 }
 
 TEST(FontCacheTest, PixelSizeCoversTheScreenHeight) {

@@ -39,9 +39,10 @@ std::size_t FontCache::LineKeyHash::operator()(const LineKey& key) const {
   return h;
 }
 
-FontCache::FontCache(SDL_Renderer* renderer, const std::string& fontPath, std::size_t capacity)
+FontCache::FontCache(SDL_Renderer* renderer, const std::string& fontPath, std::size_t capacity,
+                     std::size_t byteBudget)
     // Two lines (outline and fill) are in use at once while drawing one text.
-    : renderer_(renderer), capacity_(std::max<std::size_t>(capacity, 2)) {
+    : renderer_(renderer), capacity_(std::max<std::size_t>(capacity, 2)), byteBudget_(byteBudget) {
   if (!renderer_) {
     status_ = Error{"fonts", "no renderer to make text textures for"};
     return;
@@ -127,6 +128,7 @@ const TextImage* FontCache::render(std::string_view utf8, int pixelSize, int out
   const int outline = std::clamp(outlinePixels, 0, kMaxOutlinePixels);
   if (auto it = index_.find(LineKey{utf8, pixelSize, outline}); it != index_.end()) {
     lines_.splice(lines_.begin(), lines_, it->second);
+    it->second->usedInFrame = frame_;
     return &it->second->image;
   }
   return renderNew(utf8, pixelSize, outline);
@@ -152,12 +154,12 @@ const TextImage* FontCache::renderNew(std::string_view utf8, int pixelSize, int 
   SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
 
-  if (lines_.size() >= capacity_) {
-    const Line& oldest = lines_.back();
-    index_.erase(LineKey{oldest.text, oldest.pixelSize, oldest.outline});
-    lines_.pop_back();
-  }
+  const std::size_t bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
+  makeRoom(bytes);
   Line& line = lines_.emplace_front();
+  line.bytes = bytes;
+  line.usedInFrame = frame_;
+  bytes_ += bytes;
   line.text.assign(utf8);
   line.pixelSize = pixelSize;
   line.outline = outline;
@@ -165,6 +167,18 @@ const TextImage* FontCache::renderNew(std::string_view utf8, int pixelSize, int 
   line.texture = std::move(texture);
   index_.emplace(LineKey{line.text, pixelSize, outline}, lines_.begin());
   return &line.image;
+}
+
+void FontCache::makeRoom(std::size_t incoming) {
+  while (!lines_.empty()) {
+    const Line& oldest = lines_.back();
+    const bool full = lines_.size() >= capacity_ || bytes_ + incoming > byteBudget_;
+    // A line this frame has drawn may still be waiting to go out with it.
+    if (!full || oldest.usedInFrame == frame_) return;
+    bytes_ -= oldest.bytes;
+    index_.erase(LineKey{oldest.text, oldest.pixelSize, oldest.outline});
+    lines_.pop_back();
+  }
 }
 
 float FontCache::widthOverHeight(std::string_view utf8) {

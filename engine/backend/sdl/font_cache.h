@@ -1,9 +1,12 @@
 #pragma once
 // The game's one typeface, opened at a ladder of pixel sizes, and the lines
-// of text rendered with it kept as textures, most recently used first.
+// of text rendered with it kept as textures, most recently used first, up to
+// a count and a budget of texture bytes: the least recently used go first,
+// but never one used in the frame being drawn (beginFrame() starts one).
 // Lines are rendered white so one texture serves every colour: the canvas
 // tints them through the vertex colour.
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
@@ -40,12 +43,17 @@ struct LineMetrics {
 class FontCache {
  public:
   static constexpr std::size_t kDefaultCapacity = 256;
+  // The busiest frame measured (the home screen's first, its still layers
+  // rendering) uses 0.55 MiB of lines, a frame of play 0.14 MiB; text drawn
+  // into a still layer is only needed while the layer renders. So 1 MiB
+  // keeps every line a frame draws, twice over, and lets the layers' go.
+  static constexpr std::size_t kDefaultByteBudget = 1024 * 1024;
   static constexpr int kMaxOutlinePixels = 32;
 
   // `fontPath` is a TrueType file (the app's content/fonts/Comfortaa-Bold.ttf).
   // Textures are created for `renderer` and only draw there.
   FontCache(SDL_Renderer* renderer, const std::string& fontPath,
-            std::size_t capacity = kDefaultCapacity);
+            std::size_t capacity = kDefaultCapacity, std::size_t byteBudget = kDefaultByteBudget);
   ~FontCache();
   FontCache(const FontCache&) = delete;
   FontCache& operator=(const FontCache&) = delete;
@@ -63,9 +71,13 @@ class FontCache {
 
   // The line rendered at `pixelSize` (a ladder size), dilated by
   // `outlinePixels` when that is above 0. nullptr for empty text or when
-  // rendering fails (lastFailure() says why). The image stays valid while fewer
-  // than capacity() other lines are rendered (capacity is at least 2).
+  // rendering fails (lastFailure() says why). The image stays valid until the
+  // next beginFrame(), and after it while the line is neither among the
+  // capacity() most recent nor within the byte budget.
   const TextImage* render(std::string_view utf8, int pixelSize, int outlinePixels = 0);
+
+  // A new frame: the lines the last one used may now make room for others.
+  void beginFrame() { ++frame_; }
 
   // Width of the line over its cap-to-descender height, measured at a fixed
   // large size so layout does not depend on the size it is drawn at.
@@ -73,6 +85,9 @@ class FontCache {
 
   std::size_t cachedLines() const { return lines_.size(); }
   std::size_t capacity() const { return capacity_; }
+  // Texture bytes of the lines kept (4 a pixel), and the budget for them.
+  std::size_t cachedBytes() const { return bytes_; }
+  std::size_t byteBudget() const { return byteBudget_; }
   // The newest failure to open a size or render a line; ok while none has failed.
   const Status& lastFailure() const { return lastFailure_; }
 
@@ -112,15 +127,22 @@ class FontCache {
     int outline = 0;
     std::unique_ptr<SDL_Texture, TextureDeleter> texture;
     TextImage image;
+    std::size_t bytes = 0;
+    std::uint64_t usedInFrame = 0;
   };
   using LineList = std::list<Line>;
 
   Face* face(int pixelSize, int outline);
   const TextImage* renderNew(std::string_view utf8, int pixelSize, int outline);
   const char* terminated(std::string_view utf8);
+  // Evicts least recently used lines until `incoming` more bytes fit.
+  void makeRoom(std::size_t incoming);
 
   SDL_Renderer* renderer_;
   std::size_t capacity_;
+  std::size_t byteBudget_;
+  std::size_t bytes_ = 0;
+  std::uint64_t frame_ = 1;
   Status status_ = Error{"fonts", "not opened"};
   Status lastFailure_;
   TtfLibrary library_;  // before every font: closes after them

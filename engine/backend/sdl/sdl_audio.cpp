@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/audio/mapped_samples.h"
 #include "engine/backend/sdl/sdl_error.h"
 #include "engine/core/log.h"
 
@@ -93,41 +94,59 @@ void SdlAudio::destroyVoice(Voice voice) {
   voices_[voice] = {};
 }
 
+bool SdlAudio::conversionFor(const AudioClip& clip, SDL_AudioCVT& cvt) {
+  const int channels = clip.channels > 0 ? clip.channels : 1;
+  if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(channels), clip.sampleRate, device_.format,
+                        static_cast<Uint8>(device_.channels), device_.frequency) < 0) {
+    log_.errorOnce("sdl-audio-convert-" + clip.name,
+                   sdlError("SdlAudio: converting clip \"" + clip.name + "\" (SDL_BuildAudioCVT)"));
+    return false;
+  }
+  return true;
+}
+
 Mix_Chunk* SdlAudio::chunkFor(const AudioClipPtr& clip) {
   if (auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second.chunk.get();
 
-  const int channels = clip->channels > 0 ? clip->channels : 1;
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(channels), clip->sampleRate, device_.format,
-                        static_cast<Uint8>(device_.channels), device_.frequency) < 0) {
-    log_.errorOnce("sdl-audio-convert-" + clip->name,
-                   sdlError("SdlAudio: converting clip \"" + clip->name + "\" (SDL_BuildAudioCVT)"));
-    return nullptr;
-  }
-  const auto sourceBytes = static_cast<int>(clip->samples.size() * sizeof(std::int16_t));
+  if (!conversionFor(*clip, cvt)) return nullptr;
   CachedClip cached;
   cached.clip = clip;
-  if (cvt.needed == 0) {
-    // The clip is already in the device's format (the music is: 44.1 kHz
-    // stereo), so the chunk plays the clip's own samples rather than a copy
-    // of them: the music alone would otherwise be held twice. The mixer only
-    // reads a chunk's samples, and `cached.clip` keeps them alive.
-    auto* samples = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(clip->samples.data()));
-    cached.chunk.reset(Mix_QuickLoad_RAW(samples, static_cast<Uint32>(sourceBytes)));
+  // A clip left in its file and already in the device's format (the music:
+  // 44.1 kHz stereo) plays from the file's pages, never held whole.
+  if (clip->source && cvt.needed == 0) cached.mapped = clip->source->mapped();
+  if (cached.mapped) {
+    const std::span<const std::int16_t> stored = cached.mapped->samples();
+    auto* samples = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(stored.data()));
+    cached.chunk.reset(Mix_QuickLoad_RAW(samples, static_cast<Uint32>(stored.size_bytes())));
   } else {
-    cached.pcm.resize(static_cast<std::size_t>(sourceBytes) * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
-    if (sourceBytes > 0) std::memcpy(cached.pcm.data(), clip->samples.data(), static_cast<std::size_t>(sourceBytes));
-    cvt.len = sourceBytes;
-    cvt.buf = cached.pcm.data();
-    if (SDL_ConvertAudio(&cvt) < 0) {
-      log_.errorOnce("sdl-audio-convert-" + clip->name,
-                     sdlError("SdlAudio: converting clip \"" + clip->name + "\" (SDL_ConvertAudio)"));
-      return nullptr;
+    // Otherwise the samples are read now (a cue from its file), and kept only
+    // as the device plays them.
+    AudioClipPtr sound = clip->source ? clip->source->held() : clip;
+    if (sound != clip && !conversionFor(*sound, cvt)) return nullptr;
+    const auto sourceBytes = static_cast<int>(sound->samples.size() * sizeof(std::int16_t));
+    if (cvt.needed == 0) {
+      // Already in the device's format, so the chunk plays the clip's own
+      // samples rather than a copy of them. The mixer only reads a chunk's
+      // samples, and `cached.held` keeps them alive.
+      auto* samples = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(sound->samples.data()));
+      cached.chunk.reset(Mix_QuickLoad_RAW(samples, static_cast<Uint32>(sourceBytes)));
+      cached.held = std::move(sound);
+    } else {
+      cached.pcm.resize(static_cast<std::size_t>(sourceBytes) * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
+      if (sourceBytes > 0) std::memcpy(cached.pcm.data(), sound->samples.data(), static_cast<std::size_t>(sourceBytes));
+      cvt.len = sourceBytes;
+      cvt.buf = cached.pcm.data();
+      if (SDL_ConvertAudio(&cvt) < 0) {
+        log_.errorOnce("sdl-audio-convert-" + clip->name,
+                       sdlError("SdlAudio: converting clip \"" + clip->name + "\" (SDL_ConvertAudio)"));
+        return nullptr;
+      }
+      cached.pcm.resize(static_cast<std::size_t>(cvt.len_cvt));
+      cached.pcm.shrink_to_fit();
+      // The chunk borrows `pcm`; Mix_FreeChunk leaves borrowed memory alone.
+      cached.chunk.reset(Mix_QuickLoad_RAW(cached.pcm.data(), static_cast<Uint32>(cached.pcm.size())));
     }
-    cached.pcm.resize(static_cast<std::size_t>(cvt.len_cvt));
-    cached.pcm.shrink_to_fit();
-    // The chunk borrows `pcm`; Mix_FreeChunk leaves borrowed memory alone.
-    cached.chunk.reset(Mix_QuickLoad_RAW(cached.pcm.data(), static_cast<Uint32>(cached.pcm.size())));
   }
   if (!cached.chunk) {
     log_.errorOnce("sdl-audio-chunk-" + clip->name, mixError("SdlAudio: clip \"" + clip->name + "\" (Mix_QuickLoad_RAW)"));
@@ -136,6 +155,35 @@ Mix_Chunk* SdlAudio::chunkFor(const AudioClipPtr& clip) {
   Mix_Chunk* chunk = cached.chunk.get();
   chunks_.emplace(clip.get(), std::move(cached));
   return chunk;
+}
+
+// The sample each voice playing `clip` has reached, by the device's clock.
+std::vector<std::size_t> SdlAudio::headsOf(const AudioClip* clip) const {
+  std::vector<std::size_t> heads;
+  const std::size_t channels = static_cast<std::size_t>(std::max(1, clip->channels));
+  const std::uint64_t frames = clip->sampleCount() / channels;
+  if (frames == 0) return heads;
+  for (std::size_t v = 0; v < voices_.size(); ++v) {
+    const VoiceState& state = voices_[v];
+    if (!state.alive || state.clip.get() != clip || Mix_Playing(static_cast<int>(v)) == 0) continue;
+    const std::uint64_t elapsed = framesMixed() - state.startFrame;
+    heads.push_back(static_cast<std::size_t>((state.loop ? elapsed % frames : std::min(elapsed, frames)) * channels));
+  }
+  return heads;
+}
+
+void SdlAudio::keepResident(MappedSamples& mapped, std::span<const std::size_t> heads) const {
+  const auto perSecond = static_cast<double>(std::max(1, device_.frequency) * std::max(1, device_.channels));
+  mapped.keepAround(heads, static_cast<std::size_t>(kPlayedSecondsKept * perSecond),
+                    static_cast<std::size_t>(kSecondsReadAhead * perSecond));
+}
+
+void SdlAudio::advance(double seconds) {
+  (void)seconds;  // the device keeps its own clock
+  // What the mixer plays from a file is brought in well ahead of it, on this
+  // thread; what it has played is given back.
+  for (auto& [key, cached] : chunks_)
+    if (cached.mapped) keepResident(*cached.mapped, headsOf(key));
 }
 
 void SdlAudio::play(Voice voice, AudioClipPtr clip, bool loop) {
@@ -147,6 +195,13 @@ void SdlAudio::play(Voice voice, AudioClipPtr clip, bool loop) {
   state.clip = std::move(clip);
   state.loop = loop;
   state.startFrame = framesMixed();
+  if (const auto it = chunks_.find(state.clip.get()); it != chunks_.end() && it->second.mapped) {
+    // Its first seconds in before the mixer starts on them, the other
+    // voices' pages kept.
+    std::vector<std::size_t> heads = headsOf(state.clip.get());
+    heads.push_back(0);
+    keepResident(*it->second.mapped, heads);
+  }
   if (Mix_PlayChannel(voice, chunk, loop ? -1 : 0) < 0)
     log_.errorOnce("sdl-audio-play", mixError("SdlAudio: playing clip \"" + state.clip->name + "\" (Mix_PlayChannel)"));
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The sound card through SDL_mixer. A voice is a mixer channel; each clip is
 // converted once to the device's format and kept as a Mix_Chunk for the
-// life of the output. Muting sets the channel's volume to 0 and never halts
+// life of the output, except that a clip left in its file in the device's
+// format (the music) plays from the file's pages: advance() brings in the
+// seconds ahead of each play head and gives back what was played. Muting sets the channel's volume to 0 and never halts
 // it, so a muted loop keeps its place. Positions come from the count of
 // frames the mixer has handed to the device since the voice started.
 //
@@ -11,14 +13,17 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/audio/audio_output.h"
 
 struct Mix_Chunk;
+struct SDL_AudioCVT;
 
 namespace eng {
 class Log;
+class MappedSamples;
 }
 
 namespace eng::sdl {
@@ -44,11 +49,17 @@ class SdlAudio final : public AudioOutput {
   void setVolume(Voice voice, float volume01) override;
   bool isPlaying(Voice voice) const override;
   double position(Voice voice) const override;
+  void advance(double seconds) override;
   double deviceSeconds() const override {
     return device_.frequency > 0 ? static_cast<double>(framesMixed()) / device_.frequency : -1;
   }
 
   const AudioDeviceFormat& device() const { return device_; }
+  // How far ahead of a play head a clip's file is brought in, and how much
+  // of what was played stays: the game's thread may stall this long before
+  // the mixer reaches a page it did not bring in.
+  static constexpr double kSecondsReadAhead = 2.0;
+  static constexpr double kPlayedSecondsKept = 0.25;
   // Frames the mixer has produced so far (the device's clock).
   std::uint64_t framesMixed() const { return framesMixed_.load(std::memory_order_relaxed); }
 
@@ -56,10 +67,13 @@ class SdlAudio final : public AudioOutput {
   struct ChunkDeleter {
     void operator()(Mix_Chunk* chunk) const;
   };
-  // The chunk of a clip and the samples it points into: the clip's own when
-  // they are in the device's format, else `pcm`, converted once.
+  // The chunk of a clip and the samples it points into: its file's pages
+  // (`mapped`), or the samples held (`held`) when they are in the device's
+  // format, else `pcm`, converted once.
   struct CachedClip {
-    AudioClipPtr clip;  // keeps the cache key and its samples alive
+    AudioClipPtr clip;  // keeps the cache key alive
+    AudioClipPtr held;
+    std::shared_ptr<MappedSamples> mapped;
     std::vector<std::uint8_t> pcm;
     std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk;
   };
@@ -71,6 +85,9 @@ class SdlAudio final : public AudioOutput {
   };
 
   Mix_Chunk* chunkFor(const AudioClipPtr& clip);
+  bool conversionFor(const AudioClip& clip, SDL_AudioCVT& cvt);
+  std::vector<std::size_t> headsOf(const AudioClip* clip) const;
+  void keepResident(MappedSamples& mapped, std::span<const std::size_t> heads) const;
   bool valid(Voice voice) const;
   static void countMixedFrames(void* self, std::uint8_t* stream, int len);
 

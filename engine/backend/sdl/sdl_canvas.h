@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/backend/sdl/font_cache.h"
 #include "engine/backend/sdl/layer_cache.h"
 #include "engine/core/error.h"
 #include "engine/core/math.h"
@@ -134,8 +135,12 @@ class SdlCanvas final : public Canvas {
   // `andDraw`: the survey draws as it lists (a frame drawn whole anyway
   // needs no second pass).
   void beginSurvey(bool andDraw = false);
-  // Starts a frame of the target (see LayerCache::beginFrame).
-  void beginFrame() { layers_.beginFrame(); }
+  // Starts a frame of the target (see LayerCache::beginFrame and
+  // FontCache::beginFrame).
+  void beginFrame() {
+    layers_.beginFrame();
+    fonts_.beginFrame();
+  }
   void beginRedraw();
   void endFrame();
   const std::vector<DrawnItem>& surveyed() const { return surveyed_; }

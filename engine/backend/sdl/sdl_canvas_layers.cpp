@@ -161,7 +161,8 @@ bool SdlCanvas::renderLayer(LayerCache::Layer& layer, Vec2 size, const Affine2& 
 
 // The whole pixels inside the layer's rectangle, if every one of them came
 // out opaque. Read back once per rendering, so a full-screen scene can be
-// shown without blending every frame.
+// shown without blending every frame; read a strip of rows at a time, so a
+// full-screen layer does not leave a screen-sized buffer behind.
 LayerCache::PixelBox SdlCanvas::opaqueBox(Vec2 size, const Affine2& unitsToTexture) {
   const Vec2 a = unitsToTexture.apply(size * -0.5f), b = unitsToTexture.apply(size * 0.5f);
   LayerCache::PixelBox box{static_cast<int>(std::ceil(std::min(a.x, b.x))),
@@ -169,13 +170,16 @@ LayerCache::PixelBox SdlCanvas::opaqueBox(Vec2 size, const Affine2& unitsToTextu
                            static_cast<int>(std::floor(std::max(a.x, b.x))),
                            static_cast<int>(std::floor(std::max(a.y, b.y)))};
   if (box.empty()) return {};
-  const int w = box.x1 - box.x0, h = box.y1 - box.y0;
-  readBack_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-  const SDL_Rect rect{box.x0, box.y0, w, h};
-  if (SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_ARGB8888, readBack_.data(), w * 4) != 0)
-    return {};
-  for (const std::uint32_t pixel : readBack_) {
-    if ((pixel >> 24) != 0xFF) return {};
+  constexpr int kStripPixels = 16 * 1024;  // 64 KiB
+  const int w = box.x1 - box.x0;
+  const int rows = std::clamp(kStripPixels / w, 1, box.y1 - box.y0);
+  readBack_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(rows));
+  for (int y = box.y0; y < box.y1; y += rows) {
+    const int h = std::min(rows, box.y1 - y);
+    const SDL_Rect rect{box.x0, y, w, h};
+    if (SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_ARGB8888, readBack_.data(), w * 4) != 0) return {};
+    const auto strip = std::span(readBack_).first(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    if (std::any_of(strip.begin(), strip.end(), [](std::uint32_t pixel) { return (pixel >> 24) != 0xFF; })) return {};
   }
   return box;
 }
