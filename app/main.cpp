@@ -8,8 +8,10 @@
 #include "app/game_app.h"
 #include "app/progress_reset.h"
 #include "app/termination.h"
+#include "engine/backend/sdl/software_rasteriser.h"
 
 int main(int argc, char** argv) {
+  eng::sdl::limitSoftwareRasteriserThreads();
   app::installTerminationHandler();
   app::AppOptions options;
   if (auto code = app::parseOptions(argc, argv, options)) return *code;

@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -43,11 +45,19 @@ std::string readFile(const std::string& path) {
 }
 
 // The game in a window on `display`, its output to `out` and `err`.
+// `environment`: NAME=value lines to set, or NAME alone to unset.
 pid_t startWindowed(const kit::XDisplay& display, const std::vector<std::string>& args, const std::string& out,
-                    const std::string& err) {
+                    const std::string& err, const std::vector<std::string>& environment = {}) {
   const pid_t game = fork();
   if (game == 0) {
     setenv("DISPLAY", display.name().c_str(), 1);
+    for (const std::string& e : environment) {
+      const auto eq = e.find('=');
+      if (eq == std::string::npos)
+        unsetenv(e.c_str());
+      else
+        setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
     // Under AddressSanitizer: the desktop's own libraries (D-Bus, behind SDL's
     // screen-saver switch) keep allocations to the end, which the leak check
     // would count against the game; the headless suites check our own leaks.
@@ -151,6 +161,46 @@ TEST(Window, IsNotMadeSmallerThanThePortraitMinimum) {
   };
   EXPECT_EQ(number("Width: "), 360) << info;
   EXPECT_EQ(number("Height: "), 640) << info;
+}
+
+// The names of the threads of `pid` that Mesa's software rasteriser runs.
+int rasteriserThreads(pid_t pid) {
+  int count = 0;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks))
+    if (readFile((task.path() / "comm").string()).rfind("llvmpipe-", 0) == 0) ++count;
+  return count;
+}
+
+// Mesa's software rasteriser (where there is no GPU) would wake a worker per
+// core for every frame; the game asks for two, unless the player set a count.
+TEST(Window, AsksTheSoftwareRasteriserForTwoWorkersUnlessThePlayerChoseACount) {
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+  kit::XDisplay display;
+  if (!display.start()) GTEST_SKIP() << "no Xvfb here";
+  struct Case {
+    std::string environment;
+    int expected;
+  };
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  if (cores < 3) GTEST_SKIP() << "too few cores to tell two workers from one per core";
+  for (const Case& c : {Case{"LP_NUM_THREADS", 2}, Case{"LP_NUM_THREADS=3", 3}}) {
+    SCOPED_TRACE(c.environment);
+    TempFolder dir;
+    const std::string out = (dir.path() / "out.txt").string(), err = (dir.path() / "err.txt").string();
+    const pid_t game = startWindowed(display, {"--quiet", "--save-dir", (dir.path() / "save").string()}, out, err,
+                                     {c.environment, "GALLIUM_DRIVER=llvmpipe"});
+    ASSERT_GT(game, 0);
+    const std::string window = waitForWindow(display);
+    ASSERT_FALSE(window.empty()) << "the window never showed";
+    const int threads = rasteriserThreads(game);
+    onDisplay(display.name(), "xdotool windowclose " + window);
+    bool ended = false;
+    waitForExit(game, ended);
+    EXPECT_TRUE(ended);
+    if (threads == 0) GTEST_SKIP() << "this display is not drawn by Mesa's llvmpipe";
+    EXPECT_EQ(threads, c.expected);
+  }
 }
 
 }  // namespace

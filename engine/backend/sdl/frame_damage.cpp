@@ -63,6 +63,20 @@ std::vector<Rect> coalesce(std::vector<Rect> rects, std::size_t maxRects) {
   return out;
 }
 
+std::vector<std::optional<std::size_t>> coveredFrom(const std::vector<SdlCanvas::DrawnItem>& frame,
+                                                    const std::vector<Rect>& rects) {
+  std::vector<std::optional<std::size_t>> from(rects.size());
+  for (const SdlCanvas::DrawnItem& item : frame) {
+    if (item.covers.empty()) continue;
+    for (std::size_t k = 0; k < rects.size(); ++k) {
+      const Rect& r = rects[k];
+      if (r.x0 >= item.covers.x0 && r.y0 >= item.covers.y0 && r.x1 <= item.covers.x1 && r.y1 <= item.covers.y1)
+        from[k] = item.order;  // the list is in draw order: the last one wins
+    }
+  }
+  return from;
+}
+
 FrameDamage compareFrames(const std::vector<SdlCanvas::DrawnItem>& before,
                           const std::vector<SdlCanvas::DrawnItem>& now, std::size_t maxRects) {
   // The draws of the earlier frame by look, in their order, so that a

@@ -9,6 +9,7 @@
 // damage is then covered by the same draws in the same order), so a change
 // of order asks for a full redraw.
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "engine/backend/sdl/sdl_canvas.h"
@@ -28,6 +29,12 @@ inline constexpr std::size_t kMaxDamageRects = 8;
 
 FrameDamage compareFrames(const std::vector<SdlCanvas::DrawnItem>& before,
                           const std::vector<SdlCanvas::DrawnItem>& now, std::size_t maxRects = kMaxDamageRects);
+
+// For each rectangle, the order of the last draw that replaces all of its
+// pixels (an opaque layer): nothing drawn before that one there, the
+// backdrop included, can show through it. None where no draw does.
+std::vector<std::optional<std::size_t>> coveredFrom(const std::vector<SdlCanvas::DrawnItem>& frame,
+                                                    const std::vector<FrameDamage::Rect>& rects);
 
 // Merges overlapping rectangles, then the pairs whose union adds the least
 // area, until at most `maxRects` remain.

@@ -185,9 +185,20 @@ void FramePainter::redrawDamage(eng::World& world, const Viewport& v, int target
       r = {std::max(r.x0, whole.x0), std::max(r.y0, whole.y0), std::min(r.x1, whole.x1), std::min(r.y1, whole.y1)};
       return r.empty();
     });
-    for (const SdlCanvas::PixelRect& r : damage.rects) paintBackdrop(v, targetWidth, targetHeight, &r);
+    // Where an opaque layer (the background, say) covers a rectangle whole,
+    // what lies under it there is not drawn again: not the backdrop, not
+    // the draws before it.
+    const std::vector<std::optional<std::size_t>> covered = coveredFrom(previous_, damage.rects);
+    std::vector<std::size_t> shownFrom(damage.rects.size(), 0);
+    for (std::size_t k = 0; k < damage.rects.size(); ++k) {
+      if (covered[k]) {
+        shownFrom[k] = *covered[k];
+      } else {
+        paintBackdrop(v, targetWidth, targetHeight, &damage.rects[k]);
+      }
+    }
     if (!damage.rects.empty()) {
-      canvas_->setDamage(damage.rects);
+      canvas_->setDamage(damage.rects, std::move(shownFrom));
       walk(world, v);
       canvas_->setDamage({});
     }

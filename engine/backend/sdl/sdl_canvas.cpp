@@ -203,12 +203,21 @@ void SdlCanvas::beginSurvey(bool andDraw) {
   surveyDraws_ = andDraw;
   surveyed_.clear();
   surveyedLayers_.clear();
+  drawOrder_ = 0;
 }
 
 void SdlCanvas::beginRedraw() {
   flush();
   pass_ = Pass::Redraw;
   redrawnLayers_ = 0;
+  drawOrder_ = 0;
+}
+
+void SdlCanvas::setDamage(std::vector<PixelRect> rects, std::vector<std::size_t> shownFrom) {
+  flush();
+  damage_ = std::move(rects);
+  damageShownFrom_ = std::move(shownFrom);
+  damageShownFrom_.resize(damage_.size(), 0);
 }
 
 void SdlCanvas::endFrame() {
@@ -216,16 +225,21 @@ void SdlCanvas::endFrame() {
   pass_ = Pass::Plain;
 }
 
-void SdlCanvas::survey(const Mesh& mesh, std::uint64_t content) {
+void SdlCanvas::survey(const Mesh& mesh, std::uint64_t content, std::size_t order) {
   DrawnItem item;
+  item.order = order;
   if (!boundsOf(mesh.vertices, item.bounds.x0, item.bounds.y0, item.bounds.x1, item.bounds.y1)) return;
+  if (nextCovers_) item.covers = *nextCovers_;
   LookHash look;
   look.add(content);
   if (state_.clip) {
     const PixelRect& c = *state_.clip;
     look.add(c.x0).add(c.y0).add(c.x1).add(c.y1);
-    item.bounds = {std::max(item.bounds.x0, c.x0), std::max(item.bounds.y0, c.y0), std::min(item.bounds.x1, c.x1),
-                   std::min(item.bounds.y1, c.y1)};
+    const auto cut = [&c](const PixelRect& r) {
+      return PixelRect{std::max(r.x0, c.x0), std::max(r.y0, c.y0), std::min(r.x1, c.x1), std::min(r.y1, c.y1)};
+    };
+    item.bounds = cut(item.bounds);
+    item.covers = cut(item.covers);
     if (item.bounds.empty()) return;
   } else {
     look.add(-1);
@@ -242,21 +256,24 @@ void SdlCanvas::survey(const Mesh& mesh, std::uint64_t content) {
 
 void SdlCanvas::submit(const Mesh& mesh, SDL_Texture* texture, std::uint64_t content) {
   if (!renderer_ || clippedAway() || mesh.empty()) return;
+  const std::size_t order = drawOrder_;
+  if (pass_ != Pass::Plain && !inLayer_) ++drawOrder_;
   if (pass_ == Pass::Survey && !inLayer_) {
-    survey(mesh, texture != nullptr ? content : 0);
+    survey(mesh, texture != nullptr ? content : 0, order);
     if (!surveyDraws_) return;
   }
   if (texture != nullptr) {
     flush();
     vertices_.clear();
     for (const MeshVertex& v : mesh.vertices) vertices_.push_back(sdlVertex(v));
-    draw(texture, vertices_, mesh.indices, state_.clip);
+    draw(texture, vertices_, mesh.indices, state_.clip, order);
     return;
   }
   // Shapes go out together until the clip changes, a texture is drawn
   // or the picture ends: a software rasteriser pays for every call.
   if (!batchIndices_.empty() && batchClip_ != state_.clip) flush();
   batchClip_ = state_.clip;
+  batchLastOrder_ = order;
   const int offset = static_cast<int>(batchVertices_.size());
   for (const MeshVertex& v : mesh.vertices) batchVertices_.push_back(sdlVertex(v));
   for (const int i : mesh.indices) batchIndices_.push_back(i + offset);
@@ -265,13 +282,14 @@ void SdlCanvas::submit(const Mesh& mesh, SDL_Texture* texture, std::uint64_t con
 
 void SdlCanvas::flush() {
   if (batchIndices_.empty()) return;
-  draw(nullptr, batchVertices_, batchIndices_, batchClip_);
+  draw(nullptr, batchVertices_, batchIndices_, batchClip_, batchLastOrder_);
   batchVertices_.clear();
   batchIndices_.clear();
 }
 
 void SdlCanvas::draw(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
-                     const std::vector<int>& indices, const std::optional<PixelRect>& clip) {
+                     const std::vector<int>& indices, const std::optional<PixelRect>& clip,
+                     std::size_t lastOrder) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   const auto send = [&](const std::optional<PixelRect>& cut) {
     applyClip(cut);
@@ -288,8 +306,10 @@ void SdlCanvas::draw(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertic
   // already shows this draw.
   PixelRect box;
   if (!boundsOf(vertices, box.x0, box.y0, box.x1, box.y1)) return;
-  for (const PixelRect& rect : damage_) {
-    if (!rect.overlaps(box)) continue;
+  for (std::size_t k = 0; k < damage_.size(); ++k) {
+    const PixelRect& rect = damage_[k];
+    // Under a later opaque layer here: nothing of it would show.
+    if (!rect.overlaps(box) || lastOrder < damageShownFrom_[k]) continue;
     PixelRect cut = rect;
     if (clip) {
       cut = {std::max(cut.x0, clip->x0), std::max(cut.y0, clip->y0), std::min(cut.x1, clip->x1),

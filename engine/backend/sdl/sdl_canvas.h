@@ -121,10 +121,15 @@ class SdlCanvas final : public Canvas {
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
   };
   // One thing that reached the target: what it looks like, as a hash of its
-  // vertices, texture content and clip, and the pixels it may touch.
+  // vertices, texture content and clip, the pixels it may touch, and those
+  // it replaces whole whatever was under them (an opaque layer shown texel
+  // for pixel without blending; empty for anything blended). `order`
+  // numbers the frame's draws, listed or not, the same in every pass.
   struct DrawnItem {
     std::uint64_t look = 0;
     PixelRect bounds;
+    PixelRect covers;
+    std::size_t order = 0;
   };
 
   // Surveying: what would be drawn is listed in surveyed() instead of being
@@ -145,8 +150,10 @@ class SdlCanvas final : public Canvas {
   void endFrame();
   const std::vector<DrawnItem>& surveyed() const { return surveyed_; }
   // While set, everything drawn is cut to these rectangles (each draw goes
-  // out once per rectangle it meets); empty: no cut.
-  void setDamage(std::vector<PixelRect> rects) { damage_ = std::move(rects); }
+  // out once per rectangle it meets); empty: no cut. `shownFrom`, one per
+  // rectangle: draws of a lower order are hidden there (see hiddenBelow)
+  // and are not sent to it; none given, every draw is.
+  void setDamage(std::vector<PixelRect> rects, std::vector<std::size_t> shownFrom = {});
 
  private:
   struct State {
@@ -172,9 +179,9 @@ class SdlCanvas final : public Canvas {
   // `content` names what the texture shows (a texture may be reused for
   // something else later), for the survey.
   void submit(const Mesh& mesh, SDL_Texture* texture, std::uint64_t content = 0);
-  void survey(const Mesh& mesh, std::uint64_t content);
+  void survey(const Mesh& mesh, std::uint64_t content, std::size_t order);
   void draw(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
-            const std::optional<PixelRect>& clip);
+            const std::optional<PixelRect>& clip, std::size_t lastOrder);
   void keptLayer(std::string_view key, Vec2 size, const std::function<void(Canvas&)>& paint,
                  bool sprite);
   bool renderLayer(LayerCache::Layer& layer, Vec2 size, const Affine2& linear,
@@ -202,6 +209,13 @@ class SdlCanvas final : public Canvas {
   std::size_t redrawnLayers_ = 0;
   std::vector<DrawnItem> surveyed_;
   std::vector<PixelRect> damage_;
+  std::vector<std::size_t> damageShownFrom_;
+  // The order of the next draw of a survey or redraw, and the highest order
+  // among the shapes waiting in the batch.
+  std::size_t drawOrder_ = 0;
+  std::size_t batchLastOrder_ = 0;
+  // Set by an opaque layer for the one draw that replaces these pixels.
+  std::optional<PixelRect> nextCovers_;
 
   // Reused between shapes so steady drawing does not allocate.
   Tessellator shapes_;

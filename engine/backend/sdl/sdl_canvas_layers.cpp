@@ -228,7 +228,12 @@ void SdlCanvas::drawLayer(const LayerCache::Layer& layer, std::uint64_t content)
     quads_.clear();
     addQuad(x0, y0, x1, y1);
     LayerCache::setBlending(layer.texture, false);
+    // The corner is on a whole pixel, so the quad replaces whole pixels.
+    const auto px = [](float v) { return static_cast<int>(std::lround(v)); };
+    nextCovers_ = PixelRect{px(corners[0].x + x0), px(corners[0].y + y0), px(corners[0].x + x1),
+                            px(corners[0].y + y1)};
     submit(quads_, layer.texture, LookHash().add(content).add(1).value());
+    nextCovers_.reset();
     quads_.clear();
     addQuad(0, 0, w, y0);
     addQuad(0, y1, w, h);
