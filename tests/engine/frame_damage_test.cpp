@@ -15,7 +15,12 @@ using Item = eng::sdl::SdlCanvas::DrawnItem;
 using Rect = FrameDamage::Rect;
 
 // Draws named by their look; each look here sits in its own place.
-Item at(std::uint64_t look, int x, int y, int w = 10, int h = 10) { return {look, {x, y, x + w, y + h}}; }
+Item at(std::uint64_t look, int x, int y, int w = 10, int h = 10) {
+  Item item;
+  item.look = look;
+  item.bounds = {x, y, x + w, y + h};
+  return item;
+}
 
 bool covers(const std::vector<Rect>& rects, const Rect& r) {
   for (int y = r.y0; y < r.y1; ++y)
