@@ -59,7 +59,9 @@ MappedSamples::~MappedSamples() {
 
 void MappedSamples::keepAround(std::span<const std::size_t> heads, std::size_t before, std::size_t ahead) {
   if (base_ == nullptr || count_ == 0) return;
-  std::vector<bool> wanted(resident_.size(), false);
+  // Reused: this runs every frame and must not allocate.
+  std::vector<bool>& wanted = wanted_;
+  wanted.assign(resident_.size(), false);
   const auto want = [&](std::size_t from, std::size_t to) {  // samples [from, to), within the clip
     const std::uint64_t a = offset_ + from * sizeof(std::int16_t);
     const std::uint64_t b = offset_ + to * sizeof(std::int16_t);

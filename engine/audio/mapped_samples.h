@@ -47,6 +47,7 @@ class MappedSamples {
   std::size_t page_ = 4096;
   std::uint64_t offset_ = 0;
   std::vector<bool> resident_;  // per page
+  std::vector<bool> wanted_;    // per page, keepAround()'s scratch
 };
 
 }  // namespace eng
