@@ -167,7 +167,8 @@ TEST(Window, IsNotMadeSmallerThanThePortraitMinimum) {
 int rasteriserThreads(pid_t pid) {
   int count = 0;
   const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  for (const auto& task : std::filesystem::directory_iterator(tasks))
+  std::error_code gone;  // the game may have ended
+  for (const auto& task : std::filesystem::directory_iterator(tasks, gone))
     if (readFile((task.path() / "comm").string()).rfind("llvmpipe-", 0) == 0) ++count;
   return count;
 }
@@ -175,7 +176,6 @@ int rasteriserThreads(pid_t pid) {
 // Mesa's software rasteriser (where there is no GPU) would wake a worker per
 // core for every frame; the game asks for two, unless the player set a count.
 TEST(Window, AsksTheSoftwareRasteriserForTwoWorkersUnlessThePlayerChoseACount) {
-  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
   kit::XDisplay display;
   if (!display.start()) GTEST_SKIP() << "no Xvfb here";
   struct Case {
@@ -188,16 +188,23 @@ TEST(Window, AsksTheSoftwareRasteriserForTwoWorkersUnlessThePlayerChoseACount) {
     SCOPED_TRACE(c.environment);
     TempFolder dir;
     const std::string out = (dir.path() / "out.txt").string(), err = (dir.path() / "err.txt").string();
-    const pid_t game = startWindowed(display, {"--quiet", "--save-dir", (dir.path() / "save").string()}, out, err,
-                                     {c.environment, "GALLIUM_DRIVER=llvmpipe"});
+    // A run that ends by itself: nothing here may close the window while
+    // the game is still starting.
+    const pid_t game = startWindowed(display, {"--quiet", "--seconds", "2", "--save-dir", (dir.path() / "save").string()},
+                                     out, err, {c.environment, "GALLIUM_DRIVER=llvmpipe"});
     ASSERT_GT(game, 0);
-    const std::string window = waitForWindow(display);
-    ASSERT_FALSE(window.empty()) << "the window never showed";
-    const int threads = rasteriserThreads(game);
-    onDisplay(display.name(), "xdotool windowclose " + window);
+    // The workers start with the renderer, a moment after the window shows;
+    // all of them at once.
+    int threads = 0;
+    for (int i = 0; i < 200 && threads == 0 && kill(game, 0) == 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      threads = rasteriserThreads(game);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (threads > 0) threads = rasteriserThreads(game);
     bool ended = false;
-    waitForExit(game, ended);
-    EXPECT_TRUE(ended);
+    const int status = waitForExit(game, ended);
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(err);
     if (threads == 0) GTEST_SKIP() << "this display is not drawn by Mesa's llvmpipe";
     EXPECT_EQ(threads, c.expected);
   }
