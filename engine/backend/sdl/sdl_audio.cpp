@@ -157,19 +157,18 @@ Mix_Chunk* SdlAudio::chunkFor(const AudioClipPtr& clip) {
   return chunk;
 }
 
-// The sample each voice playing `clip` has reached, by the device's clock.
-std::vector<std::size_t> SdlAudio::headsOf(const AudioClip* clip) const {
-  std::vector<std::size_t> heads;
+// By the device's clock.
+void SdlAudio::findHeads(const AudioClip* clip) {
+  heads_.clear();
   const std::size_t channels = static_cast<std::size_t>(std::max(1, clip->channels));
   const std::uint64_t frames = clip->sampleCount() / channels;
-  if (frames == 0) return heads;
+  if (frames == 0) return;
   for (std::size_t v = 0; v < voices_.size(); ++v) {
     const VoiceState& state = voices_[v];
     if (!state.alive || state.clip.get() != clip || Mix_Playing(static_cast<int>(v)) == 0) continue;
     const std::uint64_t elapsed = framesMixed() - state.startFrame;
-    heads.push_back(static_cast<std::size_t>((state.loop ? elapsed % frames : std::min(elapsed, frames)) * channels));
+    heads_.push_back(static_cast<std::size_t>((state.loop ? elapsed % frames : std::min(elapsed, frames)) * channels));
   }
-  return heads;
 }
 
 void SdlAudio::keepResident(MappedSamples& mapped, std::span<const std::size_t> heads) const {
@@ -182,8 +181,11 @@ void SdlAudio::advance(double seconds) {
   (void)seconds;  // the device keeps its own clock
   // What the mixer plays from a file is brought in well ahead of it, on this
   // thread; what it has played is given back.
-  for (auto& [key, cached] : chunks_)
-    if (cached.mapped) keepResident(*cached.mapped, headsOf(key));
+  for (auto& [key, cached] : chunks_) {
+    if (!cached.mapped) continue;
+    findHeads(key);
+    keepResident(*cached.mapped, heads_);
+  }
 }
 
 void SdlAudio::play(Voice voice, AudioClipPtr clip, bool loop) {
@@ -198,9 +200,9 @@ void SdlAudio::play(Voice voice, AudioClipPtr clip, bool loop) {
   if (const auto it = chunks_.find(state.clip.get()); it != chunks_.end() && it->second.mapped) {
     // Its first seconds in before the mixer starts on them, the other
     // voices' pages kept.
-    std::vector<std::size_t> heads = headsOf(state.clip.get());
-    heads.push_back(0);
-    keepResident(*it->second.mapped, heads);
+    findHeads(state.clip.get());
+    heads_.push_back(0);
+    keepResident(*it->second.mapped, heads_);
   }
   if (Mix_PlayChannel(voice, chunk, loop ? -1 : 0) < 0)
     log_.errorOnce("sdl-audio-play", mixError("SdlAudio: playing clip \"" + state.clip->name + "\" (Mix_PlayChannel)"));

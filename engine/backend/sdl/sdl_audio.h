@@ -86,7 +86,8 @@ class SdlAudio final : public AudioOutput {
 
   Mix_Chunk* chunkFor(const AudioClipPtr& clip);
   bool conversionFor(const AudioClip& clip, SDL_AudioCVT& cvt);
-  std::vector<std::size_t> headsOf(const AudioClip* clip) const;
+  // Fills heads_ with the sample each voice playing `clip` has reached.
+  void findHeads(const AudioClip* clip);
   void keepResident(MappedSamples& mapped, std::span<const std::size_t> heads) const;
   bool valid(Voice voice) const;
   static void countMixedFrames(void* self, std::uint8_t* stream, int len);
@@ -97,6 +98,7 @@ class SdlAudio final : public AudioOutput {
   std::atomic<std::uint64_t> framesMixed_{0};
   std::vector<VoiceState> voices_;
   std::map<const AudioClip*, CachedClip> chunks_;
+  std::vector<std::size_t> heads_;  // reused every frame by advance()
 };
 
 // Opens the default audio device. Null when there is none or it cannot be
