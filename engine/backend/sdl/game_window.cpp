@@ -56,7 +56,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const eng::PictureLibrary& pictures
     error = std::string("SDL window: ") + SDL_GetError();
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(w->window_.get(), kMinWidth, kMinHeight);
+  w->keepMinimumSize();
   w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
   if (!w->renderer_) {
     log.info(std::string("No accelerated renderer (") + SDL_GetError() + "); drawing in software.");
@@ -93,7 +93,13 @@ GameWindow::~GameWindow() {
 // (SDL rewrites the hints when it places the window), and without a window
 // manager nothing holds it: so it is set again once the window shows, and a
 // window made smaller still is given the minimum back.
+//
+// In a browser the page is the window: it has the size the player's screen
+// gives it (a phone in landscape is less than 640 CSS pixels tall), and a
+// canvas made larger than its box is shown squashed. The frame letterboxes
+// into whatever the page has.
 void GameWindow::keepMinimumSize() {
+  if (eng::browser::kInBrowser) return;
   SDL_SetWindowMinimumSize(window_.get(), kMinWidth, kMinHeight);
   int w = 0, h = 0;
   SDL_GetWindowSize(window_.get(), &w, &h);
