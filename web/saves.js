@@ -19,6 +19,8 @@
 // For the page and its tests: Module.swingSaveOwner (true: this tab writes
 // the save), Module.swingStorage ('ok' or the reason it is unavailable),
 // Module.swingSavesCopied (copies made), Module.swingSaves.flush().
+// A hidden page is flushed here; a pause of the game while hidden listens to
+// the same visibilitychange event.
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   var kLock = 'swingmeter-save';
@@ -116,6 +118,7 @@ Module['swingSaves'] = (function () {
   var lastStart = -Infinity;
   var changes = 0;        // commits the game reported
   var copiedChanges = 0;  // of which the last copy holds
+  var waiting = [];       // flush()es waiting for their copy: [changes, resolve]
 
   function writes() { return Module['swingSaveOwner'] !== false && Module['swingStorage'] === 'ok'; }
 
@@ -126,7 +129,11 @@ Module['swingSaves'] = (function () {
       again = true;
       return;
     }
-    if (changes === copiedChanges) return;  // nothing new: IndexedDB is left alone
+    if (changes === copiedChanges) {  // nothing new: IndexedDB is left alone
+      waiting.forEach(function (w) { w[1](true); });
+      waiting = [];
+      return;
+    }
     var upTo = changes;
     copying = true;
     lastStart = performance.now();
@@ -138,6 +145,11 @@ Module['swingSaves'] = (function () {
         copiedChanges = upTo;
         Module['swingSavesCopied'] = (Module['swingSavesCopied'] || 0) + 1;
       }
+      waiting = waiting.filter(function (w) {
+        if (copiedChanges < w[0] && !err) return true;
+        w[1](!err);
+        return false;
+      });
       if (again) {
         again = false;
         copy();
@@ -153,10 +165,17 @@ Module['swingSaves'] = (function () {
     timer = setTimeout(copy, wait);
   }
 
-  // Now: the page is being hidden or closed.
+  // Now: the page is being hidden or closed. The promise says when every
+  // commit so far is in IndexedDB (true), or that the copy failed (false).
   function flush() {
     if (timer !== null) clearTimeout(timer);
+    timer = null;
+    var done = typeof Promise === 'function' ? new Promise(function (resolve) {
+      if (!writes()) resolve(false);
+      else waiting.push([changes, resolve]);
+    }) : undefined;
     copy();
+    return done;
   }
 
   if (typeof window !== 'undefined') {
@@ -165,5 +184,5 @@ Module['swingSaves'] = (function () {
       if (document.visibilityState === 'hidden') flush();
     });
   }
-  return {'changed': changed, 'flush': flush, 'busy': function () { return copying || timer !== null; }};
+  return {'changed': changed, 'flush': flush};
 })();
