@@ -13,10 +13,24 @@ const RELEASE = /*RELEASE_ID*/'';
 const OFFLINE_FILES = /*OFFLINE_FILES*/[];
 const KEPT = 'swingmeter-' + RELEASE;
 
+// A response as it is kept: its body as the page reads it (decoded), without
+// the headers that described it on the wire; a kept copy served with the
+// compressed length would stall the page's read of the body.
+async function keepable(response) {
+  const headers = new Headers(response.headers);
+  headers.delete('Content-Encoding');
+  headers.delete('Content-Length');
+  return new Response(await response.blob(), {status: response.status, statusText: response.statusText, headers});
+}
+
 self.addEventListener('install', (event) => {
-  // cache: 'reload' would download again what the browser already has;
-  // the hashed files are immutable, so its HTTP cache is right.
-  event.waitUntil(caches.open(KEPT).then((cache) => cache.addAll(OFFLINE_FILES)).then(() => self.skipWaiting()));
+  // The default cache mode: the hashed files are immutable, so what the
+  // browser's own cache holds from the first visit is right and not fetched again.
+  event.waitUntil(caches.open(KEPT).then((cache) => Promise.all(OFFLINE_FILES.map(async (name) => {
+    const response = await fetch(name);
+    if (!response.ok) throw new Error(name + ': HTTP ' + response.status);
+    await cache.put(name, await keepable(response));
+  }))).then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
@@ -29,7 +43,7 @@ async function page(request) {
   const cache = await caches.open(KEPT);
   try {
     const fresh = await fetch(request);
-    if (fresh.ok) await cache.put('./', fresh.clone());
+    if (fresh.ok) await cache.put('./', await keepable(fresh.clone()));
     return fresh;
   } catch (offline) {
     const kept = await cache.match('./');
@@ -46,7 +60,7 @@ async function file(request) {
 
 async function fetchAndKeep(request) {
   const fresh = await fetch(request);
-  if (fresh.ok) await (await caches.open(KEPT)).put(request, fresh.clone());
+  if (fresh.ok) await (await caches.open(KEPT)).put(request, await keepable(fresh.clone()));
   return fresh;
 }
 
