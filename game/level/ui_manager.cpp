@@ -141,8 +141,11 @@ void UiManager::winCheck() {
     particlewinbool = true;
     playCue(*this, &SoundManager::OnLevelWin);
     if (meter != nullptr && meter->Particles1) world().destroy(meter->Particles1.get());
+    // One win sequence per win, started with its celebration: one started
+    // on every frame the bar reads full would leave later ones pending
+    // after the credit, to credit the next level if the panel closed early.
+    startSequence(WinWaiter());
   }
-  startSequence(WinWaiter());
 }
 
 eng::Image* UiManager::imageOf(const eng::Ref<eng::GameObject>& object) const {
