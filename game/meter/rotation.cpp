@@ -49,9 +49,15 @@ void Rotation::start() { firstFrame_ = world().frameCount(); }
 
 void Rotation::update() {
   if (!StopArrov) {
+    // Turns back on the frame it reaches an end or has passed it: a step
+    // that does not land on an end exactly (1.7, say) would otherwise carry
+    // the arrow round the whole gauge. Read as a signed position, 302..360
+    // being -58..0; the far side of the gauge, where it never goes, is split
+    // between the two ends.
     const float r = roundedAngle();
-    if (r == kSwingStart) Clockwise = true;
-    if (r == kSwingEnd) Clockwise = false;
+    const float at = r > 180 ? r - 360 : r;
+    if (at >= kSwingStart) Clockwise = true;
+    if (at <= kSwingEnd - 360) Clockwise = false;
     // Per frame, not per second: the swing's pace is tied to the frame rate.
     gameObject().rotate(Clockwise ? -Speed : Speed);
   }

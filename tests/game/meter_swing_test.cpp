@@ -97,6 +97,38 @@ TEST_F(Meter, SwingsBetweenBothEndsForSeveralPeriods) {
     EXPECT_EQ(turns[i], i % 2 == 0 ? -58 : 57) << "turn " << i << " happened away from an end";
 }
 
+// Any speed the arrow takes (the scene's, the class default, anything in the
+// field's range) swings it between the two ends: it turns back on the frame
+// it reaches or passes an end, never more than one step beyond it, and so
+// never sweeps the gauge's far side.
+TEST_F(Meter, EverySpeedInRangeTurnsBackAtBothEnds) {
+  for (const float speed : {0.05f, 0.3f, 1.0f, 1.7f, 1.796875f, 2.5f, 7.0f, 16.0f, 45.0f}) {
+    SCOPED_TRACE(speed);
+    enter();
+    meter().Speed = speed;
+    const int beyond = static_cast<int>(std::ceil(speed)) + 1;  // one step, and the rounding
+    int last = SignedRounded(arrow().angle());
+    int direction = -1, turns = 0, lowest = 0, highest = 0;
+    const int frames = static_cast<int>(3 * 2 * 116 / speed) + 10;  // three periods
+    for (int f = 0; f < frames; ++f) {
+      h.frames(1);
+      const int now = SignedRounded(arrow().angle());
+      ASSERT_TRUE(now >= -58 - beyond && now <= 57 + beyond) << "frame " << f << ": the arrow left the swing at " << now;
+      const int step = now > last ? 1 : (now < last ? -1 : 0);
+      if (step != 0 && step != direction) {
+        ++turns;
+        direction = step;
+      }
+      lowest = std::min(lowest, now);
+      highest = std::max(highest, now);
+      last = now;
+    }
+    EXPECT_LE(lowest, -58);
+    EXPECT_GE(highest, 57);
+    EXPECT_GE(turns, 5);
+  }
+}
+
 // A swing speed the arrow cannot work with (it would stand still, or run the
 // wrong way and never reach its turn) is a content fault: reported with its
 // file, object and field, and the arrow swings at its own default.
