@@ -24,13 +24,13 @@ void CoinMover::declareFields(eng::Fields& f) { f.handler("rbDisableWait", [this
 void CoinMover::awake() {
   moveSpeed = static_cast<float>(random().between(kSpeedFirstBound, kSpeedSecondBound));
   target = world().find(kTargetPath);
-  if (!target) log().errorOnce("coin-no-target", "CoinMover: no object at \"UiCanvas/SafeArea/CoinBg/Coin\"");
+  if (!target) log().faultOnce("coin-no-target", "CoinMover: no object at \"UiCanvas/SafeArea/CoinBg/Coin\"");
   const float rx = random().range(-kPushX, kPushX);
   const float ry = random().range(-kPushY, kPushY);
   if (auto* body = gameObject().getComponent<eng::Rigidbody2D>())
     body->addForce({rx * kPushStrength, ry * kPushStrength});
   else
-    log().errorOnce("coin-no-body", "CoinMover: the coin has no Rigidbody2D; it flies at once");
+    log().faultOnce("coin-no-body", "CoinMover: the coin has no Rigidbody2D; it flies at once");
   invoke(&CoinMover::rbDisableWait, "rbDisableWait", random().range(kScatterMin, kScatterMax));
 }
 

@@ -99,7 +99,7 @@ void Rotation::acceptTap() {
   bool ok = false;
   scoreminusvalue = WholeNumber(ui->MeterText->text, ok);
   if (!ok)
-    log().errorOnce("meter-text", "Rotation: the meter text \"" + ui->MeterText->text + "\" is not a whole number");
+    log().faultOnce("meter-text", "Rotation: the meter text \"" + ui->MeterText->text + "\" is not a whole number");
   Scoreminus = static_cast<float>(scoreminusvalue);
 }
 
@@ -187,7 +187,7 @@ bool Rotation::doubleScoreRunning() const {
 
 UiManager* Rotation::level() const {
   UiManager* ui = findLive<UiManager>();
-  if (ui == nullptr) log().errorOnce("meter-no-level", "Rotation: no live UiManager in the scene");
+  if (ui == nullptr) log().faultOnce("meter-no-level", "Rotation: no live UiManager in the scene");
   return ui;
 }
 

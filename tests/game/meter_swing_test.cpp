@@ -8,12 +8,14 @@
 #include <fstream>
 #include <iterator>
 #include <cmath>
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/backend/headless/recording_audio.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/ui/image.h"
 #include "engine/prefs/pref_store.h"
 #include "game/common/first_start.h"
@@ -131,7 +133,8 @@ TEST_F(Meter, EverySpeedInRangeTurnsBackAtBothEnds) {
 
 // A swing speed the arrow cannot work with (it would stand still, or run the
 // wrong way and never reach its turn) is a content fault: reported with its
-// file, object and field, and the arrow swings at its own default.
+// file, object and field, and the arrow swings at its own default; a build
+// that checks invariants stops there instead, saying the same.
 TEST(MeterContent, ASpeedOutOfRangeIsReportedAndTheGameRunsOnItsDefault) {
   for (const char* speed : {"0", "-1.5", "1e-30", "1e9"}) {
     SCOPED_TRACE(speed);
@@ -152,7 +155,7 @@ TEST(MeterContent, ASpeedOutOfRangeIsReportedAndTheGameRunsOnItsDefault) {
     std::ofstream(gameScene) << text;
     const auto r = kit::runGame({"--headless", "--scene", "1", "--frames", "30", "--content-dir",
                                  (dir.path() / "content").string(), "--save-dir", (dir.path() / "save").string()});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.exitCode, eng::kChecksInvariants ? 128 + SIGABRT : 0) << r.err;
     EXPECT_NE(r.err.find("game.json: MeterCanvas/Arrow: Rotation.Speed: out of range: expected a number from "
                          "0.05 to 45"),
               std::string::npos)
