@@ -31,6 +31,12 @@ std::atomic<int> audioSetUpsSeen{0};
 }  // namespace
 
 extern "C" {
+// Under AddressSanitizer: the desktop's libraries behind a window (D-Bus,
+// the GL driver, SDL's audio set-up) keep allocations to the end, which the
+// leak check would count against this suite; the headless suites check the
+// game's own leaks.
+const char* __asan_default_options() { return "detect_leaks=0"; }
+
 int __real_SDL_InitSubSystem(Uint32 flags);
 void __real_SDL_QuitSubSystem(Uint32 flags);
 
