@@ -13,7 +13,7 @@
 //
 // The world itself is the tree, the behaviours' lifecycle and deferred
 // destruction; pointer routing, audio and animation are systems in their
-// phases (engine/content/standard_phases.h adds the engine's own).
+// phases (engine/scene_loading/standard_phases.h adds the engine's own).
 //
 // Objects created or destroyed during a walk never disturb it: new
 // behaviours join the next frame's walk; destruction is marked at once (from

@@ -13,7 +13,7 @@
 #include "engine/backend/headless/recording_audio.h"
 #include "engine/backend/headless/recording_haptics.h"
 #include "engine/core/world.h"
-#include "engine/content/standard_phases.h"
+#include "engine/scene_loading/standard_phases.h"
 #include "engine/platform/device.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"

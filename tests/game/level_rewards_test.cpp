@@ -12,7 +12,7 @@
 
 #include "engine/backend/headless/headless_device.h"
 #include "engine/backend/headless/recording_audio.h"
-#include "engine/content/resources.h"
+#include "engine/scene_loading/resources.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/prefs/pref_store.h"

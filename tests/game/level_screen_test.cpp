@@ -13,7 +13,7 @@
 #include "engine/backend/headless/recording_audio.h"
 #include "engine/core/game_object.h"
 #include "content/art/pictures.h"
-#include "engine/content/resources.h"
+#include "engine/scene_loading/resources.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/render/picture.h"
 #include "engine/ui/button.h"

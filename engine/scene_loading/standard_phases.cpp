@@ -1,4 +1,4 @@
-#include "engine/content/standard_phases.h"
+#include "engine/scene_loading/standard_phases.h"
 
 #include <memory>
 
