@@ -62,33 +62,46 @@ class Meter : public kit::GameSceneTest {
   }
 };
 
+// What the arrow did over some frames, read as signed rounded angles.
+struct SwingSeen {
+  int lowest = 0, highest = 0;
+  std::vector<int> turns;  // the angle at each change of direction
+  std::string leftTheSwing;  // the first frame beyond the ends and their slack, if any
+};
+
+SwingSeen WatchSwing(kit::GameHarness& h, eng::GameObject& arrow, int frames, int slack) {
+  SwingSeen seen;
+  int last = SignedRounded(arrow.angle());
+  int direction = -1;
+  for (int f = 0; f < frames && seen.leftTheSwing.empty(); ++f) {
+    h.frames(1);
+    const int now = SignedRounded(arrow.angle());
+    if (now < -58 - slack || now > 57 + slack)
+      seen.leftTheSwing = "frame " + std::to_string(f) + ": the arrow left the swing at " + std::to_string(now);
+    const int step = now > last ? 1 : (now < last ? -1 : 0);
+    if (step != 0 && step != direction) {
+      seen.turns.push_back(last);
+      direction = step;
+    }
+    seen.lowest = std::min(seen.lowest, now);
+    seen.highest = std::max(seen.highest, now);
+    last = now;
+  }
+  return seen;
+}
+
 TEST_F(Meter, SwingsBetweenBothEndsForSeveralPeriods) {
   // The scene starts the arrow at 57 (set when it is shown) turning down.
   h.world().loadSceneNow(1);
   EXPECT_EQ(SignedRounded(arrow().angle()), 57);
-  std::vector<int> turns;  // signed rounded angle at each change of direction
-  int last = SignedRounded(arrow().angle());
-  int direction = -1;
-  int lowest = 0, highest = 0;
   const int periods = 10;
-  for (int f = 0; f < periods * 2 * kFps * 2; ++f) {
-    h.frames(1);
-    const int now = SignedRounded(arrow().angle());
-    ASSERT_TRUE(now >= -58 && now <= 57) << "frame " << f << ": the arrow left the swing at " << now;
-    const int step = now > last ? 1 : (now < last ? -1 : 0);
-    if (step != 0 && step != direction) {
-      turns.push_back(last);
-      direction = step;
-    }
-    lowest = std::min(lowest, now);
-    highest = std::max(highest, now);
-    last = now;
-  }
-  EXPECT_EQ(lowest, -58);
-  EXPECT_EQ(highest, 57);
-  ASSERT_GE(turns.size(), static_cast<std::size_t>(2 * periods));
-  for (std::size_t i = 0; i < turns.size(); ++i)
-    EXPECT_EQ(turns[i], i % 2 == 0 ? -58 : 57) << "turn " << i << " happened away from an end";
+  const SwingSeen seen = WatchSwing(h, arrow(), periods * 2 * kFps * 2, 0);
+  ASSERT_EQ(seen.leftTheSwing, "");
+  EXPECT_EQ(seen.lowest, -58);
+  EXPECT_EQ(seen.highest, 57);
+  ASSERT_GE(seen.turns.size(), static_cast<std::size_t>(2 * periods));
+  for (std::size_t i = 0; i < seen.turns.size(); ++i)
+    EXPECT_EQ(seen.turns[i], i % 2 == 0 ? -58 : 57) << "turn " << i << " happened away from an end";
 }
 
 // Any speed the arrow takes (the scene's, the class default, anything in the
@@ -100,26 +113,12 @@ TEST_F(Meter, EverySpeedInRangeTurnsBackAtBothEnds) {
     SCOPED_TRACE(speed);
     enter();
     meter().Speed = speed;
-    const int beyond = static_cast<int>(std::ceil(speed)) + 1;  // one step, and the rounding
-    int last = SignedRounded(arrow().angle());
-    int direction = -1, turns = 0, lowest = 0, highest = 0;
-    const int frames = static_cast<int>(3 * 2 * 116 / speed) + 10;  // three periods
-    for (int f = 0; f < frames; ++f) {
-      h.frames(1);
-      const int now = SignedRounded(arrow().angle());
-      ASSERT_TRUE(now >= -58 - beyond && now <= 57 + beyond) << "frame " << f << ": the arrow left the swing at " << now;
-      const int step = now > last ? 1 : (now < last ? -1 : 0);
-      if (step != 0 && step != direction) {
-        ++turns;
-        direction = step;
-      }
-      lowest = std::min(lowest, now);
-      highest = std::max(highest, now);
-      last = now;
-    }
-    EXPECT_LE(lowest, -58);
-    EXPECT_GE(highest, 57);
-    EXPECT_GE(turns, 5);
+    const int oneStep = static_cast<int>(std::ceil(speed)) + 1;  // and the rounding
+    const SwingSeen seen = WatchSwing(h, arrow(), static_cast<int>(3 * 2 * 116 / speed) + 10, oneStep);
+    EXPECT_EQ(seen.leftTheSwing, "");
+    EXPECT_LE(seen.lowest, -58);
+    EXPECT_GE(seen.highest, 57);
+    EXPECT_GE(seen.turns.size(), 5u);
   }
 }
 
