@@ -6,9 +6,9 @@
 #include "engine/backend/headless/headless_device.h"
 #include "engine/backend/headless/recording_audio.h"
 #include "engine/backend/headless/recording_haptics.h"
-#include "engine/content/component_registry.h"
-#include "engine/content/content_library.h"
-#include "engine/content/standard_phases.h"
+#include "engine/scene_loading/component_registry.h"
+#include "engine/scene_loading/content_library.h"
+#include "engine/scene_loading/standard_phases.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
@@ -23,6 +23,7 @@ void readContent(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   eng::Log log;
   log.setSink(nullptr);
+  log.setFaultsStop(false);  // any input: what the reader reports, not where a debug build would stop
   eng::PrefStore prefs(log);  // in memory: never opened on a folder
   eng::HeadlessDevice device(log);
   eng::RecordingAudio audio;

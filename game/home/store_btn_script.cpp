@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/content/resources.h"
+#include "engine/scene_loading/resources.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -15,7 +15,7 @@
 #include "game/home/home_manager.h"
 #include "game/home/store_item_looks.h"
 #include "game/home/store_manager.h"
-#include "game/level/cues.h"
+#include "game/services/sound_cue.h"
 
 namespace game {
 
@@ -121,7 +121,7 @@ void StoreBtnScript::showNotice(std::string_view resource) const {
     if (eng::GameObject* parent = world().find(kNoticeParent))
       notice->setParent(parent, true);
     else
-      log().errorOnce("store-notice-parent", std::string("StoreBtnScript: the scene has no \"") + kNoticeParent +
+      log().faultOnce("store-notice-parent", std::string("StoreBtnScript: the scene has no \"") + kNoticeParent +
                                                  "\"; the notice stays at the roots");
     world().destroy(notice, kNoticeLife);
   }

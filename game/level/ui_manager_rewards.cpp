@@ -3,7 +3,7 @@
 // callback that pays every pending reward, and the coin burst.
 #include <string>
 
-#include "engine/content/resources.h"
+#include "engine/scene_loading/resources.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/device.h"
@@ -12,7 +12,7 @@
 #include "game/common/pref_keys.h"
 #include "game/common/store_reward_step.h"
 #include "game/level/ad_double_score_timer.h"
-#include "game/level/cues.h"
+#include "game/services/sound_cue.h"
 #include "game/level/level_ads.h"
 #include "game/level/ui_manager.h"
 
@@ -69,7 +69,7 @@ void UiManager::showNotice(std::string_view resource, std::string_view parentPat
   if (eng::GameObject* parent = world().find(parentPath))
     notice->setParent(parent);
   else
-    log().errorOnce("ui-no-notice-parent-" + std::string(parentPath),
+    log().faultOnce("ui-no-notice-parent-" + std::string(parentPath),
                     "UiManager: no object \"" + std::string(parentPath) + "\" for the notice " + std::string(resource));
   if (localAt) notice->setLocalPosition(*localAt);
   world().destroy(notice, kNoticeSeconds);
@@ -138,7 +138,7 @@ eng::Sequence UiManager::giftwaiter() {
   co_await wait(kBurstDelay);
   if (!claim) {
     eng::GameObject* layer = world().find(kCharacterCanvas);
-    if (layer == nullptr) log().errorOnce("ui-no-coin-layer", "UiManager: no CharacterCanvas for the coin burst");
+    if (layer == nullptr) log().faultOnce("ui-no-coin-layer", "UiManager: no CharacterCanvas for the coin burst");
     for (int i = 0; i < kBurstCoins; ++i) {
       eng::GameObject* coin = resources().spawn("coin");
       if (coin == nullptr) break;  // the loader has said it is missing; the reward is paid all the same

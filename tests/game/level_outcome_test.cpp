@@ -18,7 +18,7 @@
 #include "game/common/pref_keys.h"
 #include "game/level/ui_manager.h"
 #include "game/meter/rotation.h"
-#include "tests/kit/game_harness.h"
+#include "tests/kit/game_scene_fixture.h"
 
 namespace {
 
@@ -29,16 +29,9 @@ constexpr const char* kContinue = "LevelComplateCanvas/LevelComplate/Panel/Conti
 constexpr const char* kRetry = "LevelFailedCanvas/LevelFailed/Panel/RetryBtn";
 constexpr const char* kLoseHome = "LevelFailedCanvas/LevelFailed/Panel/HomeBtn";
 
-class LevelOutcome : public ::testing::Test {
+class LevelOutcome : public kit::GameSceneTest {
  protected:
   void SetUp() override { game::runFirstStartStep(h.prefs()); }
-  void enter(const std::function<void(eng::PrefStore&)>& before = {}) {
-    if (before) before(h.prefs());
-    h.world().loadSceneNow(1);
-    h.frames(1);
-  }
-  game::UiManager& ui() { return *h.live<game::UiManager>(); }
-  game::Rotation& meter() { return *h.live<game::Rotation>(); }
   bool enabled(const eng::Ref<eng::GameObject>& o) { return o->getComponent<eng::Button>()->interactable; }
   float fillOf(const eng::Ref<eng::GameObject>& o) { return o->getComponent<eng::Image>()->fillAmount(); }
   int clipStarts(const std::string& clip) { return h.clipStarts(clip); }
@@ -64,8 +57,6 @@ class LevelOutcome : public ::testing::Test {
     h.frames(kFps);
     ASSERT_TRUE(ui().LevelFailed->activeSelf());
   }
-
-  kit::GameHarness h;  // on the home scene until a test enters the game
 };
 
 TEST_F(LevelOutcome, AFullBarCreditsExactlyOneLevelHoweverLongItStaysFull) {
@@ -85,6 +76,27 @@ TEST_F(LevelOutcome, AFullBarCreditsExactlyOneLevelHoweverLongItStaysFull) {
   EXPECT_EQ(h.prefs().getInt(keys::CharacterLevel), 8);
   EXPECT_TRUE(ui().WinBool);
   EXPECT_EQ(clipStarts("LevelWin"), 1) << "one celebration";
+}
+
+// One win, one credit, whenever the win panel closes: a 5X reward that lands
+// while the panel still counts (a video started during the celebration and
+// watched to its end behind it) closes the panel early, and nothing of that
+// win is left to credit the next level too.
+TEST_F(LevelOutcome, AWinPanelClosedWhileItCountsLeavesNoSecondCredit) {
+  enter([](eng::PrefStore& p) { p.setInt(keys::Level, 5); });
+  h.prefs().setFloat(keys::FillLevelUi, 1);
+  h.frames(2 * kFps);
+  EXPECT_EQ(ui().runningSequences(), 1u) << "one win sequence while the bar reads full";
+  h.frames(kCreditFrames - 2 * kFps + 1);
+  ASSERT_TRUE(ui().LevelComplate->activeSelf());
+  ASSERT_EQ(h.prefs().getInt(keys::Level), 6);
+  ui().OnContinueBtnX();  // what the 5X reward does with an open panel
+  h.frames(3 * kFps);
+  EXPECT_EQ(h.prefs().getInt(keys::Level), 6);
+  EXPECT_EQ(h.prefs().getInt(keys::levelKey(7)), 0);
+  EXPECT_FALSE(ui().LevelComplate->activeSelf());
+  EXPECT_TRUE(ui().UiCanvas->activeSelf());
+  EXPECT_EQ(clipStarts("LevelWin"), 1);
 }
 
 // A save can hold any value (a script's set-pref, a hand edit): a count at

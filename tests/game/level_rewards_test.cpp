@@ -12,7 +12,7 @@
 
 #include "engine/backend/headless/headless_device.h"
 #include "engine/backend/headless/recording_audio.h"
-#include "engine/content/resources.h"
+#include "engine/scene_loading/resources.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/prefs/pref_store.h"
@@ -25,7 +25,7 @@
 #include "game/level/coin_mover.h"
 #include "game/level/ui_manager.h"
 #include "game/meter/rotation.h"
-#include "tests/kit/game_harness.h"
+#include "tests/kit/game_scene_fixture.h"
 
 #include <adsdk/sdk.h>
 
@@ -43,7 +43,7 @@ constexpr const char* kContinue = "LevelComplateCanvas/LevelComplate/Panel/Conti
 constexpr const char* kDoubleBtn = "UiCanvas/SafeArea/UiADBtn";
 constexpr const char* kCounterIcon = "UiCanvas/SafeArea/CoinBg/Coin";
 
-class Rewards : public ::testing::Test {
+class Rewards : public kit::GameSceneTest {
  protected:
   void SetUp() override {
     // The pending flags are class-wide: each test starts with none.
@@ -62,12 +62,6 @@ class Rewards : public ::testing::Test {
     UiManager::isminvideo = false;
     game::StoreBtnScript::isBgVideo = false;
   }
-  void enter() {
-    h.world().loadSceneNow(1);
-    h.frames(1);
-  }
-  UiManager& ui() { return *h.live<UiManager>(); }
-  game::Rotation& meter() { return *h.live<game::Rotation>(); }
   float coins() { return h.prefs().getFloat(keys::Coin); }
   // The ad service's part: the player has watched the video to its end.
   void videoEarned() { UiManager::AfterRewardVideo(h.world()); }
@@ -99,8 +93,6 @@ class Rewards : public ::testing::Test {
   std::string countdown() { return ui().uiText->text; }
   // A frame that takes no game time: the countdown stays where a test put it.
   void stillFrame() { h.world().runFrame({}, 0); }
-
-  GameHarness h;  // on the home scene until a test enters the game
 };
 
 // --- the 5X bonus ----------------------------------------------------------------
@@ -410,16 +402,14 @@ TEST_F(CoinFlight, ACoinScattersUnderPhysicsAndFliesOnlyOnceItsBodyIsGone) {
   EXPECT_EQ(coins(), before) << "the flight never pays";
 }
 
-TEST_F(CoinFlight, ACoinWithinOneStepLandsExactlyOnTheIconsPlace) {
-  struct Case {
-    float iconDepth;
-    bool gone;
-  };
-  for (const Case c : {Case{90, true}, Case{-90, true}, Case{50, false}}) {
-    SCOPED_TRACE(c.iconDepth);
+// A coin is gone in the frame it lands on the counter's icon, wherever the
+// icon lies in depth (that is the scene's layout, not part of the flight).
+TEST_F(CoinFlight, ACoinWithinOneStepOfTheIconLandsAndIsGoneInThatFrame) {
+  for (const float iconDepth : {90.0f, -90.0f, 50.0f, 0.0f}) {
+    SCOPED_TRACE(iconDepth);
     eng::GameObject* icon = h.find(kCounterIcon);
     eng::Vec3 local = icon->localPosition();
-    local.z = c.iconDepth;
+    local.z = iconDepth;
     icon->setLocalPosition(local);
     eng::Ref<eng::GameObject> coin = spawnCoin();
     coin->getComponent<game::CoinMover>()->rbDisableWait();
@@ -427,15 +417,24 @@ TEST_F(CoinFlight, ACoinWithinOneStepLandsExactlyOnTheIconsPlace) {
     const eng::Vec3 target = icon->position();
     coin->setPosition({target.x + 0.1f, target.y - 0.05f, 0});  // closer than one step
     h.frames(1);
-    EXPECT_EQ(!coin, c.gone) << "destroyed in the frame it lands, when the icon is 90 deep";
-    if (coin) {
-      EXPECT_FLOAT_EQ(coin->position().x, target.x);
-      EXPECT_FLOAT_EQ(coin->position().y, target.y);
-      h.frames(kFps);
-      EXPECT_TRUE(coin) << "one that never meets the test stays on the icon";
-      h.world().destroy(coin.get());
-      h.frames(1);
-    }
+    EXPECT_FALSE(coin) << "gone in the frame it lands";
+  }
+}
+
+TEST_F(CoinFlight, EveryCoinOfABurstIsGoneOnArrivalWhereverTheIconLiesInDepth) {
+  for (const float iconDepth : {90.0f, 50.0f, -3.5f}) {
+    SCOPED_TRACE(iconDepth);
+    enter();
+    eng::GameObject* icon = h.find(kCounterIcon);
+    eng::Vec3 local = icon->localPosition();
+    local.z = iconDepth;
+    icon->setLocalPosition(local);
+    UiManager::isShoe5xvideo = true;
+    videoEarned();
+    h.frames(kFps / 2);
+    ASSERT_EQ(flyingCoins().size(), 50u);
+    h.frames(3 * kFps);
+    EXPECT_TRUE(flyingCoins().empty());
   }
 }
 

@@ -17,9 +17,9 @@
 #include "engine/backend/headless/headless_device.h"
 #include "engine/backend/headless/recording_audio.h"
 #include "engine/backend/headless/recording_haptics.h"
-#include "engine/content/component_registry.h"
-#include "engine/content/content_library.h"
-#include "engine/content/standard_phases.h"
+#include "engine/scene_loading/component_registry.h"
+#include "engine/scene_loading/content_library.h"
+#include "engine/scene_loading/standard_phases.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -377,6 +377,7 @@ TEST(CharacterVoice, OnManSoundDrawsOneToNineAndSelectsNineMinusIt) {
 
 TEST(CharacterVoice, TooFewVoicesSkipTheCueWithOneErrorLine) {
   ServicesWorld s;
+  s.log.setFaultsStop(false);  // what a release build does with it
   s.setSwitches(1, 0, 0);
   s.sound().ManSound.resize(2);
   while (s.sound().selectedIndex() < 2) s.sound().OnManSound();
@@ -396,6 +397,7 @@ TEST(Services, ASceneWithoutVibrationStillSoundsItsCues) {
 
 TEST(Services, WithoutAPresetPlayerThePresetIsSkippedAndSaidOnce) {
   ServicesWorld s(true, /*withPresetPlayer=*/false);
+  s.log.setFaultsStop(false);  // what a release build does with it
   s.setSwitches(1, 0, 1);
   s.sound().OnAlert();
   s.sound().OnAlert();

@@ -25,8 +25,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/content/component_registry.h"
-#include "engine/content/resources.h"
+#include "engine/scene_loading/component_registry.h"
+#include "engine/scene_loading/resources.h"
 #include "engine/core/error.h"
 #include "engine/core/scene_source.h"
 #include "engine/core/log.h"
@@ -75,6 +75,10 @@ class ContentLibrary final : public Resources, public SceneSource {
   friend class JsonFields;
   // Logs `problem` once and counts it; hands it back for a caller that fails with it.
   Error report(Error problem);
+  // The same for a value the loader replaces by the behaviour's own (one out
+  // of the range it declares): a fault (Log::fault), which a build that
+  // checks invariants stops at.
+  void reportFault(Error problem);
 
   Log& log_;
   const ComponentRegistry& registry_;
