@@ -150,6 +150,6 @@ test('after a first visit the game starts again without a network', async () => 
     await page.screenshot({path: join(shots, 'offline-reload.png')});
   } finally {
     await context.close();
-    await own.stop().catch(() => {});
+    await own.stop();
   }
 });

@@ -40,10 +40,12 @@ export function startServer(folder = webDir) {
     child.stdout.on('data', (chunk) => {
       const m = String(chunk).match(/http:\/\/127\.0\.0\.1:\d+\//);
       if (m) {
+        let stopped = null;
         resolve({
           url: m[0],
-          stop: () => new Promise((done) => {
+          stop: () => stopped ??= new Promise((done) => {
             child.removeAllListeners('exit');
+            if (child.exitCode !== null || child.signalCode !== null) return done();
             child.on('exit', done);
             child.kill();
           }),
