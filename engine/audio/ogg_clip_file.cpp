@@ -86,6 +86,14 @@ Result<OggClipHeader> readOggClipHeader(const fs::path& path) {
     if (!isPageStart(&tail[at]) || getLittle<std::uint32_t>(&tail[at + 14]) != serial) continue;
     if ((tail[at + 5] & kEndOfStream) == 0)
       return fail("truncated: the stream does not end (its last page is not marked as the end)");
+    // The page's length, from its segment table, must end with the file.
+    const std::size_t tableBytes = tail[at + 26];
+    std::size_t pageBytes = kPageHeaderBytes + tableBytes;
+    for (std::size_t i = 0; i < tableBytes && at + kPageHeaderBytes + i < tailBytes; ++i)
+      pageBytes += tail[at + kPageHeaderBytes + i];
+    if (at + pageBytes != tailBytes)
+      return fail("truncated: its last page says " + std::to_string(pageBytes) + " bytes, the file has " +
+                  std::to_string(tailBytes - at));
     const auto granule = getLittle<std::uint64_t>(&tail[at + 6]);
     if (granule == 0 || granule == ~std::uint64_t{0}) return fail("no length on its last page");
     OggClipHeader header;
