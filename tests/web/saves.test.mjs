@@ -117,9 +117,12 @@ test('copies to IndexedDB follow commits, a few a second at most; a closed tab k
   // At most one copy starts per half second, whatever the commits.
   assert.ok(playCopies <= Math.ceil(playSeconds / 0.5) + 1, `${playCopies} copies in ${playSeconds} s of play`);
   assert.ok(idleCopies <= Math.ceil(idleSeconds / 0.5) + 1, `${idleCopies} copies in ${idleSeconds} s idle`);
-  const stored = await game.page.evaluate(async () => (await navigator.storage.estimate()).usage);
+  const stored = await game.page.evaluate(async () => {
+    const estimate = await navigator.storage.estimate();
+    return estimate.usageDetails?.indexedDB ?? estimate.usage;
+  });
   console.log(`web saves: ${(60 * idleCopies / idleSeconds).toFixed(0)} copies/min idle on the home screen, ` +
-              `${(60 * playCopies / playSeconds).toFixed(0)} copies/min during a pay; origin storage ${stored} B`);
+              `${(60 * playCopies / playSeconds).toFixed(0)} copies/min during a pay; IndexedDB holds ${stored} B`);
 
   // The tab closes right after the pay: the copy is made as it goes.
   await game.page.close({runBeforeUnload: true});
