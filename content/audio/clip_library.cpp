@@ -26,6 +26,17 @@ std::shared_future<eng::AudioClipPtr> synthesizeInBackground(const std::string& 
   return std::async(eng::kWorkerLaunch, [name] { return content::synthesizeClip(name); }).share();
 }
 
+// A clip whose samples stay in its file until a device asks for them.
+eng::AudioClipPtr clipInFile(const std::string& name, int sampleRate, int channels,
+                             std::shared_ptr<eng::ClipSource> source) {
+  auto clip = std::make_shared<eng::AudioClip>();
+  clip->name = name;
+  clip->sampleRate = sampleRate;
+  clip->channels = channels;
+  clip->source = std::move(source);
+  return clip;
+}
+
 std::string refusal(const eng::Error& error, const std::string& name) {
   return "Clips: " + error.text() + "; synthesising \"" + name + "\" instead";
 }
@@ -137,12 +148,8 @@ void ClipLibrary::load(eng::Log& log, const fs::path& folder) {
         clips_.emplace(name, synthesizeInBackground(name));
         continue;
       }
-      auto clip = std::make_shared<eng::AudioClip>();
-      clip->name = name;
-      clip->sampleRate = header->sampleRate;
-      clip->channels = header->channels;
-      clip->source = std::make_shared<EncodedClip>(std::move(encoded), *header, name);
-      clips_.emplace(name, ready(std::move(clip)));
+      clips_.emplace(name, ready(clipInFile(name, header->sampleRate, header->channels,
+                                            std::make_shared<EncodedClip>(std::move(encoded), *header, name))));
       continue;
     }
     fs::path path = folder / (name + std::string(eng::kClipFileExtension));
@@ -152,12 +159,8 @@ void ClipLibrary::load(eng::Log& log, const fs::path& folder) {
       clips_.emplace(name, synthesizeInBackground(name));
       continue;
     }
-    auto clip = std::make_shared<eng::AudioClip>();
-    clip->name = name;
-    clip->sampleRate = header->sampleRate;
-    clip->channels = header->channels;
-    clip->source = std::make_shared<BakedClip>(log, ownLog_, std::move(path), *header, name);
-    clips_.emplace(name, ready(std::move(clip)));
+    clips_.emplace(name, ready(clipInFile(name, header->sampleRate, header->channels,
+                                          std::make_shared<BakedClip>(log, ownLog_, std::move(path), *header, name))));
   }
 }
 

@@ -3,22 +3,12 @@
 // a button to try again; where the fault has passed (a download), the retry
 // starts the game. Storage that is refused still lets the game play, and
 // says the progress will not be kept. Screenshots in build/web-smoke/.
-import {test, before, after} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {join} from 'node:path';
-import {shots, startServer, launchBrowser, watch} from './support.mjs';
+import {shots, watch, servedBrowser} from './support.mjs';
 
-let server, chrome;
-
-before(async () => {
-  server = await startServer();
-  chrome = await launchBrowser();
-});
-
-after(async () => {
-  await chrome?.close();
-  await server?.stop();
-});
+const served = servedBrowser({closeEach: false});
 
 const isProgram = (url, ext) => new RegExp(`/swingmeter\\.[0-9a-f]{16}\\.${ext}$`).test(url);
 
@@ -54,13 +44,13 @@ const cases = [
 
 for (const c of cases) {
   test(`the page says what went wrong and offers a retry: ${c.name}`, async () => {
-    const context = await chrome.browser.createBrowserContext();
+    const context = await served.browser.createBrowserContext();
     try {
       const page = await context.newPage();
       await page.setViewport({width: 400, height: 720});
       const seen = watch(page);
       const fault = await c.before(page);
-      await page.goto(server.url, {waitUntil: 'load'});
+      await page.goto(served.url, {waitUntil: 'load'});
       await page.waitForFunction(() => window.swingmeterFailure, {timeout: 30000});
       const shown = await page.evaluate(() => ({
         text: document.getElementById('label').textContent,
@@ -83,7 +73,7 @@ for (const c of cases) {
 }
 
 test('storage refused (private browsing): the game plays and says its progress is not kept', async () => {
-  const context = await chrome.browser.createBrowserContext();
+  const context = await served.browser.createBrowserContext();
   try {
     const page = await context.newPage();
     await page.setViewport({width: 400, height: 720});
@@ -92,7 +82,7 @@ test('storage refused (private browsing): the game plays and says its progress i
         get() { throw new DOMException('The user denied permission to access the database.', 'SecurityError'); },
       });
     });
-    await page.goto(server.url, {waitUntil: 'load'});
+    await page.goto(served.url, {waitUntil: 'load'});
     await page.waitForFunction(() => window.swingmeterFrames > 5 || window.swingmeterFailure, {timeout: 60000});
     assert.equal(await page.evaluate(() => window.swingmeterFailure), undefined, 'the game started');
     const notice = await page.$eval('#notice', (n) => ({shown: !n.hidden, text: n.textContent}));
@@ -106,11 +96,11 @@ test('storage refused (private browsing): the game plays and says its progress i
 });
 
 test('without JavaScript the page says what it needs', async () => {
-  const context = await chrome.browser.createBrowserContext();
+  const context = await served.browser.createBrowserContext();
   try {
     const page = await context.newPage();
     await page.setJavaScriptEnabled(false);
-    await page.goto(server.url, {waitUntil: 'load'});
+    await page.goto(served.url, {waitUntil: 'load'});
     assert.match(await page.evaluate(() => document.body.innerText), /needs JavaScript/);
   } finally {
     await context.close();

@@ -4,23 +4,13 @@
 // otherwise), a second visit that downloads nothing, and a reload without a
 // network that still plays. The first visit's figures at 10 Mbit/s with a
 // 40 ms round trip are printed, not asserted.
-import {test, before, after} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {join} from 'node:path';
 import {statSync} from 'node:fs';
-import {shots, webDir, releaseFiles, startServer, launchBrowser, sleep} from './support.mjs';
+import {shots, webDir, releaseFiles, sleep, startServer, servedBrowser} from './support.mjs';
 
-let server, chrome;
-
-before(async () => {
-  server = await startServer();
-  chrome = await launchBrowser();
-});
-
-after(async () => {
-  await chrome?.close();
-  await server?.stop();
-});
+const served = servedBrowser({closeEach: false});
 
 // What each kind of file may weigh as sent (gzip), so a test that fails
 // names the file that grew. The whole first visit has its own budget.
@@ -71,7 +61,7 @@ test('every file of the release keeps within its budget as sent', () => {
 
 test('the server sends the release files only, with a deployment\'s headers', async () => {
   for (const {cache, name} of releaseFiles()) {
-    const response = await fetch(server.url + name, {headers: {'Accept-Encoding': 'gzip'}});
+    const response = await fetch(served.url + name, {headers: {'Accept-Encoding': 'gzip'}});
     assert.equal(response.status, 200, name);
     const control = response.headers.get('cache-control');
     if (cache === 'immutable') assert.match(control, /max-age=31536000, immutable/, name);
@@ -80,20 +70,20 @@ test('the server sends the release files only, with a deployment\'s headers', as
     await response.arrayBuffer();
   }
   const wasm = releaseFiles().find((f) => f.name.endsWith('.wasm')).name;
-  assert.equal((await fetch(server.url + wasm)).headers.get('content-type'), 'application/wasm');
+  assert.equal((await fetch(served.url + wasm)).headers.get('content-type'), 'application/wasm');
   // The page revalidates to "unchanged".
-  const page = await fetch(server.url);
-  const again = await fetch(server.url, {headers: {'If-None-Match': page.headers.get('etag')}});
+  const page = await fetch(served.url);
+  const again = await fetch(served.url, {headers: {'If-None-Match': page.headers.get('etag')}});
   assert.equal(again.status, 304);
   // Nothing but the release: no build files beside it, no folders, no hidden files.
   for (const path of ['../CMakeCache.txt', '..%2fCMakeCache.txt', 'icons/', '.hidden', '../release.txt',
                       'swingmeter.js']) {
-    assert.equal((await fetch(server.url + path)).status, 404, path);
+    assert.equal((await fetch(served.url + path)).status, 404, path);
   }
 });
 
 test('a first visit downloads within budget; a second one downloads nothing', async () => {
-  const context = await chrome.browser.createBrowserContext();
+  const context = await served.browser.createBrowserContext();
   try {
     const page = await context.newPage();
     await page.setViewport({width: 540, height: 960, deviceScaleFactor: 2});
@@ -102,7 +92,7 @@ test('a first visit downloads within budget; a second one downloads nothing', as
     await first.cdp.send('Network.emulateNetworkConditions',
                          {offline: false, latency: 40, downloadThroughput: 10e6 / 8, uploadThroughput: 5e6 / 8});
     const t0 = Date.now();
-    await page.goto(server.url, {waitUntil: 'load'});
+    await page.goto(served.url, {waitUntil: 'load'});
     await started(page);
     const firstFrameMs = await page.evaluate(() => window.swingmeterFirstFrameAt);
     const sent = [...first.responses.values()].reduce((n, r) => n + r.bytes, 0);
@@ -117,7 +107,7 @@ test('a first visit downloads within budget; a second one downloads nothing', as
     // A second visit: the page revalidated, everything else kept.
     const again = await context.newPage();
     const second = await recordTraffic(again);
-    await again.goto(server.url, {waitUntil: 'load'});
+    await again.goto(served.url, {waitUntil: 'load'});
     await started(again);
     const downloaded = [...second.responses.values()].filter((r) => !r.fromCache && !r.fromWorker && r.status !== 304);
     assert.deepEqual(downloaded.map((r) => r.url), [], 'downloaded again on the second visit');
@@ -132,7 +122,7 @@ test('a first visit downloads within budget; a second one downloads nothing', as
 
 test('after a first visit the game starts again without a network', async () => {
   const own = await startServer();  // an origin of its own, whose server goes away
-  const context = await chrome.browser.createBrowserContext();
+  const context = await served.browser.createBrowserContext();
   try {
     const page = await context.newPage();
     await page.setViewport({width: 390, height: 844, deviceScaleFactor: 2});

@@ -3,25 +3,13 @@
 // record where a browser has none); closing the first hands the save to the
 // next start of the second. Copies to IndexedDB follow commits, a few a
 // second at most, and a tab closed right after a pay keeps it.
-import {test, before, after, afterEach} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {join} from 'node:path';
-import {shots, sleep, startServer, launchBrowser, openGame, state, pref, object, tapObject, tapWorld, waitFor,
-        savesCopied, closePages} from './support.mjs';
+import {shots, sleep, openGame, state, pref, object, tapObject,
+        tapWorld, waitFor, savesCopied, servedBrowser} from './support.mjs';
 
-let server, chrome;
-
-before(async () => {
-  server = await startServer();
-  chrome = await launchBrowser();
-});
-
-afterEach(() => closePages(chrome.browser));
-
-after(async () => {
-  await chrome?.close();
-  await server?.stop();
-});
+const served = servedBrowser();
 
 const arrow = 'MeterCanvas/Arrow';
 const offCentre = (s) => Math.abs((((object(s, arrow)?.angle ?? 180) + 540) % 360) - 180);
@@ -68,13 +56,13 @@ const locks = [
 
 for (const c of locks) {
   test(`a second tab plays without saving and says so, until the first closes: ${c.name}`, async () => {
-    const first = await openGame(chrome.browser, server.url, {before: c.before});
+    const first = await openGame(served.browser, served.url, {before: c.before});
     assert.equal(await owner(first), true, 'the first tab writes the save');
     assert.equal(await first.page.evaluate(() => Module.swingSaveLock), c.lock);
     const firstCoins = await earnCoins(first);
     await savesCopied(first);
 
-    const second = await openGame(chrome.browser, server.url, {before: c.before});
+    const second = await openGame(served.browser, served.url, {before: c.before});
     assert.equal(await owner(second), false, 'the second tab does not write');
     await front(second);
     assert.match(await notice(second), /open in another tab.*not saved/);
@@ -101,7 +89,7 @@ for (const c of locks) {
 }
 
 test('copies to IndexedDB follow commits, a few a second at most; a closed tab keeps its last pay', async () => {
-  const game = await openGame(chrome.browser, server.url);
+  const game = await openGame(served.browser, served.url);
   await savesCopied(game);
   const copies = () => game.page.evaluate(() => Module.swingSavesCopied ?? 0);
 
@@ -126,7 +114,7 @@ test('copies to IndexedDB follow commits, a few a second at most; a closed tab k
 
   // The tab closes right after the pay: the copy is made as it goes.
   await game.page.close({runBeforeUnload: true});
-  const again = await openGame(chrome.browser, server.url);
+  const again = await openGame(served.browser, served.url);
   assert.ok(Math.abs(pref(await state(again), 'Coin') - coins) < 1e-3,
             `the pay kept: ${coins} coins before closing, ${pref(await state(again), 'Coin')} after`);
 });

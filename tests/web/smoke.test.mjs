@@ -6,25 +6,13 @@
 // Screenshots go to build/web-smoke/.
 //
 //   node --test tests/web/      (after cmake --build --preset web)
-import {test, before, after, afterEach} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {join} from 'node:path';
-import {shots, sleep, startServer, launchBrowser, openGame, state, pref, object, tapWorld, tapObject, waitFor,
-        savesCopied, closePages} from './support.mjs';
+import {shots, sleep, openGame, state, pref, object, tapWorld,
+        tapObject, waitFor, savesCopied, servedBrowser} from './support.mjs';
 
-let server, chrome;
-
-before(async () => {
-  server = await startServer();
-  chrome = await launchBrowser();
-});
-
-afterEach(() => closePages(chrome.browser));
-
-after(async () => {
-  await chrome?.close();
-  await server?.stop();
-});
+const served = servedBrowser();
 
 const arrow = 'MeterCanvas/Arrow';
 // The arrow's signed angle from straight up, in degrees.
@@ -57,7 +45,7 @@ function soundComplaints(game) {
 }
 
 test('the page plays a round and keeps the progress over a reload', async () => {
-  const game = await openGame(chrome.browser, server.url);
+  const game = await openGame(served.browser, served.url);
   const home = await state(game);
   assert.equal(home.scene, 0, 'the game opens on the home screen');
   await game.page.screenshot({path: join(shots, '1-home.png')});
@@ -111,7 +99,7 @@ test('the page plays a round and keeps the progress over a reload', async () => 
 });
 
 test('good stops win the level and a stop in the fail zone loses one', async () => {
-  const game = await openGame(chrome.browser, server.url);
+  const game = await openGame(served.browser, served.url);
   await tapObject(game, 'HomeCanvas/PlayBtn');
   await waitFor(game, 'the game scene', (s) => s.scene === 1);
   const level = pref(await state(game), 'Level') ?? 1;

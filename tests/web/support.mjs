@@ -3,6 +3,7 @@
 // and ways to read and tap the game on a page.
 //
 // SWING_WEB_DIR names another release folder; CHROMIUM another browser.
+import {before, after, afterEach} from 'node:test';
 import assert from 'node:assert/strict';
 import {spawn} from 'node:child_process';
 import {mkdirSync, mkdtempSync, rmSync, existsSync, readFileSync} from 'node:fs';
@@ -80,6 +81,25 @@ export async function launchBrowser() {
 // Closes every page: a test that failed midway leaves no tab holding the save.
 export async function closePages(browser) {
   for (const page of await browser.pages()) await page.close();
+}
+
+// A test file's server and browser, made before its tests and ended after
+// them; with `closeEach`, every page is closed after each test, so a test
+// that failed midway leaves no tab holding the save.
+export function servedBrowser({closeEach = true} = {}) {
+  const served = {};
+  before(async () => {
+    served.server = await startServer();
+    served.chrome = await launchBrowser();
+    served.browser = served.chrome.browser;
+    served.url = served.server.url;
+  });
+  if (closeEach) afterEach(() => closePages(served.browser));
+  after(async () => {
+    await served.chrome?.close();
+    await served.server?.stop();
+  });
+  return served;
 }
 
 // Collects a page's errors, failed requests, console lines and the game's state lines.

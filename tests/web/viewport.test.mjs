@@ -2,25 +2,12 @@
 // (no stretched picture), the portrait frame letterboxes into it, and a
 // finger on PLAY where it is drawn presses it. Screenshots of each in
 // build/web-smoke/.
-import {test, before, after, afterEach} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {join} from 'node:path';
-import {shots, sleep, startServer, launchBrowser, openGame, state, waitFor, tapObject, closePages}
-  from './support.mjs';
+import {shots, sleep, openGame, state, waitFor, tapObject, servedBrowser} from './support.mjs';
 
-let server, chrome;
-
-before(async () => {
-  server = await startServer();
-  chrome = await launchBrowser();
-});
-
-afterEach(() => closePages(chrome.browser));
-
-after(async () => {
-  await chrome?.close();
-  await server?.stop();
-});
+const served = servedBrowser();
 
 const viewports = [
   {name: 'phone-portrait', width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true},
@@ -31,7 +18,7 @@ const viewports = [
 
 for (const viewport of viewports) {
   test(`the frame letterboxes undistorted and PLAY works where drawn: ${viewport.name}`, async () => {
-    const game = await openGame(chrome.browser, server.url, {viewport});
+    const game = await openGame(served.browser, served.url, {viewport});
     await sleep(300);
     const canvas = await game.page.$eval('#canvas', (c) => {
       const r = c.getBoundingClientRect();
@@ -51,7 +38,7 @@ for (const viewport of viewports) {
 }
 
 test('a window resized while playing keeps the frame undistorted', async () => {
-  const game = await openGame(chrome.browser, server.url);
+  const game = await openGame(served.browser, served.url);
   for (const size of [{width: 1280, height: 560}, {width: 360, height: 640}]) {
     await game.page.setViewport({...size, deviceScaleFactor: 1});
     await sleep(500);
