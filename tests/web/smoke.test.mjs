@@ -93,6 +93,7 @@ test('the page plays a round and keeps the progress over a reload', async () => 
   assert.ok(saveFiles.some((f) => f.name.endsWith('.sqlite3')), JSON.stringify(saveFiles));
   assert.ok(!saveFiles.some((f) => /-(wal|shm|journal)$/.test(f.name)), JSON.stringify(saveFiles));
 
+  assert.equal(await game.page.title(), 'Swingmeter', 'the page keeps its title as the game runs');
   assert.deepEqual(game.seen.errors, [], 'no page errors');
   assert.deepEqual(soundComplaints(game), [], 'the clips play');
   await game.page.close();

@@ -50,7 +50,9 @@ std::unique_ptr<GameWindow> GameWindow::open(const eng::PictureLibrary& pictures
   SDL_GetDisplayUsableBounds(0, &usable);
   const int height = std::max(480, static_cast<int>(usable.h * 0.9));
   const int width = height * 9 / 16;
-  w->window_.reset(SDL_CreateWindow("swingmeter", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+  // In a browser SDL makes the window's title the page's: it keeps the page's own.
+  const char* title = eng::browser::kInBrowser ? "Swingmeter" : "swingmeter";
+  w->window_.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!w->window_) {
     error = std::string("SDL window: ") + SDL_GetError();
