@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/audio/detail_file_bytes.h"
+
 namespace eng {
 namespace {
 
@@ -24,22 +26,14 @@ constexpr std::uint16_t kBitsPerSample = 16;
 constexpr std::uint32_t kLowestRate = 8000;
 constexpr std::uint32_t kHighestRate = 192000;
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using audio_detail::File;
+using audio_detail::getLittle;
 
 template <class T>
 void putLittle(unsigned char* at, T value) {
   for (std::size_t i = 0; i < sizeof(T); ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
-template <class T>
-T getLittle(const unsigned char* at) {
-  T value = 0;
-  for (std::size_t i = 0; i < sizeof(T); ++i) value |= static_cast<T>(static_cast<T>(at[i]) << (8 * i));
-  return value;
-}
 
 // Samples are stored little-endian; only a big-endian host has work to do.
 void swapToOrFromLittle(std::span<std::int16_t> samples) {

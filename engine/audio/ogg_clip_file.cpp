@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/detail_file_bytes.h"
+
 namespace eng {
 namespace {
 
@@ -27,17 +29,9 @@ constexpr std::size_t kIdentificationBytes = 16;
 constexpr std::uint32_t kLowestRate = 8000;
 constexpr std::uint32_t kHighestRate = 192000;
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using audio_detail::File;
+using audio_detail::getLittle;
 
-template <class T>
-T getLittle(const unsigned char* at) {
-  T value = 0;
-  for (std::size_t i = 0; i < sizeof(T); ++i) value |= static_cast<T>(static_cast<T>(at[i]) << (8 * i));
-  return value;
-}
 
 bool isPageStart(const unsigned char* at) { return std::memcmp(at, "OggS", 4) == 0 && at[4] == 0; }
 

@@ -1,0 +1,22 @@
+#pragma once
+// What the clip file readers share: a FILE closed by RAII and little-endian
+// integers read from a byte buffer.
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+
+namespace eng::audio_detail {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+template <class T>
+T getLittle(const unsigned char* at) {
+  T value = 0;
+  for (std::size_t i = 0; i < sizeof(T); ++i) value |= static_cast<T>(static_cast<T>(at[i]) << (8 * i));
+  return value;
+}
+
+}  // namespace eng::audio_detail
