@@ -74,7 +74,17 @@ Module['preRun'].push(function () {
       renew(function (won) {
         decided(won, 'heartbeat');
         if (!won) return;
-        setInterval(function () { renew(function () {}); }, kBeatMs);
+        // A holder whose beats stopped long enough (a tab frozen in the
+        // background) may find its record taken: from then on it copies
+        // nothing, and the page says so.
+        var beat = setInterval(function () {
+          renew(function (still) {
+            if (still) return;
+            clearInterval(beat);
+            Module['swingSaveOwner'] = false;
+            if (Module['onSaveOwner']) Module['onSaveOwner'](false);
+          });
+        }, kBeatMs);
         window.addEventListener('pagehide', function () {
           db.transaction('holder', 'readwrite').objectStore('holder').delete('save');
         });
