@@ -186,6 +186,7 @@ void GameApp::buildWorld() {
   world_ = std::make_unique<eng::World>(eng::WorldServices{*log_, *prefs_, device, *audio_, *haptics_},
                                         options_.seed);
   eng::addStandardPhases(*world_);
+  game::installGame(*world_);
   // The network draws from the game's seed, so a headless run repeats exactly.
   adClock_ = std::make_unique<adsdk::ManualClock>(0.0);
   adsdk::ProfileResult profile = adsdk::Profile::fromArgument(options_.ads);

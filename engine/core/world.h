@@ -152,6 +152,23 @@ class World {
   EventSystem& eventSystem() { return eventSystem_; }
   const ObjectTable& objects() const { return table_; }
 
+  // --- records of the code above the engine ---------------------------------
+  // One T per world, made on first use and ended with the world (after its
+  // objects): what a game keeps across scenes lives here, not in a process
+  // global, so two worlds in one process share nothing.
+  template <class T>
+  T& record() {
+    std::shared_ptr<void>& slot = records_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+  // The T of this world, or null before its first use.
+  template <class T>
+  T* findRecord() const {
+    const auto it = records_.find(std::type_index(typeid(T)));
+    return it != records_.end() ? static_cast<T*>(it->second.get()) : nullptr;
+  }
+
   // --- for the engine's own pieces ----------------------------------------
   // While a scope is open, new objects and components get no awake/onEnable:
   // loaders build a whole tree, bind its fields, then call activateTree().
@@ -191,6 +208,8 @@ class World {
   void compactBehaviours();
 
   WorldServices services_;
+  // Before everything else: the last to go, so objects ending with the world may still read them.
+  std::unordered_map<std::type_index, std::shared_ptr<void>> records_;
   Resources* resources_ = nullptr;
   SceneSource* scenes_ = nullptr;
   ObjectTable table_;

@@ -15,11 +15,10 @@
 #include "game/home/home_manager.h"
 #include "game/home/store_item_looks.h"
 #include "game/home/store_manager.h"
+#include "game/services/pending_rewards.h"
 #include "game/services/sound_cue.h"
 
 namespace game {
-
-bool StoreBtnScript::isBgVideo = false;
 
 namespace {
 constexpr const char* kNoticeParent = "StoreCanvas/SafeArea";
@@ -69,14 +68,19 @@ void StoreBtnScript::OnSelectBackgroundWatchAd() {
     showNotice(kNoInternet);
     return;
   }
-  isBgVideo = true;
+  pendingRewards(world()).isBgVideo = true;
   playCue(*this, &SoundManager::Onbuttonclick);
   prefs().setString(keys::TempBg, gameObject().name());
   home_ads::ShowStoreRewardVideo(*this);
 }
 
+void StoreBtnScript::payPendingVideo(eng::World& world) {
+  if (!pendingRewards(world).isBgVideo) return;
+  if (StoreBtnScript* store = world.findLive<StoreBtnScript>()) store->AfterVideoBg();
+}
+
 void StoreBtnScript::AfterVideoBg() {
-  isBgVideo = false;
+  pendingRewards(world()).isBgVideo = false;
   const std::string unlocked = prefs().getString(keys::TempBg);
   prefs().setString(keys::BackgroundNo, unlocked);
   prefs().setString(keys::OnFirstBg, keys::BackgroundSet);

@@ -8,6 +8,10 @@
 
 #include "engine/core/behaviour.h"
 
+namespace eng {
+class World;
+}
+
 namespace game {
 
 class StoreBtnScript final : public eng::Behaviour {
@@ -15,9 +19,10 @@ class StoreBtnScript final : public eng::Behaviour {
   std::string_view typeName() const override { return "StoreBtnScript"; }
   void declareFields(eng::Fields& f) override;
 
-  // The store's pending reward: a rewarded video asked for by the watch-ad
-  // control has not paid out yet. Class-wide, so it outlives scene changes.
-  static bool isBgVideo;
+  // The store's step of the one reward callback (payPendingRewards): when
+  // a background's video is pending (PendingRewards::isBgVideo), any live
+  // item pays it; the item to unlock is in "TempBg".
+  static void payPendingVideo(eng::World& world);
 
   // Buy control: buys this item if the balance covers its printed price.
   void OnSelectBackground();

@@ -23,9 +23,6 @@ constexpr std::string_view kCharacterPrefix = "Character";
 constexpr int kFallbackCharacter = 1;
 }  // namespace
 
-bool UiManager::isShoe5xvideo = false;
-bool UiManager::isminvideo = false;
-
 void UiManager::declareFields(eng::Fields& f) {
   f.field("Character", Character);
   f.field("LevelProcess", LevelProcess);

@@ -68,10 +68,6 @@ class UiManager final : public eng::Behaviour {
   bool claim = false;  // the 5X bonus of the current win is paid
 
  public:
-  // Class-wide pending rewarded-ad rewards; they outlive scene changes.
-  static bool isShoe5xvideo;
-  static bool isminvideo;
-
   // --- operations --------------------------------------------------------
   void ChangeCharacter();
   void HomeBtn();
@@ -85,10 +81,10 @@ class UiManager final : public eng::Behaviour {
   void OnTimeAdBtn();
   void XMinVideoAfter();
   void Aftr5Video();
-  // The one callback of every rewarded video (5X, double score, a store
-  // background): pays every pending reward, in the world the video ended in.
-  // Safe on any screen: without a level screen the level's rewards are
-  // dropped and the store's step still runs.
+  // The level screen's step of the one reward callback (payPendingRewards):
+  // pays the pending 5X and double-score rewards (PendingRewards) in the
+  // world the video ended in. Safe on any screen: without a level screen
+  // they are dropped.
   static void AfterRewardVideo(eng::World& world);
 
  private:

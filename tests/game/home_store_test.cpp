@@ -20,6 +20,7 @@
 #include "engine/ui/text.h"
 #include "game/common/pref_keys.h"
 #include "game/home/store_btn_script.h"
+#include "game/services/pending_rewards.h"
 #include "tests/kit/game_harness.h"
 
 namespace {
@@ -48,7 +49,6 @@ constexpr Look kSelected{false, true, true, false, false};
 class Store : public ::testing::Test {
  protected:
   void SetUp() override {
-    StoreBtnScript::isBgVideo = false;
     game.frame();
     game.click("HomeCanvas/StoreBtn");
   }
@@ -220,7 +220,7 @@ TEST_F(Store, WatchAdOfflineShowsTheNoticeAndAsksForNothing) {
   const json before = prefs();
   game.click(itemPath(3) + "/WatchAdBtn");
   EXPECT_EQ(prefs(), before);
-  EXPECT_FALSE(StoreBtnScript::isBgVideo);
+  EXPECT_FALSE(game::pendingRewards(game.world()).isBgVideo);
   EXPECT_NE(game.find(kSafeArea + "/NoInternet Store(Clone)"), nullptr);
   EXPECT_EQ(cues("NetworkAlert"), 1);
   EXPECT_EQ(cues("ButtonClick"), 1) << "only the store button's";
@@ -229,14 +229,14 @@ TEST_F(Store, WatchAdOfflineShowsTheNoticeAndAsksForNothing) {
 TEST_F(Store, AWatchedVideoUnlocksAndChoosesTheItemFreeOfCoins) {
   game.prefs().setFloat(keys::Coin, 7);
   game.click(itemPath(3) + "/WatchAdBtn");
-  EXPECT_TRUE(StoreBtnScript::isBgVideo);
+  EXPECT_TRUE(game::pendingRewards(game.world()).isBgVideo);
   EXPECT_EQ(game.prefs().getString(keys::TempBg), "Theme-3");
   EXPECT_EQ(cues("ButtonClick"), 2);
   EXPECT_FALSE(game.prefs().hasKey("Theme-3")) << "nothing is owed before the video has played";
 
   // The reward callback pays the store on any of its items.
   game.find(itemPath(9))->getComponent<StoreBtnScript>()->AfterVideoBg();
-  EXPECT_FALSE(StoreBtnScript::isBgVideo);
+  EXPECT_FALSE(game::pendingRewards(game.world()).isBgVideo);
   EXPECT_EQ(game.prefs().getString(keys::BackgroundNo), "Theme-3");
   EXPECT_EQ(game.prefs().getString("Theme-3"), "isa");
   EXPECT_EQ(game.prefs().getString(keys::OnFirstBg), "setBg");
