@@ -58,6 +58,7 @@ void UiManager::declareFields(eng::Fields& f) {
 }
 
 void UiManager::start() {
+  if (Rotation* meter = findLive<Rotation>()) meter->playOn(*this);
   showBackground();
   // Every visit of the game scene starts with an empty level bar.
   prefs().setFloat(keys::FillLevelUi, 0);
@@ -128,16 +129,13 @@ void UiManager::winCheck() {
   if (eng::Animator* animator = characterAnimator()) animator->controller = nullptr;
   Rotation* meter = findLive<Rotation>();
   if (meter == nullptr) log().errorOnce("ui-no-meter", "UiManager: no live Rotation in the scene");
-  if (meter != nullptr) {
-    meter->StopArrov = true;
-    meter->IsProgress = false;
-  }
+  if (meter != nullptr) meter->holdForWin();
   if (!particlewinbool) {
     if (LeftParticle) LeftParticle->setActive(true);
     if (RightParticle) RightParticle->setActive(true);
     particlewinbool = true;
     playCue(*this, &SoundManager::OnLevelWin);
-    if (meter != nullptr && meter->Particles1) world().destroy(meter->Particles1.get());
+    if (meter != nullptr) meter->endChargeEffect();
   }
   startSequence(WinWaiter());
 }
@@ -153,8 +151,12 @@ void UiManager::setButtonsEnabled(bool enabled) {
 }
 
 eng::Animator* UiManager::characterAnimator() const {
-  eng::GameObject* shown = Character ? Character->child(0) : nullptr;
+  eng::GameObject* shown = characterOnShow();
   return shown != nullptr ? shown->getComponent<eng::Animator>() : nullptr;
+}
+
+void UiManager::dismissHand() {
+  if (Hand && Hand->activeSelf()) Hand->setActive(false);
 }
 
 }  // namespace game
