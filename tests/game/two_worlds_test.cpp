@@ -55,6 +55,17 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
+// The top-level keys of the dump on which `a` and `b` differ: the whole
+// dumps are too long to read in a failure.
+std::string differingKeys(const json& a, const json& b) {
+  std::string out;
+  for (const auto& [key, value] : a.items())
+    if (!b.contains(key) || b[key] != value) out += key + " ";
+  for (const auto& [key, value] : b.items())
+    if (!a.contains(key)) out += key + " ";
+  return out;
+}
+
 TEST(TwoWorlds, SideBySideOnTheirOwnSavesOneScriptEndsAlikeAndAsAGamePlayedAlone) {
   kit::GameHarness first, second;  // each on a fresh save folder of its own
   ASSERT_NE(first.saveDir(), second.saveDir());
@@ -73,11 +84,12 @@ TEST(TwoWorlds, SideBySideOnTheirOwnSavesOneScriptEndsAlikeAndAsAGamePlayedAlone
   EXPECT_GT(a["prefs"]["TimerDouble"]["value"].get<double>(), 30) << "the double-score period runs";
   EXPECT_GT(a["prefs"]["Coin"]["value"].get<double>(), 1000 - 500 + 100) << "the 5X paid its 100 coins";
 
-  EXPECT_EQ(a, b);
+  EXPECT_TRUE(a == b) << "the two worlds differ in: " << differingKeys(a, b);
 
   kit::GameHarness alone;
   alone.script(kScript);
-  EXPECT_EQ(alone.dump(), a);
+  const json c = alone.dump();
+  EXPECT_TRUE(c == a) << "side by side and alone differ in: " << differingKeys(c, a);
 }
 
 }  // namespace
