@@ -155,4 +155,18 @@ TEST(SurvivingSingleton, OneInstancePerRunWhateverOrderTheCopiesWakeIn) {
   EXPECT_EQ(Keeper::instance.get(fx.world), next);
 }
 
+// Which instance holds the job is its world's: a service kept in one world
+// is no reason for another world's first instance to go as a copy.
+TEST(SurvivingSingleton, EachWorldKeepsItsOwnInstance) {
+  eng::testing::EngineFixture one, two;
+  Keeper* first = one.world.createObject("A")->addComponent<Keeper>();
+  one.frame();
+  Keeper* second = two.world.createObject("A")->addComponent<Keeper>();
+  two.frame();
+  EXPECT_EQ(Keeper::instance.get(one.world), first);
+  EXPECT_EQ(Keeper::instance.get(two.world), second);
+  EXPECT_TRUE(second->kept);
+  EXPECT_NE(two.world.find("A"), nullptr);
+}
+
 }  // namespace
