@@ -158,15 +158,17 @@ class World {
   // global, so two worlds in one process share nothing.
   template <class T>
   T& record() {
-    std::shared_ptr<void>& slot = records_[std::type_index(typeid(T))];
-    if (!slot) slot = std::make_shared<T>();
-    return *static_cast<T*>(slot.get());
+    if (T* found = findRecord<T>()) return *found;
+    records_.push_back({recordKey<T>(), std::make_shared<T>()});
+    return *static_cast<T*>(records_.back().value.get());
   }
   // The T of this world, or null before its first use.
   template <class T>
   T* findRecord() const {
-    const auto it = records_.find(std::type_index(typeid(T)));
-    return it != records_.end() ? static_cast<T*>(it->second.get()) : nullptr;
+    // A handful per world, asked for every frame: a short list beats hashing a type.
+    for (const Record& r : records_)
+      if (r.key == recordKey<T>()) return static_cast<T*>(r.value.get());
+    return nullptr;
   }
 
   // --- for the engine's own pieces ----------------------------------------
@@ -209,7 +211,16 @@ class World {
 
   WorldServices services_;
   // Before everything else: the last to go, so objects ending with the world may still read them.
-  std::unordered_map<std::type_index, std::shared_ptr<void>> records_;
+  struct Record {
+    const void* key;  // recordKey<T>()
+    std::shared_ptr<void> value;
+  };
+  template <class T>
+  static const void* recordKey() {
+    static constexpr char tag = 0;  // one address per type: the record's name
+    return &tag;
+  }
+  std::vector<Record> records_;
   Resources* resources_ = nullptr;
   SceneSource* scenes_ = nullptr;
   ObjectTable table_;
