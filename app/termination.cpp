@@ -17,7 +17,9 @@ void installTerminationHandler() {
   action.sa_handler = onTerminate;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
+  // Ctrl-C in the terminal asks the same as a `kill`: quit with the save flushed.
   sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
 }
 
 bool terminationRequested() { return terminationFlag != 0; }
