@@ -14,7 +14,7 @@
 #include "app/echo_text.h"
 #include "app/script.h"
 #include "app/run_limits.h"
-#include "engine/content/content_library.h"
+#include "engine/scene_loading/content_library.h"
 #include "engine/core/error.h"
 #include "engine/core/file_access.h"
 #include "engine/core/number_chars.h"
