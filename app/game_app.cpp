@@ -265,8 +265,14 @@ void GameApp::stepSeconds(double seconds) {
 
 nlohmann::json GameApp::state() {
   nlohmann::json state = dumpState(*world_, adSdk_.get());
-  if (recordingAudio_ != nullptr) state["cues"] = cueLog_->cues();
-  if (recordingHaptics_ != nullptr) state["haptics"] = cueLog_->haptics();
+  if (recordingAudio_ != nullptr) {
+    state["cues"] = cueLog_->cues();
+    state["cuesNotListed"] = cueLog_->cuesNotListed();
+  }
+  if (recordingHaptics_ != nullptr) {
+    state["haptics"] = cueLog_->haptics();
+    state["hapticsNotListed"] = cueLog_->hapticsNotListed();
+  }
   return state;
 }
 
