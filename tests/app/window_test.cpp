@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -134,6 +136,73 @@ TEST(Window, ClosedFromOutsideDuringAPayoutTheGameSavesAndExitsCleanly) {
   ASSERT_FALSE(saved.is_discarded());
   for (const char* key : {"Coin", "FillLevelUi", "handfinger"})
     EXPECT_EQ(saved["prefs"][key], closed["prefs"][key]) << key;
+}
+
+// Whether `game` ends by itself within `limit` of now.
+bool endsWithin(pid_t game, std::chrono::milliseconds limit, int& status) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  do {
+    if (waitpid(game, &status, WNOHANG) == game) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } while (std::chrono::steady_clock::now() < until);
+  kill(game, SIGKILL);
+  waitpid(game, &status, 0);
+  return false;
+}
+
+// How many closes the next test makes: a few in every suite run;
+// SWING_WINDOW_CLOSES=200 is the long form (about ten minutes).
+int closeCount() {
+  const char* text = std::getenv("SWING_WINDOW_CLOSES");
+  const int n = text != nullptr ? std::atoi(text) : 0;
+  return n > 0 ? n : 6;
+}
+
+// A window destroyed from outside at any moment of play (between frames,
+// while one is drawn, while one is shown) ends the game every time, within
+// a few seconds, with status 0: never a loop that goes on without a window,
+// never a present waiting for ever on a drawable that is gone. Every other
+// run has a core kept busy, which widens the moments a close can land in.
+TEST(Window, ClosedFromOutsideAtAnyMomentItAlwaysEnds) {
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+  kit::XDisplay display;
+  if (!display.start()) GTEST_SKIP() << "no Xvfb here";
+  std::mt19937 random(24);
+  std::uniform_int_distribution<int> after(300, 2500);  // ms after the window shows
+  const int closes = closeCount();
+  int hung = 0;
+  for (int run = 0; run < closes; ++run) {
+    TempFolder dir;
+    const std::string out = (dir.path() / "out.txt").string(), err = (dir.path() / "err.txt").string();
+    const bool loaded = run % 2 == 1;
+    std::atomic<bool> spinning{loaded};
+    std::thread load([&spinning] {
+      while (spinning.load(std::memory_order_relaxed)) {
+      }
+    });
+    const pid_t game = startWindowed(
+        display, {"--quiet", "--scene", "1", "--autoplay", "1", "--save-dir", (dir.path() / "save").string()}, out, err);
+    ASSERT_GT(game, 0);
+    const std::string window = waitForWindow(display);
+    const int wait = after(random);
+    if (!window.empty()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+      onDisplay(display.name(), "xdotool windowclose " + window);
+    }
+    int status = 0;
+    const bool ended = endsWithin(game, std::chrono::seconds(5), status);
+    spinning = false;
+    load.join();
+    ASSERT_FALSE(window.empty()) << "run " << run << ": the window never showed";
+    if (!ended) ++hung;
+    EXPECT_TRUE(ended) << "run " << run << (loaded ? " (a core busy)" : "") << ": still running 5 s after its window was "
+                       << "destroyed, " << wait << " ms after it showed\n" << readFile(err);
+    if (ended) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run " << run << ": status " << status << "\n"
+                                                                 << readFile(err);
+    }
+  }
+  std::printf("window closes: %d, hung: %d\n", closes, hung);
 }
 
 // The window keeps a portrait size a player can still read and hit, even

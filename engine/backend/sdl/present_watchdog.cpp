@@ -1,0 +1,57 @@
+#include "engine/backend/sdl/present_watchdog.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace eng::sdl {
+
+PresentWatchdog::PresentWatchdog(std::function<void()> onStuck)
+    : onStuck_(std::move(onStuck)), thread_([this] { watch(); }) {}
+
+PresentWatchdog::~PresentWatchdog() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_one();
+  thread_.join();
+}
+
+void PresentWatchdog::arm() {
+  {
+    const std::lock_guard lock(mutex_);
+    armedAt_ = std::chrono::steady_clock::now();
+  }
+  changed_.notify_one();
+}
+
+void PresentWatchdog::disarm() {
+  const std::lock_guard lock(mutex_);
+  armedAt_.reset();
+}
+
+void PresentWatchdog::watch() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (stopping_) return;
+    if (!armedAt_) {
+      changed_.wait(lock);
+      continue;
+    }
+    const auto due = *armedAt_ + kStuckAfter;
+    if (std::chrono::steady_clock::now() < due) {
+      changed_.wait_until(lock, due);
+      continue;
+    }
+    // Stuck in the driver: the frame loop will never come back to quit.
+    lock.unlock();
+    std::fputs("[info] Window: the window is gone and showing a frame to it never returned; the game saves and quits\n",
+               stderr);
+    if (onStuck_) onStuck_();
+    std::fflush(nullptr);
+    ::_exit(0);
+  }
+}
+
+}  // namespace eng::sdl
