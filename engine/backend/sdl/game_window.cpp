@@ -184,7 +184,7 @@ void GameWindow::run(eng::World& world, eng::PrefStore& prefs,
   auto windowCheckedAt = last;
   // A present stuck on a window destroyed from outside ends the game from
   // here, with the save flushed (present_watchdog.h).
-  PresentWatchdog watchdog([&prefs] { prefs.flush(); });
+  PresentWatchdog watchdog([this] { return x11_ && x11_->windowGoneElsewhere(); }, [&prefs] { prefs.flush(); });
   long long frames = 0, shown = 0;
   Clock::time_point firstShown{};
   mustShow_ = true;

@@ -6,8 +6,8 @@
 
 namespace eng::sdl {
 
-PresentWatchdog::PresentWatchdog(std::function<void()> onStuck)
-    : onStuck_(std::move(onStuck)), thread_([this] { watch(); }) {}
+PresentWatchdog::PresentWatchdog(std::function<bool()> windowGone, std::function<void()> onStuck)
+    : windowGone_(std::move(windowGone)), onStuck_(std::move(onStuck)), thread_([this] { watch(); }) {}
 
 PresentWatchdog::~PresentWatchdog() {
   {
@@ -44,7 +44,18 @@ void PresentWatchdog::watch() {
       changed_.wait_until(lock, due);
       continue;
     }
-    // Stuck in the driver: the frame loop will never come back to quit.
+    const auto armedAt = *armedAt_;
+    lock.unlock();
+    const bool gone = windowGone_ && windowGone_();
+    lock.lock();
+    if (armedAt_ != armedAt) continue;  // the present ended meanwhile: the loop sees for itself
+    if (!gone) {
+      // Slow, not stuck: look again a while later.
+      armedAt_ = std::chrono::steady_clock::now();
+      continue;
+    }
+    // Stuck in the driver on a window that is gone: the frame loop will never
+    // come back to quit.
     lock.unlock();
     std::fputs("[info] Window: the window is gone and showing a frame to it never returned; the game saves and quits\n",
                stderr);

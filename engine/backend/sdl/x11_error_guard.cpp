@@ -90,6 +90,21 @@ void X11ErrorGuard::checkWindow() {
 #endif
 }
 
+bool X11ErrorGuard::windowGoneElsewhere() const {
+#if defined(SWING_HAVE_X11)
+  if (!installed_ || display_ == nullptr || window_ == 0) return false;
+  Display* own = XOpenDisplay(DisplayString(static_cast<Display*>(display_)));
+  if (own == nullptr) return false;  // no answer is no proof
+  XWindowAttributes attributes{};
+  // Fails (BadWindow, taken by onXError) once the window is destroyed.
+  const bool exists = XGetWindowAttributes(own, static_cast<::Window>(window_), &attributes) != 0;
+  XCloseDisplay(own);
+  return !exists;
+#else
+  return false;
+#endif
+}
+
 bool X11ErrorGuard::windowLost() const { return gWindowLost.load(); }
 
 void X11ErrorGuard::reportLoss() {

@@ -41,6 +41,10 @@ class X11ErrorGuard {
   // gone, and now and then while nothing is shown, since a still screen
   // sends the window nothing that could fail.
   void checkWindow();
+  // The same question from another thread, over an X connection of its own
+  // (the frame loop's may be held by a driver call that never returns):
+  // true when the server says the window no longer exists.
+  bool windowGoneElsewhere() const;
 
  private:
   Log& log_;
