@@ -6,6 +6,15 @@
 
 namespace eng::sdl {
 
+#if defined(__EMSCRIPTEN__)
+// The browser build has no threads, and its canvas cannot be destroyed from
+// outside: nothing to watch.
+PresentWatchdog::PresentWatchdog(std::function<bool()>, std::function<void()>) {}
+PresentWatchdog::~PresentWatchdog() = default;
+void PresentWatchdog::arm() {}
+void PresentWatchdog::disarm() {}
+void PresentWatchdog::watch() {}
+#else
 PresentWatchdog::PresentWatchdog(std::function<bool()> windowGone, std::function<void()> onStuck)
     : windowGone_(std::move(windowGone)), onStuck_(std::move(onStuck)), thread_([this] { watch(); }) {}
 
@@ -64,5 +73,6 @@ void PresentWatchdog::watch() {
     ::_exit(0);
   }
 }
+#endif
 
 }  // namespace eng::sdl
