@@ -133,6 +133,11 @@ eng::Status checkPaths(const AppOptions& o) {
                                                                     std::string(ec ? ec.message() : "not a folder")};
     if (!std::filesystem::is_directory(scenes, ec))
       return eng::Error{"--content-dir " + echoed(o.contentDir), "expected a folder of scenes/ and resources/, it has no scenes/"};
+    bool anyScene = false;
+    for (std::filesystem::directory_iterator it(scenes, ec), end; !ec && it != end && !anyScene; it.increment(ec))
+      anyScene = it->path().extension() == ".json";
+    if (!anyScene)
+      return eng::Error{"--content-dir " + echoed(o.contentDir), "expected a folder of scenes/ and resources/, its scenes/ has no .json file"};
   }
   return eng::Status::success();
 }

@@ -39,7 +39,7 @@ Status checkReadableFile(const std::filesystem::path& path, std::uint64_t maxByt
 // must exist and take new files.
 Status checkWritableFile(const std::filesystem::path& path);
 
-// "1048576 bytes" style sizes for the messages above ("at most 8 MiB").
+// A byte count as the messages above give it: "8 MiB", "64 KiB", "100 bytes".
 std::string byteSizeText(std::uint64_t bytes);
 
 }  // namespace eng

@@ -34,10 +34,12 @@ struct OddFiles {
   std::string folder = (dir.path() / "folder").string();
   std::string huge = (dir.path() / "huge.json").string();  // 100 MB of one line, sparse on disk
   std::string missing = (dir.path() / "none" / "x").string();
+  std::string emptyContent = (dir.path() / "empty_content").string();  // scenes/ with no scene in it
 
   OddFiles() {
     EXPECT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     fs::create_directory(folder);
+    fs::create_directories(fs::path(emptyContent) / "scenes");
     std::ofstream(huge) << "wait 1";
     fs::resize_file(huge, 100'000'000);
   }
@@ -89,6 +91,7 @@ TEST(BadInput, AnOptionNamingNoUsableFileIsOneLineAndExitCodeTwo) {
       {{"--content-dir", odd.missing}, "--content-dir \"" + odd.missing + "\": expected a folder of scenes/"},
       {{"--content-dir", odd.huge}, "not a folder"},
       {{"--content-dir", odd.folder}, "it has no scenes/"},
+      {{"--content-dir", odd.emptyContent}, "its scenes/ has no .json file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1].substr(0, 80));
