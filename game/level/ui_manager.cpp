@@ -114,9 +114,25 @@ void UiManager::update() {
   if (input().backReleasedThisFrame() && UiCanvas && UiCanvas->activeSelf()) HomeBtn();
   doubleScoreDisplay();
   refreshLevelBar();
-  if (CoinScoreText) CoinScoreText->text = NumberText(RoundHalfEven(prefs().getFloat(keys::Coin)));
+  // The labels are set every frame; their texts are made again only when the
+  // value changes (formatting a float each frame was a tenth of a headless frame).
+  if (CoinScoreText) {
+    const float coins = RoundHalfEven(prefs().getFloat(keys::Coin));
+    if (!(coins == shownCoins_) || coinText_.empty()) {
+      shownCoins_ = coins;
+      coinText_ = NumberText(coins);
+    }
+    if (CoinScoreText->text != coinText_) CoinScoreText->text = coinText_;
+  }
   winCheck();
-  if (leveltextUi) leveltextUi->text = "LEVEL " + NumberText(prefs().getInt(keys::Level));
+  if (leveltextUi) {
+    const int level = prefs().getInt(keys::Level);
+    if (level != shownLevel_ || levelText_.empty()) {
+      shownLevel_ = level;
+      levelText_ = "LEVEL " + NumberText(level);
+    }
+    if (leveltextUi->text != levelText_) leveltextUi->text = levelText_;
+  }
 }
 
 void UiManager::refreshLevelBar() {

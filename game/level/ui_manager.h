@@ -65,6 +65,10 @@ class UiManager final : public MeterScreen {
 
  private:
   bool particlewinbool = false;  // the celebration of the current win has started
+  float shownCoins_ = 0;         // the values the coin and level labels' texts were made for
+  std::string coinText_;
+  int shownLevel_ = 0;
+  std::string levelText_;
   int Tm = 0;                    // frames without a double-score period
  public:
   eng::Ref<eng::Text> uiText;  // the double-score countdown

@@ -119,8 +119,17 @@ void Rotation::scoringZoneActions(const ZoneValues& zone) {
   // it still pays at the previous stop's rate.
   startSequence(OnProgress());
 
+  // The charge lasts for this stop's run. Waiter ends whatever Particles1
+  // holds when it comes, which after a win and a quick next stop is a later
+  // stop's effect; so each one is also given its own end, and an effect
+  // still there when the next stop replaces it goes at once. Otherwise a
+  // long session piles up finished effects nothing holds any more.
+  if (Particles1) world().destroy(Particles1.get());
   Particles1 = resources().spawn("MagicChargeBlue");
-  if (Particles1) Particles1->setPosition(kChargeAt);
+  if (Particles1) {
+    Particles1->setPosition(kChargeAt);
+    world().destroy(Particles1.get(), kRunLength);
+  }
 
   if (eng::Animator* animator = characterAnimator()) {
     animator->enabled = true;
