@@ -310,7 +310,7 @@ eng::Status GameApp::playOne(const script::Action& action, std::ostream& out) {
     if (const std::optional<adsdk::ProfileError> bad = adSdk_->setKnob(knob->knob, knob->value))
       return eng::Error{"", "ads-knob: " + bad->text()};
   } else if (std::holds_alternative<s::Dump>(action)) {
-    out << state().dump() << "\n";
+    out << stateLine(state()) << "\n";
   } else if (const auto* shot = std::get_if<s::Screenshot>(&action)) {
     return saveScreenshot(shot->file);
   }
@@ -332,7 +332,7 @@ void GameApp::finishRun(std::ostream& out) {
     if (eng::Status shot = saveScreenshot(options_.screenshot); !shot) log_->error(shot.error().text());
   }
   prefs_->flush();
-  if (options_.dumpState) out << state().dump() << "\n";
+  if (options_.dumpState) out << stateLine(state()) << "\n";
 }
 
 int GameApp::runHeadless(std::ostream& out) {
@@ -369,7 +369,7 @@ int GameApp::runWindowed(std::ostream& out) {
     silenceUnderAds();  // after the frame before
     if (autoplay_) autoplay_->produce(*world_, input);
     // The page has no --dump-state: it asks for the state on its console.
-    if (eng::browser::takeStateRequest()) out << "swingmeter-state " << state().dump() << std::endl;
+    if (eng::browser::takeStateRequest()) out << "swingmeter-state " << stateLine(state()) << std::endl;
     ++framesRun_;
     return true;
   });

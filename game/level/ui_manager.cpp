@@ -10,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/common/numbers.h"
+#include "game/common/coin_balance.h"
 #include "game/common/pref_keys.h"
 #include "game/level/cues.h"
 #include "game/level/level_ads.h"
@@ -116,7 +117,7 @@ void UiManager::update() {
   if (input().backReleasedThisFrame() && UiCanvas && UiCanvas->activeSelf()) HomeBtn();
   doubleScoreDisplay();
   refreshLevelBar();
-  if (CoinScoreText) CoinScoreText->text = NumberText(RoundHalfEven(prefs().getFloat(keys::Coin)));
+  if (CoinScoreText) CoinScoreText->text = CoinText(ReadCoins(prefs()));
   winCheck();
   if (leveltextUi) leveltextUi->text = "LEVEL " + NumberText(prefs().getInt(keys::Level));
 }

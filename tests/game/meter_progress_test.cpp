@@ -1,12 +1,13 @@
-// The progress run of a scoring stop, tick by tick in float arithmetic
-// exactly as the game computes it: the bar fill, the coins (doubled while
-// the double-score sign is up) and the meter's countdown.
+// The progress run of a scoring stop, tick by tick exactly as the game
+// computes it: the bar fill in float arithmetic, the coins (doubled while the
+// double-score sign is up) in exact thousandths, and the meter's countdown.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/prefs/pref_store.h"
+#include "game/common/coin_balance.h"
 #include "game/common/first_start.h"
 #include "game/common/numbers.h"
 #include "game/common/pref_keys.h"
@@ -41,7 +42,7 @@ class ProgressRun : public ::testing::Test {
     h.tap();
   }
   float fill() { return h.prefs().getFloat(keys::FillLevelUi); }
-  float coins() { return h.prefs().getFloat(keys::Coin); }
+  game::Millicoins coins() { return game::ReadCoins(h.prefs()); }
 
   kit::GameHarness h;  // on the home scene until a test enters the game
 };
@@ -51,7 +52,7 @@ TEST_F(ProgressRun, EachTickAddsTheZoneRateInFloatUntilWaiterEndsIt) {
   stopAt(0);  // zone 100
   // The first tick ran with the rates of the previous stop: none yet.
   float expectFill = 0 + FillStep(0);
-  float expectCoins = 3.3f + 0.0f;
+  game::Millicoins expectCoins = 3300;
   ASSERT_EQ(fill(), expectFill);
   ASSERT_EQ(coins(), expectCoins);
   int ticks = 1;
@@ -61,7 +62,7 @@ TEST_F(ProgressRun, EachTickAddsTheZoneRateInFloatUntilWaiterEndsIt) {
     if (fill() == fillBefore) break;
     ++ticks;
     expectFill = expectFill + FillStep(0.5f);
-    expectCoins = expectCoins + 0.025f;
+    expectCoins = expectCoins + 25;
     ASSERT_EQ(fill(), expectFill) << "tick " << ticks;
     ASSERT_EQ(coins(), expectCoins) << "tick " << ticks;
   }
@@ -76,14 +77,16 @@ TEST_F(ProgressRun, TheFirstTickOfARunPaysAtThePreviousStopsRate) {
   stopAt(0);  // zone 100
   h.frames(5 * kFps);
   ASSERT_FALSE(meter().StopArrov);
-  const float fillBefore = fill(), coinsBefore = coins();
+  const float fillBefore = fill();
+  const game::Millicoins coinsBefore = coins();
   stopAt(30);  // zone 20
   EXPECT_EQ(fill(), fillBefore + FillStep(0.5f));
-  EXPECT_EQ(coins(), coinsBefore + 0.025f);
-  const float fillAfterFirst = fill(), coinsAfterFirst = coins();
+  EXPECT_EQ(coins(), coinsBefore + 25);
+  const float fillAfterFirst = fill();
+  const game::Millicoins coinsAfterFirst = coins();
   h.frames(1);
   EXPECT_EQ(fill(), fillAfterFirst + FillStep(0.2f));
-  EXPECT_EQ(coins(), coinsAfterFirst + 0.01f);
+  EXPECT_EQ(coins(), coinsAfterFirst + 10);
   EXPECT_EQ(FillStep(0.2f), 0.0005f);
 }
 
@@ -117,17 +120,17 @@ TEST_F(ProgressRun, CoinsAreDoubledOnlyWhileTheDoubleScoreSignIsUp) {
   h.frames(2);
   eng::GameObject* sign = ui().UiADBtn->child(1);
   ASSERT_NE(sign, nullptr);
-  float before = coins();
+  game::Millicoins before = coins();
   sign->setActive(true);
   h.frames(1);
-  EXPECT_EQ(coins(), before + 0.025f * 2);
+  EXPECT_EQ(coins(), before + 50);
   before = coins();
   h.frames(1);
-  EXPECT_EQ(coins(), before + 0.05f);
+  EXPECT_EQ(coins(), before + 50);
   before = coins();
   sign->setActive(false);  // the period ended
   h.frames(1);
-  EXPECT_EQ(coins(), before + 0.025f);
+  EXPECT_EQ(coins(), before + 25);
 }
 
 TEST_F(ProgressRun, StopsOutsideTheScoringZonesStartNoRun) {
@@ -135,7 +138,8 @@ TEST_F(ProgressRun, StopsOutsideTheScoringZonesStartNoRun) {
     h.world().loadSceneNow(1);
     h.frames(1);
     meter().Speed = 0;
-    const float fillBefore = fill(), coinsBefore = coins();
+    const float fillBefore = fill();
+    const game::Millicoins coinsBefore = coins();
     stopAt(angle);
     h.frames(4 * kFps);
     EXPECT_EQ(fill(), fillBefore) << angle;
