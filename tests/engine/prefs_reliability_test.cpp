@@ -299,6 +299,9 @@ TEST_P(SaveDamage, EndsAsExpected) {
     EXPECT_TRUE(fs::exists(tmp.save() / "prefs.sqlite3-wal.foreign-1"));
     EXPECT_EQ(log.errorsWith({"does not belong to this save", "moved it aside"}), 1) << allLines(log);
   }
+  if (std::string_view(GetParam().name) == "TextThatIsNotUtf8") {
+    EXPECT_EQ(log.errorsWith({"\"TempBg\"", "not UTF-8"}), 1) << allLines(log);
+  }
   if (GetParam().outcome == Outcome::NotWritten) {
     EXPECT_EQ(fingerprint(tmp.saveFile()), before);
     EXPECT_GE(log.errorsWith({tmp.saveFile().string()}), 1) << allLines(log);

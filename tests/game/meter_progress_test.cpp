@@ -142,4 +142,29 @@ TEST_F(ProgressRun, StopsOutsideTheScoringZonesStartNoRun) {
   }
 }
 
+// Coins are counted exactly at every balance a player can save up to: a
+// float balance paid ticks 2-17 % wrong from 8,000 coins, overpaid by half
+// at 131,072 and paid nothing at all from 524,288. A balance that an older
+// build left as a float is taken as it stands.
+TEST_F(ProgressRun, EveryTickPaysExactlyItsAmountAtAnyBalance) {
+  stopAt(0);  // zone 100; from its second tick on each tick pays 0.025
+  h.frames(1);
+  for (const double balance : {0.0, 8000.0, 131072.0, 600000.0, 1e9}) {
+    SCOPED_TRACE(balance);
+    h.prefs().setFloat(keys::Coin, static_cast<float>(balance));  // as an older build saved it
+    const game::Millicoins start = static_cast<game::Millicoins>(balance) * 1000;
+    h.frames(1);
+    EXPECT_EQ(coins(), start + 25);
+    ui().UiADBtn->child(1)->setActive(true);  // the double-score period
+    h.frames(1);
+    EXPECT_EQ(coins(), start + 75);
+    ui().UiADBtn->child(1)->setActive(false);
+    for (int tick = 0; tick < 37; ++tick) h.frames(1);
+    EXPECT_EQ(coins(), start + 1000) << "forty ticks: one coin";
+    EXPECT_EQ(ui().CoinScoreText->text, game::NumberText(balance + 1));
+    EXPECT_EQ(h.prefs().getFloat(keys::Coin), static_cast<float>(balance + 1))
+        << "the float beside the exact count is its nearest value";
+  }
+}
+
 }  // namespace
