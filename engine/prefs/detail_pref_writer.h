@@ -57,8 +57,9 @@ class PrefWriter {
   // Frame thread. Takes `batch` and leaves an empty one in its place.
   void submit(Batch& batch);
   // Frame thread. Like submit, then waits until everything handed over so
-  // far was committed, or the attempt failed.
-  void flush(Batch& batch);
+  // far was committed, or the attempt failed. `last`: the store is closing,
+  // so news owed for later (saving works again) is given now.
+  void flush(Batch& batch, bool last = false);
   bool hasNews() const { return hasNews_.load(std::memory_order_acquire); }
   WriterNews takeNews();
 
@@ -71,9 +72,9 @@ class PrefWriter {
   bool commitQueued(std::unique_lock<std::mutex> lock);
   void waitForWork(std::unique_lock<std::mutex>& lock);
   void merge(Batch& batch);
-  void save(WriterNews& news, bool flushing);
+  void save(WriterNews& news, bool closing);
   void saveFailed(const Error& why, WriterNews& news);
-  void saveWorked(WriterNews& news, bool flushing);
+  void saveWorked(WriterNews& news, bool closing);
   bool holdsWhatWeKnow(const Batch& stored) const;
   void coalesceIntoLast(Batch& batch);
 
@@ -91,6 +92,7 @@ class PrefWriter {
   std::uint64_t flushWanted_ = 0;
   std::uint64_t flushDone_ = 0;
   bool stop_ = false;
+  bool lastFlush_ = false;
   bool sleeping_ = false;  // the writer waits to be woken, not for its next tick
   WriterNews news_;
   std::atomic<bool> hasNews_{false};

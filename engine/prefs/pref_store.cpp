@@ -308,7 +308,11 @@ PrefStore::~PrefStore() {
     impl_->tellWhatIsUnsaved();
     return;
   }
-  flush();
+  shielded(impl_->log, "flush", [&] {
+    impl_->writer->flush(impl_->batch, true);
+    impl_->takeNews();
+    impl_->tellWhatIsUnsaved();
+  });
   shielded(impl_->log, "closing the save file", [&] { impl_->writer.reset(); });
 }
 

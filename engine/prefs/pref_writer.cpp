@@ -107,8 +107,9 @@ void PrefWriter::coalesceIntoLast(Batch& batch) {
   }
 }
 
-void PrefWriter::flush(Batch& batch) {
+void PrefWriter::flush(Batch& batch, bool last) {
   std::unique_lock lock(mutex_);
+  if (last) lastFlush_ = true;
   if (!batch.empty()) {
     if (queue_.size() >= kMaxQueuedFrames) {
       coalesceIntoLast(batch);
@@ -167,7 +168,7 @@ bool PrefWriter::commitQueued(std::unique_lock<std::mutex> lock) {
   lastBatchIndex_.clear();
   const std::uint64_t ticket = flushWanted_;
   const bool stopping = stop_;
-  const bool flushing = stopping || ticket > flushDone_;
+  const bool closing = stop_ || lastFlush_;  // nothing more will be said after this round
   lock.unlock();
 
   // Several frames waiting are committed together: each still lands whole,
@@ -178,8 +179,8 @@ bool PrefWriter::commitQueued(std::unique_lock<std::mutex> lock) {
     if (abandoned_) {
       unsaved_.clear();
     } else if (!unsaved_.empty() || rewriteAll_) {
-      save(news, flushing);
-    } else if (recovering_ && flushing) {
+      save(news, closing);
+    } else if (recovering_ && closing) {
       saveWorked(news, true);  // the last commit worked: say so before the game goes away
     }
   } catch (const std::exception& e) {
@@ -233,7 +234,7 @@ bool PrefWriter::holdsWhatWeKnow(const Batch& stored) const {
   return matched == onDisk_.size();
 }
 
-void PrefWriter::save(WriterNews& news, bool flushing) {
+void PrefWriter::save(WriterNews& news, bool closing) {
   if (!db_.isOpen()) {
     if (lock_.outcome() != SaveLock::Outcome::Held) {
       SaveLock lock = SaveLock::take(saveFilePath(dir_), 0);
@@ -313,17 +314,17 @@ void PrefWriter::save(WriterNews& news, bool flushing) {
   unsaved_.clear();
   rewriteAll_ = false;
   browser::savesChanged();
-  saveWorked(news, flushing);
+  saveWorked(news, closing);
 }
 
-void PrefWriter::saveWorked(WriterNews& news, bool flushing) {
+void PrefWriter::saveWorked(WriterNews& news, bool closing) {
   if (failing_) {
     failing_ = false;
     recovering_ = true;
     recoveredAt_ = Clock::now();
     news.saving = true;
   }
-  if (recovering_ && (flushing || Clock::now() - recoveredAt_ >= kSteady)) {
+  if (recovering_ && (closing || Clock::now() - recoveredAt_ >= kSteady)) {
     recovering_ = false;
     backoff_ = kFirstBackoff;
     news.lines.push_back(

@@ -547,6 +547,48 @@ TEST(SaveFullDisk, PlaysOnAndSavesTheLatestValuesOnceThereIsRoom) {
   EXPECT_EQ(store.getInt("Level"), 57);
 }
 
+// A nearly full disk fails and works by turns (each failed commit frees
+// the WAL's room, the next one fills it again). The log says it once, and
+// once more when saving works again, not a pair per turn.
+TEST(SaveFullDisk, FailingAndWorkingByTurnsIsSaidOnceAndOnceWhenItWorks) {
+  TempDir tmp;
+  SmallDisk disk(tmp.path() / "disk");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs CAP_SYS_ADMIN)";
+  const fs::path dir = tmp.path() / "disk" / "save";
+  const fs::path filler = tmp.path() / "disk" / "filler";
+  QuietLog log;
+  {
+    PrefStore store(log);
+    store.open(dir);
+    store.setInt("Level", 7);
+    store.flush();
+    ASSERT_TRUE(store.isPersistent());
+    for (int turn = 0; turn < 4; ++turn) {
+      {
+        std::ofstream fill(filler, std::ios::binary);
+        const std::string block(4096, 'f');
+        while (fill.write(block.data(), block.size())) {
+        }
+      }
+      store.setString("Big", std::string(24 * 1024, static_cast<char>('a' + turn)));
+      store.flush();
+      EXPECT_FALSE(store.isPersistent()) << "turn " << turn << "\n" << allLines(log);
+      fs::remove(filler);
+      store.setInt("Level", 8 + turn);
+      store.flush();
+      EXPECT_TRUE(store.isPersistent()) << "turn " << turn << "\n" << allLines(log);
+    }
+  }
+  EXPECT_EQ(log.errorsWith({"cannot save"}), 1) << allLines(log);
+  int worksAgain = 0;
+  for (const LogLine& line : log.lines()) worksAgain += line.text.find("works again") != std::string::npos;
+  EXPECT_EQ(worksAgain, 1) << allLines(log);
+  EXPECT_NE(log.lines().back().text.find("works again"), std::string::npos) << allLines(log);
+  PrefStore store(log);
+  store.open(dir);
+  EXPECT_EQ(store.getInt("Level"), 11);
+}
+
 // --- bounded memory ------------------------------------------------------------
 
 #if defined(__SANITIZE_ADDRESS__)
