@@ -4,7 +4,6 @@
 // not a number or below 0, a level below 1) get their first-start value; and
 // what was dropped stays in the save's table of dropped values.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cmath>
 #include <functional>
@@ -30,22 +29,6 @@ struct Repair {
   const char* shown;                            // the home screen's coin text
   const char* droppedKey;                       // kept aside, or nullptr
 };
-
-std::map<std::string, std::string> droppedRows(const std::filesystem::path& file) {
-  std::map<std::string, std::string> rows;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(db, "SELECT key, why FROM dropped", -1, &select, nullptr);
-    while (select && sqlite3_step(select) == SQLITE_ROW) {
-      rows[reinterpret_cast<const char*>(sqlite3_column_text(select, 0))] =
-          reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
-    }
-    sqlite3_finalize(select);
-  }
-  sqlite3_close(db);
-  return rows;
-}
 
 class SaveRepair : public testing::TestWithParam<Repair> {};
 
@@ -75,7 +58,7 @@ TEST_P(SaveRepair, TheGameStartsFromWhatTheSaveMeans) {
     const bool damaged = c.droppedKey != nullptr;
     EXPECT_EQ(r.err.find("Save: \"") != std::string::npos, damaged && run == 0) << r.err;
   }
-  const auto dropped = droppedRows(tmp.saveFile());
+  const auto dropped = kit::droppedRows(tmp.saveFile());
   EXPECT_EQ(dropped.size(), c.droppedKey ? 1u : 0u);
   if (c.droppedKey) {
     EXPECT_EQ(dropped.count(c.droppedKey), 1u);

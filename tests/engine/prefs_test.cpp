@@ -33,6 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using kit::QuietLog;
 using kit::allLines;
+using kit::droppedRows;
 using kit::readFile;
 using kit::runSql;
 using kit::storedInts;
@@ -230,23 +231,6 @@ TEST(PrefStoreTypes, AnExactNumberOfTheOtherTypeIsReadAsThatNumber) {
     store.open(tmp.save());
     EXPECT_EQ(store.typeOf("Key"), c.read ? c.asked : static_cast<PrefType>(c.stored.index())) << what;
   }
-}
-
-// The rows in the save's table of dropped values: key -> svalue or ivalue as text.
-std::multimap<std::string, std::string> droppedRows(const fs::path& file) {
-  std::multimap<std::string, std::string> rows;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(db, "SELECT key, coalesce(svalue, ivalue) FROM dropped", -1, &select, nullptr);
-    while (select && sqlite3_step(select) == SQLITE_ROW) {
-      const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
-      rows.emplace(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)), value ? value : "");
-    }
-    sqlite3_finalize(select);
-  }
-  sqlite3_close(db);
-  return rows;
 }
 
 // A value of the wrong type left in the save (by hand, an older build) must
