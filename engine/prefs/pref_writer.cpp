@@ -197,9 +197,10 @@ bool PrefWriter::commitQueued(std::unique_lock<std::mutex> lock) {
     spares_.push_back(std::move(batch));
   }
   flushDone_ = std::max(flushDone_, ticket);
-  if (!news.lines.empty() || news.saving) {
+  if (!news.lines.empty() || news.saving || news.abandoned) {
     for (LogLine& line : news.lines) news_.lines.push_back(std::move(line));
     if (news.saving) news_.saving = news.saving;
+    if (news.abandoned) news_.abandoned = std::move(news.abandoned);
     hasNews_.store(true, std::memory_order_release);
   }
   lock.unlock();

@@ -453,7 +453,6 @@ TEST_P(SaveRegained, IsWrittenOnlyIfItHoldsWhatTheRunStartedFrom) {
       store.setFloat("Coin", 8.38f);
       store.setString("LevelAkvar", "Abcd");
       store.endFrame();
-      store.flush();
       c.reveal(tmp);
       store.setFloat("Coin", 9.0f);
       store.endFrame();
@@ -468,6 +467,8 @@ TEST_P(SaveRegained, IsWrittenOnlyIfItHoldsWhatTheRunStartedFrom) {
       EXPECT_EQ(rows.count("2"), 0u);
       EXPECT_EQ(log.errorsWith({"holds progress this run did not start from"}), 1) << allLines(log);
       EXPECT_EQ(log.errorsWith({"this run's progress is not saved"}), 1) << allLines(log);
+      EXPECT_EQ(log.errorsWith({"quitting now loses it"}), 0) << "said as if it were saved later\n"
+                                                              << allLines(log);
     } else {
       EXPECT_EQ(rows.at("Level"), 1) << allLines(log);
       EXPECT_EQ(rows.at("2"), 1);
