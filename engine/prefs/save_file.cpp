@@ -66,6 +66,9 @@ void noteSkipped(const fs::path& file, const std::vector<SkippedRow>& skipped,
 // written for this file (SQLite cannot tell: a WAL names no database) and
 // would put some other progress in place of the player's.
 bool walLosesKeys(const fs::path& file, const Batch& withWal) {
+  std::error_code ec;
+  const auto walBytes = fs::file_size(withSuffix(file, "-wal"), ec);
+  if (ec || walBytes == 0) return false;  // the usual case: a WAL folded back on the last close
   Batch mainOnly;
   if (!PrefDb::readMainFile(file, mainOnly).ok()) return false;  // mid-checkpoint: trust the WAL
   std::unordered_set<std::string_view> seen;
