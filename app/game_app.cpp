@@ -322,7 +322,7 @@ eng::Status GameApp::playOne(const script::Action& action, std::ostream& out) {
     if (const std::optional<adsdk::ProfileError> bad = adSdk_->setKnob(knob->knob, knob->value))
       return eng::Error{"", "ads-knob: " + bad->text()};
   } else if (std::holds_alternative<s::Dump>(action)) {
-    out << state().dump() << "\n";
+    out << stateLine(state()) << "\n";
   } else if (const auto* shot = std::get_if<s::Screenshot>(&action)) {
     return saveScreenshot(shot->file);
   }
@@ -346,7 +346,7 @@ eng::Status GameApp::finishRun(std::ostream& out) {
   eng::Status shot;
   if (!options_.screenshot.empty()) shot = saveScreenshot(options_.screenshot);
   prefs_->flush();
-  if (options_.dumpState) out << state().dump() << "\n";
+  if (options_.dumpState) out << stateLine(state()) << "\n";
   return shot;
 }
 
@@ -396,7 +396,7 @@ int GameApp::runWindowed(std::ostream& out) {
     silenceUnderAds();  // after the frame before
     if (autoplay_) autoplay_->produce(*world_, input);
     // The page has no --dump-state: it asks for the state on its console.
-    if (eng::browser::takeStateRequest()) out << "swingmeter-state " << state().dump() << std::endl;
+    if (eng::browser::takeStateRequest()) out << "swingmeter-state " << stateLine(state()) << std::endl;
     ++framesRun_;
     return true;
   });

@@ -80,4 +80,8 @@ json dumpState(eng::World& world, const adsdk::Sdk* ads) {
               {"ads", ads != nullptr ? adsState(*ads, world) : json(nullptr)}};
 }
 
+std::string stateLine(const nlohmann::json& state) {
+  return state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 }  // namespace app

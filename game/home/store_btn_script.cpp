@@ -10,6 +10,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/text.h"
 #include "game/common/numbers.h"
+#include "game/common/coin_balance.h"
 #include "game/common/pref_keys.h"
 #include "game/home/home_ads.h"
 #include "game/home/home_manager.h"
@@ -50,7 +51,8 @@ void StoreBtnScript::OnSelectBackground() {
   }
   prefs().setInt(keys::BuyValue, price);
 
-  if (prefs().getFloat(keys::Coin) >= static_cast<float>(prefs().getInt(keys::BuyValue))) {
+  const Millicoins charge = ToMillicoins(prefs().getInt(keys::BuyValue));
+  if (ReadCoins(prefs()) >= charge) {
     prefs().setString(keys::BackgroundNo, item.name());
     prefs().setString(keys::OnFirstBg, keys::BackgroundSet);
     applyChosenBackground();
@@ -58,8 +60,7 @@ void StoreBtnScript::OnSelectBackground() {
     refreshStore();
     store_looks::Selected(item);
     playCue(*this, &SoundManager::OnBuyItem);
-    prefs().setFloat(keys::Coin,
-                     prefs().getFloat(keys::Coin) - static_cast<float>(prefs().getInt(keys::BuyValue)));
+    AddCoins(prefs(), -charge);
     return;
   }
   showNotice(kNotEnoughCoins);

@@ -34,6 +34,10 @@ void ADDoubeScoreTimer::update() {
   } else {
     timer = 0;
   }
+  // While no period runs and the store already says so, writing 0 or minus
+  // one frame again carries nothing (a restart reads both as no period) and
+  // would cost a save commit every frame of an idle screen.
+  if (timer <= 0 && prefs().getFloat(keys::TimerDouble) <= 0) return;
   prefs().setFloat(keys::TimerDouble, timer);
 }
 

@@ -3,9 +3,10 @@
 // carries it; the first copy records itself and survives scene changes,
 // and a copy that comes with a later scene load removes its own object.
 //
-// The seconds left are kept under "TimerDouble" every frame, so a period
-// goes on over scene changes and a restart of the app, and counts only
-// while the app runs.
+// The seconds left are kept under "TimerDouble" every frame of a period, so
+// a period goes on over scene changes and a restart of the app, and counts
+// only while the app runs. Without a period nothing is written once the
+// store holds 0 or less.
 #include <string_view>
 
 #include "engine/core/behaviour.h"

@@ -10,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/common/numbers.h"
+#include "game/common/coin_balance.h"
 #include "game/common/pref_keys.h"
 #include "game/services/sound_cue.h"
 #include "game/level/level_ads.h"
@@ -115,12 +116,12 @@ void UiManager::update() {
   doubleScoreDisplay();
   refreshLevelBar();
   // The labels are set every frame; their texts are made again only when the
-  // value changes (formatting a float each frame was a tenth of a headless frame).
+  // value changes (formatting each frame was a tenth of a headless frame).
   if (CoinScoreText) {
-    const float coins = RoundHalfEven(prefs().getFloat(keys::Coin));
-    if (!(coins == shownCoins_) || coinText_.empty()) {
+    const Millicoins coins = ReadCoins(prefs());
+    if (coins != shownCoins_ || coinText_.empty()) {
       shownCoins_ = coins;
-      coinText_ = NumberText(coins);
+      coinText_ = CoinText(coins);
     }
     if (CoinScoreText->text != coinText_) CoinScoreText->text = coinText_;
   }

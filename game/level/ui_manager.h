@@ -14,6 +14,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/text.h"
+#include "game/common/coin_balance.h"
 #include "game/meter/meter_screen.h"
 
 namespace eng {
@@ -65,7 +66,7 @@ class UiManager final : public MeterScreen {
 
  private:
   bool particlewinbool = false;  // the celebration of the current win has started
-  float shownCoins_ = 0;         // the values the coin and level labels' texts were made for
+  Millicoins shownCoins_ = 0;    // the values the coin and level labels' texts were made for
   std::string coinText_;
   int shownLevel_ = 0;
   std::string levelText_;

@@ -9,6 +9,7 @@
 #include "engine/platform/device.h"
 #include "engine/prefs/pref_store.h"
 #include "game/common/numbers.h"
+#include "game/common/coin_balance.h"
 #include "game/common/pref_keys.h"
 #include "game/level/ad_double_score_timer.h"
 #include "game/services/pending_rewards.h"
@@ -147,7 +148,7 @@ eng::Sequence UiManager::giftwaiter() {
       coin->setLocalScale({1, 1, 0});
       coin->setPosition({0, 0, 0});
     }
-    prefs().setFloat(keys::Coin, prefs().getFloat(keys::Coin) + kRewardCoins);
+    AddCoins(prefs(), ToMillicoins(kRewardCoins));
     claim = true;
   }
   playCue(*this, &SoundManager::OnCoin5x);

@@ -19,6 +19,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/common/coin_balance.h"
 #include "game/common/pref_keys.h"
 #include "game/home/store_btn_script.h"
 #include "game/services/pending_rewards.h"
@@ -119,11 +120,12 @@ TEST_F(Store, BuyingPaysThePriceWhenTheBalanceCoversIt) {
   struct Case {
     int item;  // a fresh item for each case, all priced 100
     float balance;
-    float left;
+    game::Millicoins left;  // thousandths of a coin
     const char* shown;  // the coin texts after
   };
   int bought = 0;
-  for (const Case c : {Case{2, 100, 0, "0"}, Case{3, 150.6f, 50.6f, "51"}, Case{6, 1000000, 999900, "999900"}}) {
+  for (const Case c : {Case{2, 100, 0, "0"}, Case{3, 150.6f, 50'600, "51"}, Case{6, 1000000, 999'900'000, "999900"},
+                       Case{7, 1e9f, 999'999'900'000, "999999900"}}) {
     SCOPED_TRACE(c.balance);
     const std::string name = "Theme-" + std::to_string(c.item);
     game.prefs().setFloat(keys::Coin, c.balance);
@@ -132,7 +134,7 @@ TEST_F(Store, BuyingPaysThePriceWhenTheBalanceCoversIt) {
     game.frame();
     ++bought;
 
-    EXPECT_FLOAT_EQ(game.prefs().getFloat(keys::Coin), c.left);
+    EXPECT_EQ(game::ReadCoins(game.prefs()), c.left);
     EXPECT_EQ(game.prefs().getInt(keys::BuyValue), 100);
     EXPECT_EQ(game.prefs().getString(keys::BackgroundNo), name);
     EXPECT_EQ(game.prefs().getString(name), "isa");

@@ -27,6 +27,7 @@
 #include "game/meter/rotation.h"
 #include "game/services/pending_rewards.h"
 #include "tests/kit/game_scene_fixture.h"
+#include "tests/kit/prefs_support.h"
 
 #include <adsdk/sdk.h>
 
@@ -315,6 +316,53 @@ TEST_F(Rewards, APeriodLeftInTheSaveRunsOnAfterARestart) {
   EXPECT_EQ(countdown(), "42 Sec");
   h.frames(kFps);
   EXPECT_EQ(countdown(), "41 Sec");
+}
+
+// The save's file as it stands on disk, once what the frames wrote is committed.
+std::string saveBytes(GameHarness& h) {
+  h.prefs().flush();
+  const auto file = h.saveDir() / "prefs.sqlite3";
+  return kit::readFile(file) + kit::readFile(file.string() + "-wal");
+}
+
+// Without a period the countdown has nothing to keep: once the store says
+// so (0 or below) it writes nothing, so an idle screen costs the disk
+// nothing. A restart still finds what it found when every frame was written.
+TEST_F(Rewards, WithoutAPeriodTheCountdownWritesNothingAndARestartShowsTheSame) {
+  const struct {
+    const char* name;
+    float stored;     // "TimerDouble" at the start; 0: never written
+    bool runningAfter;  // after 2 s of play
+  } cases[] = {{"never started", 0, false}, {"ends within the first second", 0.5f, false},
+               {"still running", 42.3f, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameHarness fresh;
+    GameHarness& g = fresh;
+    game::runFirstStartStep(g.prefs());
+    if (c.stored > 0) g.prefs().setFloat(keys::TimerDouble, c.stored);
+    g.world().loadSceneNow(1);
+    g.frames(2 * kFps);
+    EXPECT_EQ(g.prefs().hasKey(keys::TimerDouble), c.stored > 0);
+    if (c.stored > 0) {
+      EXPECT_EQ(g.prefs().getFloat(keys::TimerDouble) > 0, c.runningAfter);
+    }
+    std::string before = saveBytes(g);
+    g.frames(2 * kFps);
+    EXPECT_EQ(saveBytes(g) == before, !c.runningAfter) << "idle frames of the level screen wrote the save";
+    g.world().loadSceneNow(0);  // the home screen, idle
+    g.frames(1);
+    before = saveBytes(g);
+    g.frames(2 * kFps);
+    EXPECT_EQ(saveBytes(g) == before, !c.runningAfter) << "idle frames of the home screen wrote the save";
+
+    HarnessOptions gameScene;
+    gameScene.scene = 1;
+    g.restart(gameScene);
+    g.frames(1);
+    EXPECT_EQ(g.live<UiManager>()->UiADBtn->child(1)->activeSelf(), c.runningAfter);
+    EXPECT_EQ(g.live<UiManager>()->uiText->text, c.runningAfter ? "36 Sec" : "0 Sec");
+  }
 }
 
 // --- the shared callback off the level screen ----------------------------------------

@@ -328,7 +328,8 @@ TEST(Music, LoopsPastTheEndOfTheTrack) {
   EXPECT_NEAR(s.rec().position(voice), 2.0 + kStep, 1e-6);
 }
 
-// A switch is on only when its key holds the int 1.
+// A switch is on only when its key holds the int 1 (or a value of another
+// type that is exactly 1, which the store reads as that int).
 struct SwitchValue {
   const char* what;
   std::function<void(eng::PrefStore&, std::string_view)> write;
@@ -339,7 +340,7 @@ const SwitchValue kOffValues[] = {
     {"int 0", [](eng::PrefStore& p, std::string_view k) { p.setInt(k, 0); }},
     {"int 2", [](eng::PrefStore& p, std::string_view k) { p.setInt(k, 2); }},
     {"int -1", [](eng::PrefStore& p, std::string_view k) { p.setInt(k, -1); }},
-    {"float 1", [](eng::PrefStore& p, std::string_view k) { p.setFloat(k, 1.0f); }},
+    {"float 1.5", [](eng::PrefStore& p, std::string_view k) { p.setFloat(k, 1.5f); }},
     {"string \"1\"", [](eng::PrefStore& p, std::string_view k) { p.setString(k, "1"); }},
 };
 

@@ -72,8 +72,8 @@ class GameHarness {
 };
 
 // The saved keys without "TimerDouble", which the double-score countdown
-// writes every frame (0 and minus one frame, in turn, while no period runs):
-// for tests that check a press left the save as it was.
+// writes every frame of a period: for tests that check a press left the save
+// as it was.
 nlohmann::json withoutCountdown(nlohmann::json prefs);
 
 struct ProcessResult {
