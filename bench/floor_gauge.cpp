@@ -1,8 +1,10 @@
 // The floor for the game's drawing cost: a plain SDL program that opens the
-// same kind of window as the game and draws a comparable gauge (nine zone
-// bands, a rim, ticks, a hub) and a swinging arrow at 60 frames per second,
-// paced like the game's window loop. It prints its CPU time and peak RSS so
-// the game, run the same way for the same time, can be compared with it.
+// same kind of window as the game, clears it and draws one flat gauge (a
+// rim, nine zone bands, a face, ticks, a hub) and a swinging arrow at 60
+// frames per second, paced like the game's window loop: each pixel of the
+// gauge is filled once, about 50k fragments a frame at the window's size.
+// It prints its CPU time and peak RSS so the game, run the same way for the
+// same time (and with the same LP_NUM_THREADS), can be compared with it.
 //
 //   xvfb-run -a bench_floor_gauge [SECONDS]
 #include <SDL2/SDL.h>
@@ -74,18 +76,24 @@ class Shapes {
   std::vector<SDL_Vertex> v_;
 };
 
+// The gauge's radius in logical pixels of a 1920 tall frame: at 518x921 it fills
+// about 52k pixels a frame, as the floor the game is measured against does.
+constexpr float kGaugeRadius = 359;
+
 void drawFrame(SDL_Renderer* r, int w, int h, float arrowDegrees) {
   SDL_SetRenderDrawColor(r, 110, 190, 240, 255);
   SDL_RenderClear(r);
   Shapes s(r);
   const float unit = static_cast<float>(h) / 1920;  // logical pixel
-  const float cx = w / 2.0f, cy = h * 0.204f, radius = 330 * unit;
-  s.arc(cx, cy, 0, radius * 1.02f, 0, 180, {30, 20, 60, 255});
-  s.arc(cx, cy, radius * 0.9f, radius, 0, 180, {250, 200, 60, 255});
-  s.arc(cx, cy, radius * 0.84f, radius * 0.9f, 0, 180, {255, 246, 220, 255});
-  s.arc(cx, cy, 0, radius * 0.84f, 0, 180, {44, 47, 99, 255});
+  const float cx = w / 2.0f, cy = h * 0.204f, radius = kGaugeRadius * unit;
+  // Rings that meet but do not overlap: every pixel of the gauge once.
+  s.arc(cx, cy, radius * 0.9f, radius * 1.02f, 0, 180, {250, 200, 60, 255});
+  s.arc(cx, cy, radius * 0.82f, radius * 0.9f, 0, 180, {255, 246, 220, 255});
   for (const Band& b : kBands) s.arc(cx, cy, radius * 0.47f, radius * 0.82f, 90 + b.to, 90 + b.from, b.color);
-  for (int deg = -58; deg <= 57; deg += 2) s.arc(cx, cy, radius * 0.85f, radius * 0.88f, 89.6f + deg, 90.4f + deg, {30, 20, 60, 255});
+  s.arc(cx, cy, radius * 0.47f, radius * 0.82f, 0, 90 + kBands[8].to, {44, 47, 99, 255});
+  s.arc(cx, cy, radius * 0.47f, radius * 0.82f, 90 + kBands[0].to, 180, {44, 47, 99, 255});
+  s.arc(cx, cy, 0, radius * 0.47f, 0, 180, {44, 47, 99, 255});
+  for (int deg = -58; deg <= 57; deg += 4) s.arc(cx, cy, radius * 0.85f, radius * 0.88f, 89.6f + deg, 90.4f + deg, {30, 20, 60, 255});
   const float t = arrowDegrees * std::numbers::pi_v<float> / 180;
   auto at = [&](float along, float across) {
     return SDL_FPoint{cx - std::sin(t) * along + std::cos(t) * across, cy - std::cos(t) * along - std::sin(t) * across};
