@@ -45,6 +45,19 @@ void stardust(Canvas& c, const eng::PictureContext& ctx) {
   }
 }
 
+// An arc as pieces of at most `piece` degrees, each its own draw: a turning
+// arc then changes the frame only along its ends and the pieces that moved,
+// not over the box around the whole ring. The pieces meet on shared edges,
+// so the arc looks as one.
+void fillArcInPieces(Canvas& c, float inner, float outer, float from, float to, Color color, float piece = 10) {
+  const int pieces = std::max(1, static_cast<int>(std::ceil((to - from) / piece)));
+  for (int k = 0; k < pieces; ++k) {
+    const float a = from + (to - from) * static_cast<float>(k) / static_cast<float>(pieces);
+    const float b = k + 1 == pieces ? to : from + (to - from) * static_cast<float>(k + 1) / static_cast<float>(pieces);
+    c.fillArc({0, 0}, inner, outer, a, b, color);
+  }
+}
+
 void magicCharge(Canvas& c, const eng::PictureContext& ctx) {
   const DesignBox box(c, ctx.size, {600, 600});
   if (!box.visible()) return;
@@ -54,19 +67,21 @@ void magicCharge(Canvas& c, const eng::PictureContext& ctx) {
   SavedState saved(c);
   c.setOpacity(in);
   c.scale({0.7f + 0.3f * easeOutBack(age / 0.5f), 0.7f + 0.3f * easeOutBack(age / 0.5f)});
-  // Soft glow from stacked translucent discs.
+  // Soft glow from stacked translucent discs: it holds still, so it is
+  // painted once and kept; the small bright core pulses over it.
   const std::array<float, 4> glow{270, 210, 150, 95};
-  for (std::size_t i = 0; i < glow.size(); ++i) {
-    c.fillCircle({0, 0}, glow[i] * (0.96f + 0.04f * pulse), fade(hex(0x3FA9FF), 0.07f + 0.03f * i));
-  }
+  stillLayer(c, "fx/magic_charge/glow", {0, 0}, {2 * glow[0], 2 * glow[0]}, [&](Canvas& layer) {
+    for (std::size_t i = 0; i < glow.size(); ++i)
+      layer.fillCircle({0, 0}, glow[i] * 0.98f, fade(hex(0x3FA9FF), 0.07f + 0.03f * static_cast<float>(i)));
+  });
   c.fillCircle({0, 0}, 50 + 8 * pulse, fade(hex(0xBFF0FF), 0.35f));
   // Swirling arcs, two rings turning against each other.
   for (int i = 0; i < 3; ++i) {
     const float a = age * 140 + 120.0f * static_cast<float>(i);
-    c.fillArc({0, 0}, 188, 200, a, a + 70, fade(hex(0x8FDCFF), 0.8f));
-    c.fillArc({0, 0}, 182, 206, a + 10, a + 50, fade(hex(0x3FA9FF), 0.35f));
+    fillArcInPieces(c, 188, 200, a, a + 70, fade(hex(0x8FDCFF), 0.8f));
+    fillArcInPieces(c, 182, 206, a + 10, a + 50, fade(hex(0x3FA9FF), 0.35f));
     const float b = -age * 200 + 120.0f * static_cast<float>(i) + 60;
-    c.fillArc({0, 0}, 120, 128, b, b + 55, fade(hex(0xD8F6FF), 0.8f));
+    fillArcInPieces(c, 120, 128, b, b + 55, fade(hex(0xD8F6FF), 0.8f));
   }
   // Sparks on a tilted orbit: those behind are smaller and dimmer.
   for (int i = 0; i < 10; ++i) {
