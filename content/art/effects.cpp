@@ -45,19 +45,6 @@ void stardust(Canvas& c, const eng::PictureContext& ctx) {
   }
 }
 
-// An arc as pieces of at most `piece` degrees, each its own draw: a turning
-// arc then changes the frame only along its ends and the pieces that moved,
-// not over the box around the whole ring. The pieces meet on shared edges,
-// so the arc looks as one.
-void fillArcInPieces(Canvas& c, float inner, float outer, float from, float to, Color color, float piece = 10) {
-  const int pieces = std::max(1, static_cast<int>(std::ceil((to - from) / piece)));
-  for (int k = 0; k < pieces; ++k) {
-    const float a = from + (to - from) * static_cast<float>(k) / static_cast<float>(pieces);
-    const float b = k + 1 == pieces ? to : from + (to - from) * static_cast<float>(k + 1) / static_cast<float>(pieces);
-    c.fillArc({0, 0}, inner, outer, a, b, color);
-  }
-}
-
 void magicCharge(Canvas& c, const eng::PictureContext& ctx) {
   const DesignBox box(c, ctx.size, {600, 600});
   if (!box.visible()) return;
@@ -78,10 +65,10 @@ void magicCharge(Canvas& c, const eng::PictureContext& ctx) {
   // Swirling arcs, two rings turning against each other.
   for (int i = 0; i < 3; ++i) {
     const float a = age * 140 + 120.0f * static_cast<float>(i);
-    fillArcInPieces(c, 188, 200, a, a + 70, fade(hex(0x8FDCFF), 0.8f));
-    fillArcInPieces(c, 182, 206, a + 10, a + 50, fade(hex(0x3FA9FF), 0.35f));
+    c.fillArc({0, 0}, 188, 200, a, a + 70, fade(hex(0x8FDCFF), 0.8f));
+    c.fillArc({0, 0}, 182, 206, a + 10, a + 50, fade(hex(0x3FA9FF), 0.35f));
     const float b = -age * 200 + 120.0f * static_cast<float>(i) + 60;
-    fillArcInPieces(c, 120, 128, b, b + 55, fade(hex(0xD8F6FF), 0.8f));
+    c.fillArc({0, 0}, 120, 128, b, b + 55, fade(hex(0xD8F6FF), 0.8f));
   }
   // Sparks on a tilted orbit: those behind are smaller and dimmer.
   for (int i = 0; i < 10; ++i) {

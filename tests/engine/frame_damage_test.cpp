@@ -67,6 +67,10 @@ TEST(FrameDamage, SharedDrawsInAnotherOrderAskForAFullRedraw) {
   EXPECT_FALSE(compareFrames({a, b, c}, {a, c}).full) << "a draw gone is not a change of order";
 }
 
+// The cost of one more rectangle these cases are laid out for (the game's
+// own is tuned by measurement): joins that add fewer pixels are made.
+constexpr long long kRectCost = 3000;
+
 long long areaOf(const std::vector<Rect>& rects) {
   long long sum = 0;
   for (const Rect& r : rects) sum += static_cast<long long>(r.x1 - r.x0) * (r.y1 - r.y0);
@@ -114,7 +118,7 @@ TEST(FrameDamage, ChangesBecomeDisjointRectanglesCloseToTheirArea) {
     // A still draw far off, the same in both frames.
     before.push_back(at(7, 900, 900));
     now.push_back(at(7, 900, 900));
-    const FrameDamage d = compareFrames(before, now);
+    const FrameDamage d = compareFrames(before, now, kRectCost);
     ASSERT_FALSE(d.full);
     for (std::size_t i = 0; i < d.rects.size(); ++i)
       for (std::size_t j = i + 1; j < d.rects.size(); ++j) EXPECT_FALSE(d.rects[i].overlaps(d.rects[j]));
@@ -129,14 +133,35 @@ TEST(FrameDamage, ChangesBecomeDisjointRectanglesCloseToTheirArea) {
   }
 }
 
+// An arc turning on a ring: its box holds the ring's whole middle, its
+// parts (boxes along it) do not. Where it lists parts, only they are redrawn.
+TEST(FrameDamage, ADrawThatListsPartsDamagesThePartsNotItsBounds) {
+  const auto arcAt = [](std::uint64_t look, int shift) {
+    eng::sdl::SdlCanvas::SurveyedFrame frame;
+    Item item = at(look, 0, 0, 400, 400);
+    item.firstPart = 0;
+    item.partCount = 3;
+    frame.parts = {{0 + shift, 0, 40 + shift, 40}, {180 + shift, 0, 220 + shift, 30}, {360, 0 + shift, 400, 40 + shift}};
+    frame.items.push_back(item);
+    return frame;
+  };
+  const FrameDamage d = compareFrames(arcAt(1, 0), arcAt(2, 5), kRectCost);
+  ASSERT_FALSE(d.full);
+  EXPECT_LE(areaOf(d.rects), 2 * 3 * 45 * 45);
+  EXPECT_FALSE(covers(d.rects, {180, 180, 220, 220})) << "the middle of the ring was redrawn";
+  EXPECT_TRUE(covers(d.rects, {0, 0, 45, 40}));
+  EXPECT_TRUE(covers(d.rects, {360, 0, 400, 45}));
+}
+
 TEST(FrameDamage, NearbyChangesAreJoinedWhereThatCostsLessThanAnotherPass) {
   // Two 20x20 draws 4 px apart: joining adds 80 pixels, far less than a pass.
-  const FrameDamage near = compareFrames({at(1, 0, 0, 20, 20), at(2, 24, 0, 20, 20)}, {at(3, 0, 0, 20, 20), at(4, 24, 0, 20, 20)});
+  const FrameDamage near = compareFrames({at(1, 0, 0, 20, 20), at(2, 24, 0, 20, 20)},
+                                         {at(3, 0, 0, 20, 20), at(4, 24, 0, 20, 20)}, kRectCost);
   ASSERT_EQ(near.rects.size(), 1u);
   EXPECT_EQ(near.rects[0], (Rect{0, 0, 44, 20}));
   // The same far apart stay two.
   const FrameDamage far =
-      compareFrames({at(1, 0, 0, 20, 20), at(2, 400, 0, 20, 20)}, {at(3, 0, 0, 20, 20), at(4, 400, 0, 20, 20)});
+      compareFrames({at(1, 0, 0, 20, 20), at(2, 400, 0, 20, 20)}, {at(3, 0, 0, 20, 20), at(4, 400, 0, 20, 20)}, kRectCost);
   EXPECT_EQ(far.rects.size(), 2u);
 }
 

@@ -119,8 +119,10 @@ std::vector<std::optional<std::size_t>> coveredFrom(const std::vector<SdlCanvas:
   return from;
 }
 
-FrameDamage compareFrames(const std::vector<SdlCanvas::DrawnItem>& before,
-                          const std::vector<SdlCanvas::DrawnItem>& now, long long rectCost) {
+FrameDamage compareFrames(const SdlCanvas::SurveyedFrame& beforeFrame, const SdlCanvas::SurveyedFrame& nowFrame,
+                          long long rectCost) {
+  const std::vector<SdlCanvas::DrawnItem>& before = beforeFrame.items;
+  const std::vector<SdlCanvas::DrawnItem>& now = nowFrame.items;
   // The draws of the earlier frame by look, in their order, so that a
   // repeated draw pairs with its first unmatched copy.
   std::unordered_map<std::uint64_t, std::deque<std::size_t>> earlier;
@@ -128,13 +130,21 @@ FrameDamage compareFrames(const std::vector<SdlCanvas::DrawnItem>& before,
   for (std::size_t i = 0; i < before.size(); ++i) earlier[before[i].look].push_back(i);
 
   FrameDamage damage;
+  const auto damaged = [&damage](const SdlCanvas::DrawnItem& item, const std::vector<Rect>& parts) {
+    if (item.partCount == 0 || item.firstPart + item.partCount > parts.size()) {
+      damage.rects.push_back(item.bounds);
+      return;
+    }
+    damage.rects.insert(damage.rects.end(), parts.begin() + item.firstPart,
+                        parts.begin() + item.firstPart + item.partCount);
+  };
   std::vector<bool> matched(before.size(), false);
   std::size_t lastMatch = 0;
   bool anyMatch = false;
   for (const SdlCanvas::DrawnItem& item : now) {
     const auto found = earlier.find(item.look);
     if (found == earlier.end() || found->second.empty()) {
-      damage.rects.push_back(item.bounds);
+      damaged(item, nowFrame.parts);
       continue;
     }
     const std::size_t at = found->second.front();
@@ -145,9 +155,14 @@ FrameDamage compareFrames(const std::vector<SdlCanvas::DrawnItem>& before,
     anyMatch = true;
   }
   for (std::size_t i = 0; i < before.size(); ++i)
-    if (!matched[i]) damage.rects.push_back(before[i].bounds);
+    if (!matched[i]) damaged(before[i], beforeFrame.parts);
   damage.rects = coalesce(std::move(damage.rects), rectCost);
   return damage;
+}
+
+FrameDamage compareFrames(const std::vector<SdlCanvas::DrawnItem>& before,
+                          const std::vector<SdlCanvas::DrawnItem>& now, long long rectCost) {
+  return compareFrames(SdlCanvas::SurveyedFrame{before, {}}, SdlCanvas::SurveyedFrame{now, {}}, rectCost);
 }
 
 }  // namespace eng::sdl

@@ -4,7 +4,8 @@
 // verdict that the whole frame must be drawn again.
 //
 // A draw found in both frames (same look, same place) need not be redrawn;
-// every other draw, of either frame, damages its bounds. That is exact only
+// every other draw, of either frame, damages its bounds (or its parts, where
+// it lists them). That is exact only
 // while the draws both frames share keep their order (a pixel outside the
 // damage is then covered by the same draws in the same order), so a change
 // of order asks for a full redraw.
@@ -27,8 +28,11 @@ struct FrameDamage {
 // the draws that meet it (their triangles set up again, a clip changed, a
 // copy to the window). Two rectangles are joined where the pixels the join
 // adds cost less than that; small moving parts far apart stay apart.
-inline constexpr long long kDamageRectCost = 3000;
+inline constexpr long long kDamageRectCost = 12000;
 
+FrameDamage compareFrames(const SdlCanvas::SurveyedFrame& before, const SdlCanvas::SurveyedFrame& now,
+                          long long rectCost = kDamageRectCost);
+// The same for draws listed without parts.
 FrameDamage compareFrames(const std::vector<SdlCanvas::DrawnItem>& before,
                           const std::vector<SdlCanvas::DrawnItem>& now, long long rectCost = kDamageRectCost);
 

@@ -173,7 +173,7 @@ void FramePainter::redrawDamage(eng::World& world, const Viewport& v, int target
   canvas_->beginSurvey();
   walk(world, v);
   canvas_->beginRedraw();
-  std::vector<SdlCanvas::DrawnItem> now = canvas_->surveyed();
+  SdlCanvas::SurveyedFrame now = canvas_->surveyed();
   FrameDamage damage = compareFrames(previous_, now);
   previous_ = std::move(now);
   if (damage.full) {
@@ -188,7 +188,7 @@ void FramePainter::redrawDamage(eng::World& world, const Viewport& v, int target
     // Where an opaque layer (the background, say) covers a rectangle whole,
     // what lies under it there is not drawn again: not the backdrop, not
     // the draws before it.
-    const std::vector<std::optional<std::size_t>> covered = coveredFrom(previous_, damage.rects);
+    const std::vector<std::optional<std::size_t>> covered = coveredFrom(previous_.items, damage.rects);
     std::vector<std::size_t> shownFrom(damage.rects.size(), 0);
     for (std::size_t k = 0; k < damage.rects.size(); ++k) {
       if (covered[k]) {

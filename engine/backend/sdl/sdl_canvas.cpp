@@ -251,7 +251,68 @@ void SdlCanvas::survey(const Mesh& mesh, std::uint64_t content, std::size_t orde
   }
   for (const int i : mesh.indices) look.add(i);
   item.look = look.value();
-  surveyed_.push_back(item);
+  surveyParts(mesh, item);
+  surveyed_.items.push_back(item);
+}
+
+void SdlCanvas::surveyParts(const Mesh& mesh, DrawnItem& item) {
+  // Shapes the tessellator builds go along their outline, so a run of
+  // consecutive triangles lies close together; a run ends once its box is
+  // this many pixels across.
+  constexpr float kPartSpan = 32;
+  constexpr long long kSmallest = 64 * 64;  // below this the bounds will do
+  const auto areaOf = [](const PixelRect& r) {
+    return r.empty() ? 0 : static_cast<long long>(r.x1 - r.x0) * (r.y1 - r.y0);
+  };
+  const long long whole = areaOf(item.bounds);
+  if (whole < kSmallest || mesh.indices.size() < 3 * 8) return;
+  const std::size_t first = surveyed_.parts.size();
+  long long sum = 0;
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool open = false;
+  const auto close = [&] {
+    PixelRect r{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+                static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1};
+    r = {std::max(r.x0, item.bounds.x0), std::max(r.y0, item.bounds.y0), std::min(r.x1, item.bounds.x1),
+         std::min(r.y1, item.bounds.y1)};
+    if (!r.empty()) {
+      surveyed_.parts.push_back(r);
+      sum += areaOf(r);
+    }
+    open = false;
+  };
+  for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    float tx0 = 0, ty0 = 0, tx1 = 0, ty1 = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const Vec2 p = mesh.vertices[static_cast<std::size_t>(mesh.indices[t + k])].position;
+      if (k == 0) {
+        tx0 = tx1 = p.x;
+        ty0 = ty1 = p.y;
+      } else {
+        tx0 = std::min(tx0, p.x);
+        tx1 = std::max(tx1, p.x);
+        ty0 = std::min(ty0, p.y);
+        ty1 = std::max(ty1, p.y);
+      }
+    }
+    if (open && (std::max(x1, tx1) - std::min(x0, tx0) > kPartSpan || std::max(y1, ty1) - std::min(y0, ty0) > kPartSpan))
+      close();
+    if (!open) {
+      x0 = tx0, y0 = ty0, x1 = tx1, y1 = ty1;
+      open = true;
+    } else {
+      x0 = std::min(x0, tx0), y0 = std::min(y0, ty0), x1 = std::max(x1, tx1), y1 = std::max(y1, ty1);
+    }
+    if (4 * sum > 3 * whole) break;  // little saving: a filled shape
+  }
+  if (open) close();
+  if (4 * sum > 3 * whole) {
+    // The parts would redraw about as much as the bounds: not worth their passes.
+    surveyed_.parts.resize(first);
+    return;
+  }
+  item.firstPart = static_cast<std::uint32_t>(first);
+  item.partCount = static_cast<std::uint32_t>(surveyed_.parts.size() - first);
 }
 
 void SdlCanvas::submit(const Mesh& mesh, SDL_Texture* texture, std::uint64_t content) {
