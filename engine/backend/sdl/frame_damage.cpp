@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <limits>
-#include <unordered_map>
+#include <utility>
 
 namespace eng::sdl {
 
@@ -123,11 +122,31 @@ FrameDamage compareFrames(const SdlCanvas::SurveyedFrame& beforeFrame, const Sdl
                           long long rectCost) {
   const std::vector<SdlCanvas::DrawnItem>& before = beforeFrame.items;
   const std::vector<SdlCanvas::DrawnItem>& now = nowFrame.items;
-  // The draws of the earlier frame by look, in their order, so that a
-  // repeated draw pairs with its first unmatched copy.
-  std::unordered_map<std::uint64_t, std::deque<std::size_t>> earlier;
-  earlier.reserve(before.size());
-  for (std::size_t i = 0; i < before.size(); ++i) earlier[before[i].look].push_back(i);
+  // Each draw of this frame pairs with a draw of the same look in the
+  // earlier one: the k-th of a look with the k-th, in draw order. Both lists
+  // sorted by look (then order) pair them in one walk.
+  using Entry = std::pair<std::uint64_t, std::size_t>;
+  const auto sortedByLook = [](const std::vector<SdlCanvas::DrawnItem>& items) {
+    std::vector<Entry> sorted;
+    sorted.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) sorted.emplace_back(items[i].look, i);
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+  };
+  const std::vector<Entry> earlier = sortedByLook(before), later = sortedByLook(now);
+  constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+  std::vector<std::size_t> pairedWith(now.size(), kNone);
+  for (std::size_t a = 0, b = 0; a < earlier.size() && b < later.size();) {
+    if (earlier[a].first < later[b].first) {
+      ++a;
+    } else if (later[b].first < earlier[a].first) {
+      ++b;
+    } else {
+      pairedWith[later[b].second] = earlier[a].second;
+      ++a;
+      ++b;
+    }
+  }
 
   FrameDamage damage;
   const auto damaged = [&damage](const SdlCanvas::DrawnItem& item, const std::vector<Rect>& parts) {
@@ -141,14 +160,12 @@ FrameDamage compareFrames(const SdlCanvas::SurveyedFrame& beforeFrame, const Sdl
   std::vector<bool> matched(before.size(), false);
   std::size_t lastMatch = 0;
   bool anyMatch = false;
-  for (const SdlCanvas::DrawnItem& item : now) {
-    const auto found = earlier.find(item.look);
-    if (found == earlier.end() || found->second.empty()) {
-      damaged(item, nowFrame.parts);
+  for (std::size_t j = 0; j < now.size(); ++j) {
+    const std::size_t at = pairedWith[j];
+    if (at == kNone) {
+      damaged(now[j], nowFrame.parts);
       continue;
     }
-    const std::size_t at = found->second.front();
-    found->second.pop_front();
     if (anyMatch && at < lastMatch) return FrameDamage{true, {}};  // shared draws changed order
     matched[at] = true;
     lastMatch = at;

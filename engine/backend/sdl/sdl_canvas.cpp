@@ -352,15 +352,16 @@ void SdlCanvas::draw(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertic
                      const std::vector<int>& indices, const std::optional<PixelRect>& clip,
                      std::size_t lastOrder) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  const auto send = [&](const std::optional<PixelRect>& cut) {
+  const auto send = [&](const std::optional<PixelRect>& cut, const std::vector<int>& triangles) {
+    if (triangles.empty()) return;
     applyClip(cut);
-    SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                       static_cast<int>(indices.size()));
+    SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), triangles.data(),
+                       static_cast<int>(triangles.size()));
     ++drawStats_.calls;
-    drawStats_.triangles += indices.size() / 3;
+    drawStats_.triangles += triangles.size() / 3;
   };
   if (damage_.empty() || inLayer_) {
-    send(clip);
+    send(clip, indices);
     return;
   }
   // Only the damaged rectangles are redrawn: the rest of the kept frame
@@ -377,8 +378,29 @@ void SdlCanvas::draw(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertic
              std::min(cut.y1, clip->y1)};
       if (cut.empty()) continue;
     }
-    send(cut);
+    send(cut, trianglesMeeting(vertices, indices, cut));
   }
+}
+
+// The triangles of a draw that reach into `rect`: the rest would be cut
+// away by the clip anyway, but the rasteriser would still set each one up.
+const std::vector<int>& SdlCanvas::trianglesMeeting(const std::vector<SDL_Vertex>& vertices,
+                                                    const std::vector<int>& indices, const PixelRect& rect) {
+  // A quad or two: not worth the look.
+  if (indices.size() <= 6) return indices;
+  cutIndices_.clear();
+  const float x0 = static_cast<float>(rect.x0) - 1, y0 = static_cast<float>(rect.y0) - 1;
+  const float x1 = static_cast<float>(rect.x1) + 1, y1 = static_cast<float>(rect.y1) + 1;
+  for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+    const SDL_FPoint& a = vertices[static_cast<std::size_t>(indices[t])].position;
+    const SDL_FPoint& b = vertices[static_cast<std::size_t>(indices[t + 1])].position;
+    const SDL_FPoint& c = vertices[static_cast<std::size_t>(indices[t + 2])].position;
+    if (std::max({a.x, b.x, c.x}) < x0 || std::min({a.x, b.x, c.x}) > x1 || std::max({a.y, b.y, c.y}) < y0 ||
+        std::min({a.y, b.y, c.y}) > y1)
+      continue;
+    cutIndices_.insert(cutIndices_.end(), {indices[t], indices[t + 1], indices[t + 2]});
+  }
+  return cutIndices_;
 }
 
 }  // namespace eng::sdl

@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/backend/sdl/font_cache.h"
@@ -163,6 +164,8 @@ class SdlCanvas final : public Canvas {
   void beginRedraw();
   void endFrame();
   const SurveyedFrame& surveyed() const { return surveyed_; }
+  // Trades the survey for `other` (whose storage the next survey reuses).
+  void swapSurveyed(SurveyedFrame& other) { std::swap(surveyed_, other); }
   // While set, everything drawn is cut to these rectangles (each draw goes
   // out once per rectangle it meets); empty: no cut. `shownFrom`, one per
   // rectangle: draws of a lower order are hidden there (see hiddenBelow)
@@ -197,6 +200,8 @@ class SdlCanvas final : public Canvas {
   void surveyParts(const Mesh& mesh, DrawnItem& item);
   void draw(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
             const std::optional<PixelRect>& clip, std::size_t lastOrder);
+  const std::vector<int>& trianglesMeeting(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
+                                           const PixelRect& rect);
   void keptLayer(std::string_view key, Vec2 size, const std::function<void(Canvas&)>& paint,
                  bool sprite);
   bool renderLayer(LayerCache::Layer& layer, Vec2 size, const Affine2& linear,
@@ -240,6 +245,7 @@ class SdlCanvas final : public Canvas {
   // Shapes waiting to go out in one call, all under batchClip_.
   std::vector<SDL_Vertex> batchVertices_;
   std::vector<int> batchIndices_;
+  std::vector<int> cutIndices_;  // a batch's triangles that meet one damaged rectangle
   std::optional<PixelRect> batchClip_;
 };
 
