@@ -9,7 +9,6 @@
 //
 //   xvfb-run -a bench_equal_damage [SECONDS]
 #include <SDL2/SDL.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,16 +20,11 @@
 #include <thread>
 #include <vector>
 
+#include "bench/reference_window.h"
 #include "engine/backend/sdl/partial_present.h"
 
 namespace {
 
-struct WindowDeleter {
-  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-};
-struct RendererDeleter {
-  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-};
 struct TextureDeleter {
   void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
 };
@@ -73,36 +67,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "equal_damage: SDL video: %s\n", SDL_GetError());
     return 1;
   }
-  // The window the game opens: 9:16, 90 % of the usable display height.
-  SDL_Rect usable{0, 0, 1280, 800};
-  SDL_GetDisplayUsableBounds(0, &usable);
-  const int height = std::max(480, static_cast<int>(usable.h * 0.9));
-  const int width = height * 9 / 16;
-  std::unique_ptr<SDL_Window, WindowDeleter> window(SDL_CreateWindow("equal damage", SDL_WINDOWPOS_CENTERED,
-                                                                     SDL_WINDOWPOS_CENTERED, width, height,
-                                                                     SDL_WINDOW_ALLOW_HIGHDPI));
-  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(
-      window ? SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr);
-  if (!renderer) {
-    std::fprintf(stderr, "equal_damage: SDL window or renderer: %s\n", SDL_GetError());
+  bench::ReferenceWindow window;
+  if (!window.open("equal_damage", "equal damage", 0)) {
     SDL_Quit();
     return 1;
   }
-  SDL_Renderer* const r = renderer.get();
+  SDL_Renderer* const r = window.renderer.get();
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(r, &w, &h);
   // Without a back buffer that is kept, this program measures nothing the game does.
-  const std::unique_ptr<eng::sdl::PartialPresent> partial = eng::sdl::PartialPresent::open(window.get(), r);
+  const std::unique_ptr<eng::sdl::PartialPresent> partial = eng::sdl::PartialPresent::open(window.window.get(), r);
   if (!partial) {
     std::fprintf(stderr, "equal_damage: the GL driver cannot show part of a frame (GLX_MESA_copy_sub_buffer)\n");
     SDL_Quit();
     return 1;
   }
-  const Texture background = makeTexture(r, w, h, [&](int x, int y) {
+  Texture background = makeTexture(r, w, h, [&](int x, int y) {
     return argb(255, 60 + 120 * y / h, 150 + (x * 7 + y * 3) % 40, 230 - 60 * y / h);
   });
   const int spriteW = 160 * h / 921, spriteH = 300 * h / 921;
-  const Texture sprite = makeTexture(r, spriteW, spriteH, [&](int x, int y) {
+  Texture sprite = makeTexture(r, spriteW, spriteH, [&](int x, int y) {
     const bool edge = x < 6 || y < 6 || x >= spriteW - 6 || y >= spriteH - 6;
     return edge ? argb(255, 40, 30, 70) : argb(255, 250, 120 + 100 * y / spriteH, 60 + (x / 12 % 2) * 80);
   });
@@ -164,18 +148,14 @@ int main(int argc, char** argv) {
     if (Clock::now() < next) std::this_thread::sleep_until(next);
   }
   const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
-  renderer.reset();
-  window.reset();
+  char drawn[64];
+  std::snprintf(drawn, sizeof drawn, ", window %dx%d, %.1f %% of their pixels drawn", w, h,
+                frames > 0 ? 100.0 * static_cast<double>(changed) / (static_cast<double>(frames) * w * h) : 0.0);
+  // The textures go with the renderer that made them, before it.
+  background.reset();
+  sprite.reset();
+  window = {};
   SDL_Quit();
-
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-                     usage.ru_stime.tv_usec / 1e6;
-  std::printf("equal_damage: %ld frames in %.2f s (%.1f fps), window %dx%d, %.1f %% of their pixels drawn\n", frames,
-              wall, frames / wall, w, h, frames > 0 ? 100.0 * changed / (static_cast<double>(frames) * w * h) : 0.0);
-  std::printf("equal_damage: first frame at %.6f s of the steady clock\n",
-              std::chrono::duration<double>(firstShown.time_since_epoch()).count());
-  std::printf("equal_damage: cpu %.3f s (%.1f %% of one core), peak rss %ld KB\n", cpu, 100 * cpu / wall, usage.ru_maxrss);
+  bench::printSummary("equal_damage", frames, wall, firstShown, drawn);
   return 0;
 }

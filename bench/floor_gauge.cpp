@@ -8,7 +8,6 @@
 //
 //   xvfb-run -a bench_floor_gauge [SECONDS]
 #include <SDL2/SDL.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,7 +17,10 @@
 #include <memory>
 #include <numbers>
 #include <thread>
+#include <string>
 #include <vector>
+
+#include "bench/reference_window.h"
 
 namespace {
 
@@ -31,13 +33,6 @@ constexpr Band kBands[] = {
     {41.5f, 57.5f, {232, 52, 63, 255}},   {26.5f, 41.5f, {255, 138, 26, 255}}, {13.5f, 26.5f, {255, 210, 31, 255}},
     {5.5f, 13.5f, {155, 226, 45, 255}},   {-6.5f, 5.5f, {30, 211, 106, 255}},  {-14.5f, -6.5f, {155, 226, 45, 255}},
     {-26.5f, -14.5f, {255, 210, 31, 255}}, {-41.5f, -26.5f, {255, 138, 26, 255}}, {-58.5f, -41.5f, {232, 52, 63, 255}},
-};
-
-struct WindowDeleter {
-  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-};
-struct RendererDeleter {
-  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
 };
 
 class Shapes {
@@ -114,26 +109,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "floor_gauge: SDL video: %s\n", SDL_GetError());
     return 1;
   }
-  // The window the game opens: 9:16, 90 % of the usable display height.
-  SDL_Rect usable{0, 0, 1280, 800};
-  SDL_GetDisplayUsableBounds(0, &usable);
-  const int height = std::max(480, static_cast<int>(usable.h * 0.9));
-  const int width = height * 9 / 16;
-  std::unique_ptr<SDL_Window, WindowDeleter> window(SDL_CreateWindow(
-      "floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
-  if (!window) {
-    std::fprintf(stderr, "floor_gauge: SDL window: %s\n", SDL_GetError());
+  bench::ReferenceWindow w;
+  if (!w.open("floor_gauge", "floor", SDL_WINDOW_RESIZABLE)) {
     SDL_Quit();
     return 1;
   }
-  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(
-      SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-  if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
-  if (!renderer) {
-    std::fprintf(stderr, "floor_gauge: SDL renderer: %s\n", SDL_GetError());
-    SDL_Quit();
-    return 1;
-  }
+  SDL_Renderer* const renderer = w.renderer.get();
 
   using Clock = std::chrono::steady_clock;
   const auto begin = Clock::now();
@@ -147,25 +128,17 @@ int main(int argc, char** argv) {
     angle += step;
     if (angle <= -58 || angle >= 57) step = -step;
     int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(renderer.get(), &ow, &oh);
-    drawFrame(renderer.get(), ow, oh, angle);
-    SDL_RenderPresent(renderer.get());
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    drawFrame(renderer, ow, oh, angle);
+    SDL_RenderPresent(renderer);
     if (frames++ == 0) firstShown = Clock::now();
     const auto next = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
     if (Clock::now() < next) std::this_thread::sleep_until(next);
   }
   const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
-  renderer.reset();
-  window.reset();
+  w = {};
   SDL_Quit();
-
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-                     usage.ru_stime.tv_usec / 1e6;
-  std::printf("floor_gauge: %ld frames in %.2f s (%.1f fps), window %dx%d\n", frames, wall, frames / wall, width, height);
-  std::printf("floor_gauge: first frame at %.6f s of the steady clock\n",
-              std::chrono::duration<double>(firstShown.time_since_epoch()).count());
-  std::printf("floor_gauge: cpu %.3f s (%.1f %% of one core), peak rss %ld KB\n", cpu, 100 * cpu / wall, usage.ru_maxrss);
+  bench::printSummary("floor_gauge", frames, wall, firstShown,
+                      ", window " + std::to_string(w.width) + "x" + std::to_string(w.height));
   return 0;
 }
