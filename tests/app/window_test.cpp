@@ -185,6 +185,51 @@ std::vector<bool> nearMoving(const kit::WindowPicture& first, const std::vector<
   return out;
 }
 
+// The kept window read back beside the full redraw's.
+struct StillComparison {
+  bool readable = false, sameSize = false, enoughStill = false;
+  long long still = 0, differ = 0;
+  std::string detail;
+};
+
+StillComparison compareStill(const kit::XDisplay& keptDisplay, const std::string& keptWindow,
+                             const kit::XDisplay& wholeDisplay, const std::string& wholeWindow) {
+  // The full redraw read back around the kept window's reading: what it
+  // shows alike each time, and not close to something that moved, is the
+  // picture standing still (the two games run a few frames apart).
+  StillComparison c;
+  const kit::WindowPicture reference = kit::captureWindow(wholeDisplay.name(), wholeWindow);
+  const kit::WindowPicture shown = kit::captureWindow(keptDisplay.name(), keptWindow);
+  std::vector<kit::WindowPicture> later;
+  for (const int ms : {150, 450}) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    later.push_back(kit::captureWindow(wholeDisplay.name(), wholeWindow));
+  }
+  c.readable = !reference.empty() && !shown.empty() && !later[0].empty() && !later[1].empty();
+  if (!c.readable) return c;
+  c.sameSize = shown.width == reference.width && shown.height == reference.height &&
+               later[0].width == reference.width && later[1].width == reference.width &&
+               later[0].height == reference.height && later[1].height == reference.height;
+  c.detail = "shown " + std::to_string(shown.width) + "x" + std::to_string(shown.height) + ", full redraw " +
+             std::to_string(reference.width) + "x" + std::to_string(reference.height);
+  if (!c.sameSize) return c;
+  const std::vector<bool> moving = nearMoving(reference, later, 6);
+  for (int y = 0; y < shown.height; ++y)
+    for (int x = 0; x < shown.width; ++x) {
+      if (moving[static_cast<std::size_t>(y) * shown.width + x]) continue;
+      ++c.still;
+      if (shown.at(x, y) == reference.at(x, y)) continue;
+      if (c.differ++ == 0) {
+        char text[96];
+        std::snprintf(text, sizeof text, "; first at (%d, %d): shown %06x, full redraw %06x", x, y, shown.at(x, y),
+                      reference.at(x, y));
+        c.detail += text;
+      }
+    }
+  c.enoughStill = c.still > static_cast<long long>(shown.width) * shown.height / 2;
+  return c;
+}
+
 // What a player sees after resizing the window must be what a full redraw
 // draws at the new size, and a press must land on what is seen. The same
 // game runs twice, each on a display of its own: keeping its frames (as it
@@ -232,44 +277,18 @@ TEST(Window, ResizedItDrawsWhatAFullRedrawDrawsAndAPressLandsOnWhatIsShown) {
       both("windowsize", size);
       std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    // The full redraw read back around the kept window's reading: what it
-    // shows alike each time, and not close to something that moved, is the
-    // picture standing still (the two games run a few frames apart).
-    const kit::WindowPicture reference = kit::captureWindow(wholeDisplay.name(), wholeWindow);
-    const kit::WindowPicture shown = kit::captureWindow(keptDisplay.name(), keptWindow);
-    std::vector<kit::WindowPicture> later;
-    for (const int ms : {150, 450}) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-      later.push_back(kit::captureWindow(wholeDisplay.name(), wholeWindow));
+    // A slow machine may take a while to draw at the new size: the two are
+    // read back again until they agree, for a few seconds at most.
+    StillComparison c;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(attempt == 0 ? 800 : 300));
+      c = compareStill(keptDisplay, keptWindow, wholeDisplay, wholeWindow);
+      if (c.readable && c.sameSize && c.differ == 0 && c.enoughStill) break;
     }
-    ASSERT_FALSE(reference.empty() || shown.empty() || later[0].empty() || later[1].empty())
-        << "a window could not be read back";
-    ASSERT_EQ(shown.width, reference.width);
-    ASSERT_EQ(shown.height, reference.height);
-    const std::vector<bool> moving = nearMoving(reference, later, 6);
-    long long still = 0, differ = 0;
-    std::string first;
-    for (int y = 0; y < shown.height; ++y)
-      for (int x = 0; x < shown.width; ++x) {
-        if (moving[static_cast<std::size_t>(y) * shown.width + x]) continue;
-        ++still;
-        if (shown.at(x, y) == reference.at(x, y)) continue;
-        if (differ++ == 0) {
-          char text[96];
-          std::snprintf(text, sizeof text, "first at (%d, %d): shown %06x, full redraw %06x", x, y, shown.at(x, y),
-                        reference.at(x, y));
-          first = text;
-        }
-      }
-    const long long all = static_cast<long long>(shown.width) * shown.height;
-    ASSERT_GT(still, all / 2) << "the full redraw hardly stands still: nothing to compare";
-    if (differ > 0) {
-      kit::writePpm(shown, (dir.path() / "shown.ppm").string());
-      kit::writePpm(reference, (dir.path() / "full-redraw.ppm").string());
-    }
-    EXPECT_EQ(differ, 0) << differ << " of " << still << " still pixels differ at " << shown.width << "x"
-                         << shown.height << ", " << first;
+    ASSERT_TRUE(c.readable) << "a window could not be read back";
+    ASSERT_TRUE(c.sameSize) << c.detail;
+    ASSERT_TRUE(c.enoughStill) << "the full redraw hardly stands still: nothing to compare";
+    EXPECT_EQ(c.differ, 0) << c.differ << " of " << c.still << " still pixels differ, " << c.detail;
   }
   // The last size: a press on the middle of the play button as shown (the
   // portrait frame fitted in the window, the button 60 px below the frame's

@@ -3,7 +3,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -52,18 +51,6 @@ WindowPicture captureWindow(const std::string& displayName, const std::string& w
   XSync(display.get(), False);
   XSetErrorHandler(previous);
   return picture;
-}
-
-bool writePpm(const WindowPicture& picture, const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  std::fprintf(f, "P6\n%d %d\n255\n", picture.width, picture.height);
-  for (const std::uint32_t p : picture.rgb) {
-    const unsigned char c[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
-                                static_cast<unsigned char>(p)};
-    std::fwrite(c, 1, 3, f);
-  }
-  return std::fclose(f) == 0;
 }
 
 }  // namespace kit

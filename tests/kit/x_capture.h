@@ -18,7 +18,4 @@ struct WindowPicture {
 // on the screen whole and be unobscured). `window` is an id as xdotool prints it.
 WindowPicture captureWindow(const std::string& display, const std::string& window);
 
-// Writes the picture as a binary PPM, for a look at a failure.
-bool writePpm(const WindowPicture& picture, const std::string& path);
-
 }  // namespace kit
