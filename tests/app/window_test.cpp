@@ -279,11 +279,18 @@ TEST(Window, ResizedItDrawsWhatAFullRedrawDrawsAndAPressLandsOnWhatIsShown) {
     }
     // A slow machine may take a while to draw at the new size: the two are
     // read back again until they agree, for a few seconds at most.
+    // A game still starting may also put its window back where it first
+    // placed it (off the screen's edge, where it cannot be read) or at its
+    // size then: the last move and size are given again.
     StillComparison c;
     for (int attempt = 0; attempt < 8; ++attempt) {
       std::this_thread::sleep_for(std::chrono::milliseconds(attempt == 0 ? 800 : 300));
       c = compareStill(keptDisplay, keptWindow, wholeDisplay, wholeWindow);
       if (c.readable && c.sameSize && c.differ == 0 && c.enoughStill) break;
+      if (!c.readable || !c.sameSize) {
+        both("windowmove", "0 0");
+        both("windowsize", step.sizes.back());
+      }
     }
     ASSERT_TRUE(c.readable) << "a window could not be read back";
     ASSERT_TRUE(c.sameSize) << c.detail;
