@@ -6,8 +6,13 @@
 
 namespace game {
 
-float ADDoubeScoreTimer::timer = 0;
-SurvivingSingleton<ADDoubeScoreTimer> ADDoubeScoreTimer::instance;
+namespace {
+struct Countdown {
+  float timer = 0;
+};
+}  // namespace
+
+float& ADDoubeScoreTimer::timer(eng::World& world) { return world.record<Countdown>().timer; }
 
 void ADDoubeScoreTimer::awake() { instance.claim(*this); }
 
@@ -18,11 +23,12 @@ void ADDoubeScoreTimer::onEnable() {
   // store held a frame ago.
   if (instance.isCopy(*this)) return;
   const float stored = prefs().getFloat(keys::TimerDouble);
-  timer = stored > 0 ? stored : 0;
+  timer(world()) = stored > 0 ? stored : 0;
 }
 
 void ADDoubeScoreTimer::update() {
   if (instance.isCopy(*this)) return;
+  float& timer = ADDoubeScoreTimer::timer(world());
   if (timer >= 0) {
     timer -= deltaTime();
   } else {

@@ -10,6 +10,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "game/common/surviving_singleton.h"
 
 namespace game {
@@ -23,11 +24,13 @@ class ADDoubeScoreTimer final : public eng::Behaviour {
   void update() override;
   void onDestroy() override;
 
-  // Seconds left of the double-score period; above 0 while one runs.
-  static float timer;
+  // Seconds left of the double-score period of `world`; above 0 while one
+  // runs. A record of the world: it goes on over scene changes and ends
+  // with the world.
+  static float& timer(eng::World& world);
 
  private:
-  static SurvivingSingleton<ADDoubeScoreTimer> instance;
+  static constexpr SurvivingSingleton<ADDoubeScoreTimer> instance{};
 };
 
 }  // namespace game

@@ -252,8 +252,9 @@ TEST(CommandLine, MissingContentIsAClearError) {
   TempFolder dir;
   const auto r = runGame({"--headless", "--quiet", "--content-dir", (dir.path() / "nowhere").string(), "--save-dir",
                           (dir.path() / "s").string(), "--frames", "1"});
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("no scenes found"), std::string::npos) << r.err;
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err.rfind("swingmeter: --content-dir \"", 0), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "game/level/coin_mover.h"
 #include "game/level/ui_manager.h"
 #include "game/meter/rotation.h"
+#include "game/services/pending_rewards.h"
 #include "tests/kit/game_scene_fixture.h"
 
 #include <adsdk/sdk.h>
@@ -46,9 +47,6 @@ constexpr const char* kCounterIcon = "UiCanvas/SafeArea/CoinBg/Coin";
 class Rewards : public kit::GameSceneTest {
  protected:
   void SetUp() override {
-    // The pending flags are class-wide: each test starts with none.
-    UiManager::isShoe5xvideo = false;
-    UiManager::isminvideo = false;
     game::runFirstStartStep(h.prefs());
     // The network fills no full-screen ad here: every video request ends
     // unshown and the tests pay it themselves, as the service would, and no
@@ -57,14 +55,10 @@ class Rewards : public kit::GameSceneTest {
     ASSERT_FALSE(h.app().ads().setKnob("rewarded.fill", "0"));
     ASSERT_FALSE(h.app().ads().setKnob("interstitial.fill", "0"));
   }
-  void TearDown() override {
-    UiManager::isShoe5xvideo = false;
-    UiManager::isminvideo = false;
-    game::StoreBtnScript::isBgVideo = false;
-  }
   float coins() { return h.prefs().getFloat(keys::Coin); }
   // The ad service's part: the player has watched the video to its end.
-  void videoEarned() { UiManager::AfterRewardVideo(h.world()); }
+  void videoEarned() { game::payPendingRewards(h.world()); }
+  game::PendingRewards& pending() { return game::pendingRewards(h.world()); }
   int clipStarts(const std::string& clip) { return h.clipStarts(clip); }
   int logLines(const std::string& text) { return h.logLines(text); }
   int videoRequests() { return logLines("Show Reward Ad Video"); }
@@ -109,7 +103,7 @@ TEST_F(Rewards, FiveXOfflineShowsTheNoticeForOneSecondAndPaysNothing) {
   eng::GameObject* notice = h.find("LevelComplateCanvas/NoInternet(Clone)");
   ASSERT_NE(notice, nullptr) << "the notice sits on the win panel's canvas";
   EXPECT_EQ(clipStarts("NetworkAlert"), alerts + 1);
-  EXPECT_FALSE(UiManager::isShoe5xvideo);
+  EXPECT_FALSE(pending().isShoe5xvideo);
   EXPECT_EQ(videoRequests(), 0);
   h.frames(kFps - 2);
   EXPECT_NE(h.find("LevelComplateCanvas/NoInternet(Clone)"), nullptr) << "shown for the whole second";
@@ -127,10 +121,10 @@ TEST_F(Rewards, FiveXPaysOneHundredCoinsOncePerWonLevelWithABurstOfFifty) {
   const float before = coins();
   const int level = h.prefs().getInt(keys::Level);
   h.click(k5X);
-  ASSERT_TRUE(UiManager::isShoe5xvideo);
+  ASSERT_TRUE(pending().isShoe5xvideo);
   EXPECT_EQ(videoRequests(), 1);
   videoEarned();
-  EXPECT_FALSE(UiManager::isShoe5xvideo);
+  EXPECT_FALSE(pending().isShoe5xvideo);
   EXPECT_FALSE(ui().LevelComplate->activeSelf()) << "the win panel closes at once";
   EXPECT_TRUE(ui().UiCanvas->activeSelf());
   h.frames(kFps / 2 - 1);
@@ -143,7 +137,7 @@ TEST_F(Rewards, FiveXPaysOneHundredCoinsOncePerWonLevelWithABurstOfFifty) {
 
   // The same level's bonus again, however it comes: the cue, no coins.
   for (int again = 0; again < 3; ++again) {
-    UiManager::isShoe5xvideo = true;
+    pending().isShoe5xvideo = true;
     videoEarned();
     h.frames(kFps);
   }
@@ -158,7 +152,7 @@ TEST_F(Rewards, FiveXPaysOneHundredCoinsOncePerWonLevelWithABurstOfFifty) {
 
   // The next won level has its own bonus.
   winAndCount();
-  UiManager::isShoe5xvideo = true;
+  pending().isShoe5xvideo = true;
   videoEarned();
   h.frames(kFps);
   EXPECT_EQ(coins(), before + 200);
@@ -168,7 +162,7 @@ TEST_F(Rewards, AStale5XPaidInTheNextLevelLeavesThatLevelsPlayAlone) {
   enter();
   winAndCount();
   h.click(k5X);  // no video shown: the flag stays set
-  ASSERT_TRUE(UiManager::isShoe5xvideo);
+  ASSERT_TRUE(pending().isShoe5xvideo);
   h.click(kContinue);
   h.frames(2 * kFps);
   h.prefs().setFloat(keys::FillLevelUi, 0.4f);
@@ -176,13 +170,13 @@ TEST_F(Rewards, AStale5XPaidInTheNextLevelLeavesThatLevelsPlayAlone) {
   const eng::GameObject* character = ui().Character->child(0);
   const float before = coins();
   h.click(kDoubleBtn);
-  ASSERT_TRUE(UiManager::isminvideo);
+  ASSERT_TRUE(pending().isminvideo);
   videoEarned();  // the double-score video pays both
   h.frames(kFps / 2);
   EXPECT_EQ(flyingCoins().size(), 50u);
   EXPECT_GE(coins(), before + 100);
-  EXPECT_FALSE(UiManager::isShoe5xvideo);
-  EXPECT_FALSE(UiManager::isminvideo);
+  EXPECT_FALSE(pending().isShoe5xvideo);
+  EXPECT_FALSE(pending().isminvideo);
   EXPECT_TRUE(runningFace());
   EXPECT_EQ(logLines("timerStart"), 1);
   // The run goes on as it was: same character, the arrow held by the run,
@@ -199,7 +193,7 @@ TEST_F(Rewards, TheDoubleScoreButtonAsksForAVideoOnlyWithoutAPeriod) {
   enter();
   const int clicks = clipStarts("ButtonClick");
   h.click(kDoubleBtn);
-  EXPECT_TRUE(UiManager::isminvideo);
+  EXPECT_TRUE(pending().isminvideo);
   EXPECT_EQ(clipStarts("ButtonClick"), clicks + 1);
   EXPECT_EQ(videoRequests(), 1);
   videoEarned();
@@ -211,15 +205,15 @@ TEST_F(Rewards, TheDoubleScoreButtonAsksForAVideoOnlyWithoutAPeriod) {
   // During the period: nothing at all, no cue.
   h.click(kDoubleBtn);
   h.frames(1);
-  EXPECT_FALSE(UiManager::isminvideo);
+  EXPECT_FALSE(pending().isminvideo);
   EXPECT_EQ(clipStarts("ButtonClick"), clicks + 1);
   EXPECT_EQ(videoRequests(), 1);
   // A stray second payment does not restart the period.
   h.frames(kFps);
-  UiManager::isminvideo = true;
+  pending().isminvideo = true;
   videoEarned();
-  EXPECT_LT(ADDoubeScoreTimer::timer, 59.5f);
-  EXPECT_TRUE(UiManager::isminvideo) << "still owed: it was not paid";
+  EXPECT_LT(ADDoubeScoreTimer::timer(h.world()), 59.5f);
+  EXPECT_TRUE(pending().isminvideo) << "still owed: it was not paid";
 }
 
 TEST_F(Rewards, TheDoubleScoreButtonOfflineShowsItsNoticeAboveTheCharacter) {
@@ -232,7 +226,7 @@ TEST_F(Rewards, TheDoubleScoreButtonOfflineShowsItsNoticeAboveTheCharacter) {
   EXPECT_EQ(notice->localPosition(), (eng::Vec3{32, 798, 0}));
   EXPECT_FLOAT_EQ(notice->lossyScale().x, 1.0f / 192) << "drawn at the screen's size, whatever the layer's scale";
   EXPECT_EQ(clipStarts("NetworkAlert"), alerts + 1);
-  EXPECT_FALSE(UiManager::isminvideo);
+  EXPECT_FALSE(pending().isminvideo);
   EXPECT_EQ(videoRequests(), 0);
   h.frames(kFps);
   EXPECT_EQ(h.find("CharacterCanvas/NoInternet2x(Clone)"), nullptr);
@@ -246,7 +240,7 @@ TEST_F(Rewards, TheCountdownShowsWholeSecondsRoundedHalfToEven) {
   };
   for (const Case c : {Case{59.5f, "60 Sec"}, Case{58.5f, "58 Sec"}, Case{42.3f, "42 Sec"}, Case{0.5f, "0 Sec"},
                        Case{1.5f, "2 Sec"}}) {
-    ADDoubeScoreTimer::timer = c.left;
+    ADDoubeScoreTimer::timer(h.world()) = c.left;
     stillFrame();
     EXPECT_EQ(countdown(), c.shown) << c.left;
     EXPECT_TRUE(runningFace()) << c.left;
@@ -256,7 +250,7 @@ TEST_F(Rewards, TheCountdownShowsWholeSecondsRoundedHalfToEven) {
 TEST_F(Rewards, APeriodThatEndsOnScreenPutsTheOfferFaceBackOnce) {
   enter();
   ui().XMinVideoAfter();
-  ADDoubeScoreTimer::timer = 0.02f;
+  ADDoubeScoreTimer::timer(h.world()) = 0.02f;
   h.frames(1);
   EXPECT_TRUE(runningFace()) << "a hair of the period is left";
   // The countdown and the screen each take their turn in the frame, in
@@ -271,8 +265,8 @@ TEST_F(Rewards, APeriodThatEndsOnScreenPutsTheOfferFaceBackOnce) {
   h.frames(3);
   EXPECT_FALSE(offerFace());
   // Without a period it rests at 0 and minus one frame, in turn; never lower.
-  EXPECT_LE(ADDoubeScoreTimer::timer, 0.0f);
-  EXPECT_GE(ADDoubeScoreTimer::timer, -1.0f / kFps - 1e-6f);
+  EXPECT_LE(ADDoubeScoreTimer::timer(h.world()), 0.0f);
+  EXPECT_GE(ADDoubeScoreTimer::timer(h.world()), -1.0f / kFps - 1e-6f);
 }
 
 TEST_F(Rewards, ARunPaysDoubleCoinsDuringThePeriod) {
@@ -307,7 +301,7 @@ TEST_F(Rewards, ThePeriodSurvivesSceneChangesWithOneTimer) {
   for (const auto* roots : {&h.world().sceneRoots(), &h.world().persistentRoots()})
     for (const auto& r : *roots) timers += r->getComponent<ADDoubeScoreTimer>() != nullptr;
   EXPECT_EQ(timers, 1) << "the copies of both scenes removed themselves";
-  EXPECT_NEAR(h.prefs().getFloat(keys::TimerDouble), ADDoubeScoreTimer::timer, 1e-6);
+  EXPECT_NEAR(h.prefs().getFloat(keys::TimerDouble), ADDoubeScoreTimer::timer(h.world()), 1e-6);
 }
 
 TEST_F(Rewards, APeriodLeftInTheSaveRunsOnAfterARestart) {
@@ -329,16 +323,16 @@ TEST_F(Rewards, AStoreVideoEndingOnTheHomeScreenPaysTheStoreAndDropsLevelRewards
   h.frames(1);
   h.click("HomeCanvas/StoreBtn");
   h.click("StoreCanvas/SafeArea/Panel/Grid/Card4/Theme-4/WatchAdBtn");
-  ASSERT_TRUE(game::StoreBtnScript::isBgVideo);
-  UiManager::isShoe5xvideo = true;  // left from a level: no video of theirs ended
-  UiManager::isminvideo = true;
+  ASSERT_TRUE(pending().isBgVideo);
+  pending().isShoe5xvideo = true;  // left from a level: no video of theirs ended
+  pending().isminvideo = true;
   const float before = coins();
   videoEarned();
   h.frames(kFps);
-  EXPECT_FALSE(game::StoreBtnScript::isBgVideo);
+  EXPECT_FALSE(pending().isBgVideo);
   EXPECT_EQ(h.prefs().getString(keys::BackgroundNo), "Theme-4");
-  EXPECT_FALSE(UiManager::isShoe5xvideo);
-  EXPECT_FALSE(UiManager::isminvideo);
+  EXPECT_FALSE(pending().isShoe5xvideo);
+  EXPECT_FALSE(pending().isminvideo);
   EXPECT_EQ(coins(), before);
   EXPECT_EQ(logLines("UiManager: no level screen; the pending 5X and double-score rewards are dropped"), 1);
   // Entering the game later pays nothing for them.
@@ -429,7 +423,7 @@ TEST_F(CoinFlight, EveryCoinOfABurstIsGoneOnArrivalWhereverTheIconLiesInDepth) {
     eng::Vec3 local = icon->localPosition();
     local.z = iconDepth;
     icon->setLocalPosition(local);
-    UiManager::isShoe5xvideo = true;
+    pending().isShoe5xvideo = true;
     videoEarned();
     h.frames(kFps / 2);
     ASSERT_EQ(flyingCoins().size(), 50u);

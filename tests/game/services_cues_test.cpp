@@ -408,8 +408,8 @@ TEST(Services, WithoutAPresetPlayerThePresetIsSkippedAndSaidOnce) {
 TEST(Singletons, TheHomeScenesCopiesRemoveThemselvesAndTheMusicNeverRestarts) {
   ServicesWorld s;
   s.setSwitches(1, 1, 1);
-  SoundManager* firstSound = SoundManager::instance.get();
-  MusicManager* firstMusic = MusicManager::instance.get();
+  SoundManager* firstSound = SoundManager::instance.get(s.world);
+  MusicManager* firstMusic = MusicManager::instance.get(s.world);
   ASSERT_NE(firstSound, nullptr);
   ASSERT_NE(firstMusic, nullptr);
   const int musicVoice = s.musicVoice();
@@ -421,8 +421,8 @@ TEST(Singletons, TheHomeScenesCopiesRemoveThemselvesAndTheMusicNeverRestarts) {
     s.loadScene(scene);
     s.frame();  // the copies' own frame: they are gone at its end
     SCOPED_TRACE("after loading scene " + std::to_string(scene));
-    EXPECT_EQ(SoundManager::instance.get(), firstSound);
-    EXPECT_EQ(MusicManager::instance.get(), firstMusic);
+    EXPECT_EQ(SoundManager::instance.get(s.world), firstSound);
+    EXPECT_EQ(MusicManager::instance.get(s.world), firstMusic);
     EXPECT_EQ(s.countRootsNamed("SoundManager"), 1);
     EXPECT_EQ(s.countRootsNamed("MusicManager"), 1);
     EXPECT_EQ(&s.sound(), firstSound);
