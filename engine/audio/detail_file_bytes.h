@@ -1,16 +1,9 @@
 #pragma once
-// What the clip file readers share: a FILE closed by RAII and little-endian
-// integers read from a byte buffer.
+// What the clip file readers share: little-endian integers read from a
+// byte buffer.
 #include <cstddef>
-#include <cstdio>
-#include <memory>
 
 namespace eng::audio_detail {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 template <class T>
 T getLittle(const unsigned char* at) {

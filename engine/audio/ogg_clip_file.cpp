@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/clip_file.h"
 #include "engine/audio/detail_file_bytes.h"
+#include "engine/core/file_access.h"
 
 namespace eng {
 namespace {
@@ -29,7 +31,6 @@ constexpr std::size_t kIdentificationBytes = 16;
 constexpr std::uint32_t kLowestRate = 8000;
 constexpr std::uint32_t kHighestRate = 192000;
 
-using audio_detail::File;
 using audio_detail::getLittle;
 
 
@@ -42,12 +43,11 @@ Result<OggClipHeader> readOggClipHeader(const fs::path& path) {
   where.insert(where.begin(), '"');
   where.push_back('"');
   const auto fail = [&where](std::string why) -> Result<OggClipHeader> { return Error{where, std::move(why)}; };
-  File file(std::fopen(path.string().c_str(), "rb"));
-  if (!file) return fail(std::strerror(errno));
-  if (std::fseek(file.get(), 0, SEEK_END) != 0) return fail(std::string("cannot seek: ") + std::strerror(errno));
-  const long end = std::ftell(file.get());
-  if (end < 0) return fail(std::string("cannot tell its size: ") + std::strerror(errno));
-  const auto fileBytes = static_cast<std::size_t>(end);
+  // A regular file within the clips' bound, never a FIFO that would block.
+  Result<OpenedFile> opened = openBoundedFile(path, kMaxClipFileBytes);
+  if (!opened) return fail(opened.error().why);
+  FilePtr file = std::move(opened->file);
+  const auto fileBytes = static_cast<std::size_t>(opened->size);
   const auto readAt = [&file](std::size_t at, unsigned char* into, std::size_t count) {
     return std::fseek(file.get(), static_cast<long>(at), SEEK_SET) == 0 &&
            std::fread(into, 1, count, file.get()) == count;

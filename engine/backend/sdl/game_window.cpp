@@ -10,6 +10,7 @@
 
 #include "engine/backend/sdl/frame_painter.h"
 #include "engine/backend/sdl/partial_present.h"
+#include "engine/backend/sdl/present_watchdog.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/browser.h"
@@ -58,7 +59,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const eng::PictureLibrary& pictures
     error = std::string("SDL window: ") + SDL_GetError();
     return nullptr;
   }
-  w->keepMinimumSize();
+  w->keepMinimumSize(true);
   w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
   if (!w->renderer_) {
     log.info(std::string("No accelerated renderer (") + SDL_GetError() + "); drawing in software.");
@@ -94,15 +95,17 @@ GameWindow::~GameWindow() {
 // The size hint set at creation does not always reach the window manager
 // (SDL rewrites the hints when it places the window), and without a window
 // manager nothing holds it: so it is set again once the window shows, and a
-// window made smaller still is given the minimum back.
+// window made smaller still is given the minimum back. Only then: setting
+// the hint also puts the window back where SDL last placed it, which would
+// undo a move on every resize.
 //
 // In a browser the page is the window: it has the size the player's screen
 // gives it (a phone in landscape is less than 640 CSS pixels tall), and a
 // canvas made larger than its box is shown squashed. The frame letterboxes
 // into whatever the page has.
-void GameWindow::keepMinimumSize() {
+void GameWindow::keepMinimumSize(bool setHint) {
   if (eng::browser::kInBrowser) return;
-  SDL_SetWindowMinimumSize(window_.get(), kMinWidth, kMinHeight);
+  if (setHint) SDL_SetWindowMinimumSize(window_.get(), kMinWidth, kMinHeight);
   int w = 0, h = 0;
   SDL_GetWindowSize(window_.get(), &w, &h);
   if (w < kMinWidth || h < kMinHeight) SDL_SetWindowSize(window_.get(), std::max(w, kMinWidth), std::max(h, kMinHeight));
@@ -151,7 +154,7 @@ bool GameWindow::pollEvents(eng::FrameInput& input, eng::PrefStore& prefs) {
             e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
           mustShow_ = true;
         if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          keepMinimumSize();
+          keepMinimumSize(e.window.event == SDL_WINDOWEVENT_SHOWN);
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -179,22 +182,39 @@ void GameWindow::run(eng::World& world, eng::PrefStore& prefs,
   using Clock = std::chrono::steady_clock;
   bool changed = false;
   long long drawnPixels = 0, targetPixels = 0;
-  world.setDrawHook([this, &changed, &drawnPixels, &targetPixels](eng::World& w) {
+  int drawnWidth = 0, drawnHeight = 0;
+  world.setDrawHook([this, &changed, &drawnPixels, &targetPixels, &drawnWidth, &drawnHeight](eng::World& w) {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
+    if (ow != drawnWidth || oh != drawnHeight) {
+      // A new size: the kept back buffer is made again at it (the painter
+      // then draws the frame whole), and all of it is shown.
+      if (partial_ && !painter_->fullRedraw()) partial_->resized();
+      drawnWidth = ow;
+      drawnHeight = oh;
+      mustShow_ = true;
+    }
     changed = painter_->draw(w, ow, oh) || changed;
     drawnPixels += painter_->lastDrawnPixels();
     targetPixels += static_cast<long long>(ow) * oh;
   });
   auto last = Clock::now();
   const auto runStart = last;
+  auto windowCheckedAt = last;
+  // A present stuck on a window destroyed from outside ends the game from
+  // here, with the save flushed (present_watchdog.h).
+  PresentWatchdog watchdog([this] { return x11_ && x11_->windowGoneElsewhere(); }, [&prefs] { prefs.flush(); });
   long long frames = 0, shown = 0;
   Clock::time_point firstShown{};
   mustShow_ = true;
   const auto frame = [&]() -> bool {
     if (world.device().quitRequested()) return false;
-    if (windowLost()) return false;
     const auto frameStart = Clock::now();
+    if (x11_ && frameStart - windowCheckedAt > std::chrono::seconds(1)) {
+      x11_->checkWindow();
+      windowCheckedAt = frameStart;
+    }
+    if (windowLost()) return false;
     eng::FrameInput input;
     if (!pollEvents(input, prefs)) return false;
     if (!beforeFrame(input)) return false;
@@ -207,6 +227,12 @@ void GameWindow::run(eng::World& world, eng::PrefStore& prefs,
     // A frame that looks like the last one is not shown again: a still
     // screen costs the wait for events only.
     if (changed || mustShow_) {
+      if (x11_) {
+        x11_->checkWindow();
+        windowCheckedAt = Clock::now();
+        if (windowLost()) return false;
+      }
+      watchdog.arm();
       if (partial_ && !painter_->fullRedraw()) {
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
@@ -219,6 +245,7 @@ void GameWindow::run(eng::World& world, eng::PrefStore& prefs,
         painter_->show();
         SDL_RenderPresent(renderer_.get());
       }
+      watchdog.disarm();
       mustShow_ = false;
       if (shown++ == 0) firstShown = Clock::now();
     }
