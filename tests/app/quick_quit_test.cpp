@@ -36,6 +36,10 @@ extern "C" {
 // leak check would count against this suite; the headless suites check the
 // game's own leaks.
 const char* __asan_default_options() { return "detect_leaks=0"; }
+// Under ThreadSanitizer: Mesa's software rasteriser, which draws the window,
+// is not built for it and shares its buffers between its own threads in
+// ways the sanitizer cannot see; the game's own threads are checked.
+const char* __tsan_default_suppressions() { return "race:swrast_dri.so\nrace:libgallium\n"; }
 
 int __real_SDL_InitSubSystem(Uint32 flags);
 void __real_SDL_QuitSubSystem(Uint32 flags);

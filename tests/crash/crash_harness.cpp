@@ -68,7 +68,12 @@ struct Snapshot {
 
 Snapshot readSave(const fs::path& file) {
   Snapshot snap;
-  if (!fs::exists(file)) return snap;
+  // A game killed before it made its save file has saved nothing yet; a save
+  // that goes missing after progress is caught by checkNotBack.
+  if (!fs::exists(file)) {
+    snap.readable = true;
+    return snap;
+  }
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
     sqlite3_close(db);
