@@ -77,6 +77,21 @@ eng::Status GameApp::useTrialSave() {
   return eng::Status::success();
 }
 
+// The device's reachability and the ad network's are one switch: the network
+// is the internet as the game meets it. --offline, or a profile that is
+// offline, takes both down.
+bool GameApp::startsOffline() const {
+  if (options_.offline) return true;
+  const adsdk::ProfileResult profile = adsdk::Profile::fromArgument(options_.ads);
+  const auto* p = std::get_if<adsdk::Profile>(&profile);
+  return p != nullptr && p->knobs().offline;
+}
+
+void GameApp::setOnline(bool online) {
+  headlessDevice_->setOnline(online);
+  if (adSdk_) (void)adSdk_->setKnob("offline", online ? "false" : "true");
+}
+
 bool GameApp::quitRequested() const {
   return terminationRequested() || (world_ && world_->device().quitRequested());
 }
@@ -107,7 +122,7 @@ eng::Status GameApp::start() {
 
   if (!options_.headless) {
     std::string error;
-    window_ = eng::sdl::GameWindow::open(*pictures_, *log_, contentDir, !options_.offline, error);
+    window_ = eng::sdl::GameWindow::open(*pictures_, *log_, contentDir, !startsOffline(), error);
     if (window_) window_->setFullRedraw(options_.fullRedraw);
     if (!window_) {
       // No display: still show something useful rather than a raw SDL error.
@@ -149,7 +164,7 @@ eng::Status GameApp::start() {
 
 void GameApp::openBackends(bool windowed) {
   headlessDevice_ = std::make_unique<eng::HeadlessDevice>(*log_);
-  headlessDevice_->setOnline(!options_.offline);
+  headlessDevice_->setOnline(!startsOffline());
   haptics_ = windowed ? openHapticsDevice(*log_) : nullptr;
   if (!haptics_) {
     auto recording = std::make_unique<eng::RecordingHaptics>();
@@ -191,6 +206,7 @@ void GameApp::buildWorld() {
   adsdk::ProfileResult profile = adsdk::Profile::fromArgument(options_.ads);
   adsdk::SdkOptions adOptions{options_.seed, {}};
   if (auto* p = std::get_if<adsdk::Profile>(&profile)) adOptions.profile = *p;
+  if (startsOffline()) (void)adOptions.profile.set("offline", "true");
   try {
     adSdk_ = std::make_unique<adsdk::Sdk>(*adClock_, std::move(adOptions));
   } catch (const std::system_error& e) {
@@ -304,11 +320,12 @@ eng::Status GameApp::playOne(const script::Action& action, std::ostream& out) {
   } else if (const auto* str = std::get_if<s::SetString>(&action)) {
     prefs_->setString(str->key, str->value);
   } else if (const auto* online = std::get_if<s::SetOnline>(&action)) {
-    headlessDevice_->setOnline(online->online);
+    setOnline(online->online);
   } else if (const auto* knob = std::get_if<s::AdsKnob>(&action)) {
     if (!adSdk_) return eng::Error{"", "ads-knob: this run has no ad network"};
     if (const std::optional<adsdk::ProfileError> bad = adSdk_->setKnob(knob->knob, knob->value))
       return eng::Error{"", "ads-knob: " + bad->text()};
+    setOnline(!adSdk_->knobs().offline);  // "ads-knob offline true" is the same switch
   } else if (std::holds_alternative<s::Dump>(action)) {
     out << state().dump() << "\n";
   } else if (const auto* shot = std::get_if<s::Screenshot>(&action)) {

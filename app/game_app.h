@@ -90,8 +90,12 @@ class GameApp {
   // The ad network the game's ad service runs on.
   adsdk::Sdk& ads() { return *adSdk_; }
   bool quitRequested() const;
+  // The internet as the game meets it: the device's reachability and the ad
+  // network's, together (a script's offline / online).
+  void setOnline(bool online);
 
  private:
+  bool startsOffline() const;
   void openBackends(bool windowed);
   void buildWorld();
   // One command; fails with the why only (play() adds the line).
