@@ -66,6 +66,7 @@ class UiManager final : public eng::Behaviour {
   eng::Ref<eng::GameObject> BackGroundUi;
  private:
   bool claim = false;  // the 5X bonus of the current win is paid
+  bool fiveXOwed = false;  // a 5X reward earned, its coins not yet paid (giftwaiter's half second)
 
  public:
   // Class-wide pending rewarded-ad rewards; they outlive scene changes.
@@ -117,6 +118,9 @@ class UiManager final : public eng::Behaviour {
   void showNotice(std::string_view resource, std::string_view parentPath,
                   std::optional<eng::Vec3> localAt = std::nullopt) const;
   eng::Sequence giftwaiter();
+  // Pays an earned 5X reward: the 100 coins once per won level, then the
+  // cue; the flying coins only while the screen is still there to show them.
+  void payFiveX(bool withBurst);
 };
 
 }  // namespace game
