@@ -16,6 +16,8 @@
 #include "app/audio_recording.h"
 #include "app/autoplay.h"
 #include "app/backends.h"
+#include "app/log_file.h"
+#include "app/log_routing.h"
 #include "content/audio/clip_library.h"
 #include "engine/audio/deferred_audio.h"
 #include "engine/backend/sdl/frame_painter.h"
@@ -96,11 +98,35 @@ bool GameApp::quitRequested() const {
   return terminationRequested() || (world_ && world_->device().quitRequested());
 }
 
-eng::Status GameApp::start() {
+void GameApp::openLog() {
+  using Terminal = LogRouting::Terminal;
+  logRouting_ = std::make_unique<LogRouting>(options_.quiet ? Terminal::Nothing
+                                             : options_.log ? Terminal::Everything
+                                                            : Terminal::PlayerData);
   log_ = std::make_unique<eng::Log>();
-  if (options_.quiet) log_->setSink(nullptr);
+  log_->setSink([routing = logRouting_.get()](const eng::LogLine& line) { routing->route(line); });
+  saveLog_ = std::make_unique<eng::Log>();
+  saveLog_->setSink([log = log_.get()](const eng::LogLine& line) {
+    log->write(line.level, line.text, eng::LogSubject::PlayerData);
+  });
+  // In the browser the console is the log, and the save folder is copied to
+  // the browser's storage at each change: no file there.
+  if (eng::browser::kInBrowser) return;
+  // Beside the player's save, also for a run that falls back to a trial save.
+  const std::string dir = options_.saveDir.empty() ? defaultSaveDir() : options_.saveDir;
+  eng::Result<std::unique_ptr<LogFile>> file = LogFile::open(dir);
+  if (!file) {
+    log_->error("log: " + file.error().text() + "; this run's log is not written to a file");
+    return;
+  }
+  logRouting_->setFile(std::move(*file));
+}
 
-  prefs_ = std::make_unique<eng::PrefStore>(*log_);
+const LogFile* GameApp::logFile() const { return logRouting_ ? logRouting_->file() : nullptr; }
+
+eng::Status GameApp::start() {
+  openLog();
+  prefs_ = std::make_unique<eng::PrefStore>(*saveLog_);
 
   clips_ = std::make_unique<content::ClipLibrary>(*log_, content::ClipLibrary::bakedFolder());
   pictures_ = std::make_unique<eng::PictureLibrary>();
