@@ -18,9 +18,10 @@ namespace eng {
 
 class MasterBus {
  public:
-  // 12 dB under each voice's level: four voices at full scale sum without
-  // clipping in the device mixer.
-  static constexpr float kHeadroom = 0.25f;
+  // 6 dB under each voice's level: the music and a cue (the game's one cue
+  // player), each near full scale, sum without clipping in the device
+  // mixer. It costs the quiet end one bit of the mixer's 16.
+  static constexpr float kHeadroom = 0.5f;
   // 0.3 dB under full scale: what the bus lets out at most.
   static constexpr float kCeiling = 0.966f;
   // How fast the limiter lets go after a peak (time constant).
