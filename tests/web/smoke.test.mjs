@@ -200,6 +200,9 @@ test('the page plays a round and keeps the progress over a reload', async () => 
   await waitFor(game, 'home after Escape', (s) => s.scene === 0);
 
   assert.deepEqual(game.seen.errors, [], 'no page errors');
+  // The game's log is the console, each line at its level (not all as warnings).
+  assert.ok(game.seen.console.includes('info: Loading the rewarded ad.'), game.seen.console.slice(0, 30).join('\n'));
+  assert.ok(!game.seen.console.some((l) => /^warn(ing)?: \[(info|error)\] /.test(l)), 'log lines as warnings');
   const size = (f) => (statSync(join(webDir, f)).size / 1e6).toFixed(2) + ' MB';
   console.log(`web smoke: wasm ${size('swingmeter.wasm')}, data ${size('swingmeter.data')}, ` +
               `js ${size('swingmeter.js')}; first frame ${game.firstFrameMs.toFixed(0)} ms after navigation; ` +
