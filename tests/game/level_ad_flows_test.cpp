@@ -135,16 +135,18 @@ int cueStarts(const json& dump, const std::string& clip) {
   return n;
 }
 
+// Two ways a player does the same thing: a script line each.
+struct PlayerWay {
+  const char* how;
+  const char* line;
+};
+
 // Skipped, by its control or the back key, a video pays nothing and loads
 // nothing; the next press finds nothing ready and asks for a load half a
 // second later; the double-score reward it was for stays owed, and the next
 // video watched to its end (a 5X after a win) pays both.
 TEST(RewardedFlows, AVideoSkippedEarlyPaysNothingAndAVideoWatchedLaterPaysWhatIsStillOwed) {
-  struct Case {
-    const char* how;
-    const char* skip;
-  };
-  for (const Case c : {Case{"the skip control", "click AdOverlay/Skip"}, Case{"the back key", "back"}}) {
+  for (const PlayerWay c : {PlayerWay{"the skip control", "click AdOverlay/Skip"}, PlayerWay{"the back key", "back"}}) {
     SCOPED_TRACE(c.how);
     const ScriptRun run = playScript(std::string(R"(wait 2
 click UiCanvas/SafeArea/UiADBtn
@@ -152,7 +154,7 @@ wait 1
 dump
 wait 2.5
 dump
-)") + c.skip + R"(
+)") + c.line + R"(
 wait 1
 dump
 click UiCanvas/SafeArea/UiADBtn
@@ -204,11 +206,8 @@ dump
 // and plays their cue. The network reports the reward after the close, so
 // the leave lands in that half second on every run.
 TEST(RewardedFlows, AFiveXRewardIsPaidWhenThePlayerLeavesBeforeItsBurst) {
-  struct Case {
-    const char* how;
-    const char* leave;
-  };
-  for (const Case c : {Case{"the home button", "click UiCanvas/SafeArea/HomeBtn"}, Case{"the back key", "back"}}) {
+  for (const PlayerWay c :
+       {PlayerWay{"the home button", "click UiCanvas/SafeArea/HomeBtn"}, PlayerWay{"the back key", "back"}}) {
     SCOPED_TRACE(c.how);
     const ScriptRun run = playScript(std::string(R"(ads-knob rewarded.rewardAfterClose true
 set-pref Soundoikopkopopl int 1
@@ -220,7 +219,7 @@ click LevelComplateCanvas/LevelComplate/Panel/AdWinBtn
 wait 5.2
 click AdOverlay/Close
 frames 2
-)") + c.leave + R"(
+)") + c.line + R"(
 wait 1
 dump
 )",
