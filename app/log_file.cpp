@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,8 +17,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A plain file only: non-blocking, so something else under the name (a FIFO
+// with no reader) is refused at once instead of hanging the start.
 int openForAppend(const fs::path& path, int extraFlags = 0) {
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | extraFlags, 0644);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | extraFlags, 0644);
+  struct stat st {};
+  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
 }
 
 bool lockedByAnother(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK; }
@@ -38,7 +48,7 @@ eng::Result<std::unique_ptr<LogFile>> LogFile::open(const fs::path& dir) {
   fs::create_directories(dir, ec);
   const fs::path path = dir / kName;
   int fd = openForAppend(path);
-  if (fd < 0) return eng::Error{path.string(), std::strerror(errno)};
+  if (fd < 0) return eng::Error{path.string(), errno == EINVAL ? "not a plain file" : std::strerror(errno)};
   if (lockedByAnother(fd)) return std::unique_ptr<LogFile>(new LogFile(fd, path, /*shared=*/true));
   // Ours: the last run's lines go aside and this run starts a file of its own.
   if (::lseek(fd, 0, SEEK_END) > 0) {
