@@ -106,7 +106,9 @@ class GameApp {
   // One command; fails with the why only (play() adds the line).
   eng::Status playOne(const script::Action& action, std::ostream& out);
   eng::Status useTrialSave();
-  void finishRun(std::ostream& out);
+  // Ends the run: quit hooks, the screenshot asked for, the save, the dump.
+  eng::Status finishRun(std::ostream& out);
+  int finished(int code, const eng::Status& shot) const;
   bool pastBound() const;
   void keepPaceWithAudio(double lead);
   void silenceUnderAds();

@@ -17,11 +17,11 @@
 #include "engine/core/game_object.h"
 #include "engine/prefs/pref_store.h"
 #include "game/common/pref_keys.h"
-#include "game/home/store_btn_script.h"
 #include "game/level/ad_double_score_timer.h"
 #include "game/level/ui_manager.h"
 #include "game/services/ad_overlay.h"
 #include "game/services/ads_cotroller.h"
+#include "game/services/pending_rewards.h"
 #include "tests/kit/game_harness.h"
 #include "tests/kit/temp_folder.h"
 
@@ -328,12 +328,7 @@ dump
 
 class InGameFlows : public ::testing::Test {
  protected:
-  void TearDown() override {
-    UiManager::isShoe5xvideo = false;
-    UiManager::isminvideo = false;
-    game::StoreBtnScript::isBgVideo = false;
-    game::ADDoubeScoreTimer::timer = 0;
-  }
+  game::PendingRewards& pending() { return game::pendingRewards(h.world()); }
   bool closeUp() {
     const eng::GameObject* close = h.find(game::AdOverlay::kClose);
     return close != nullptr && close->activeInHierarchy();
@@ -352,12 +347,12 @@ TEST_F(InGameFlows, TheDoubleScoreVideoStartsTheCountdown) {
   h.world().loadSceneNow(1);
   h.seconds(2);
   h.click("UiCanvas/SafeArea/UiADBtn");
-  EXPECT_TRUE(UiManager::isminvideo);
+  EXPECT_TRUE(pending().isminvideo);
   h.seconds(2);
-  EXPECT_LE(game::ADDoubeScoreTimer::timer, 0) << "nothing before the video has run";
+  EXPECT_LE(game::ADDoubeScoreTimer::timer(h.world()), 0) << "nothing before the video has run";
   watchToTheEnd();
-  EXPECT_FALSE(UiManager::isminvideo);
-  EXPECT_GT(game::ADDoubeScoreTimer::timer, 59);
+  EXPECT_FALSE(pending().isminvideo);
+  EXPECT_GT(game::ADDoubeScoreTimer::timer(h.world()), 59);
   h.seconds(1);
   const UiManager* ui = h.live<UiManager>();
   ASSERT_NE(ui, nullptr);
@@ -370,9 +365,9 @@ TEST_F(InGameFlows, TheStoresVideoUnlocksAndChoosesItsBackground) {
   h.click("HomeCanvas/StoreBtn");
   h.frames(1);
   h.click("StoreCanvas/SafeArea/Panel/Grid/Card3/Theme-3/WatchAdBtn");
-  EXPECT_TRUE(game::StoreBtnScript::isBgVideo);
+  EXPECT_TRUE(pending().isBgVideo);
   watchToTheEnd();
-  EXPECT_FALSE(game::StoreBtnScript::isBgVideo);
+  EXPECT_FALSE(pending().isBgVideo);
   EXPECT_EQ(h.prefs().getString(keys::BackgroundNo), "Theme-3");
   EXPECT_EQ(h.prefs().getString("Theme-3"), "isa");
 }
@@ -400,7 +395,7 @@ TEST_F(InGameFlows, AFullScreenAdSilencesTheGameAtTheOutputOnly) {
   ASSERT_EQ(audio.clipName(music), "GameMusic");
   const double heard = audio.audibleSeconds(music);
   EXPECT_GT(heard, 1.0);
-  game::AdsCotroller::Instance.get()->ShowInterstitial();
+  game::AdsCotroller::Instance.get(h.world())->ShowInterstitial();
   h.seconds(2);
   EXPECT_TRUE(audio.isPlaying(music));
   EXPECT_NEAR(audio.audibleSeconds(music), heard, 0.05) << "silent while the ad is up";
