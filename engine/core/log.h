@@ -39,6 +39,8 @@ class Log {
   Log();
   void info(std::string_view text) { write(LogLevel::Info, text); }
   void error(std::string_view text) { write(LogLevel::Error, text); }
+  // An error about the player's own save, shown to a player at a terminal.
+  void saveError(std::string_view text) { write(LogLevel::Error, text, LogSubject::PlayerData); }
   void write(LogLevel level, std::string_view text, LogSubject subject = LogSubject::Platform);
 
   // Logs `text` only the first time `onceKey` is seen: for faults that would

@@ -182,7 +182,7 @@ dump
     const json& skipped = run.dumps[2];
     EXPECT_EQ(skipped["ads"]["showing"], nullptr) << "the skip closes the video";
     EXPECT_EQ(skipped["ads"]["rewarded"]["rewards"], 0);
-    EXPECT_LE(skipped["prefs"]["TimerDouble"]["value"].get<float>(), 0.0f) << "no double-score period";
+    EXPECT_LE(skipped["prefs"].value("/TimerDouble/value"_json_pointer, 0.0f), 0.0f) << "no double-score period";
     EXPECT_EQ(logged(skipped, "Rewarded ad full screen content closed."), 1);
     EXPECT_EQ(logged(skipped, "Loading the rewarded ad."), 1) << "no load follows a skip";
 
@@ -196,7 +196,7 @@ dump
     EXPECT_EQ(logged(paid, "Loading the rewarded ad."), 3) << "the not-ready press's load, then the reward's";
     EXPECT_EQ(paid["ads"]["rewarded"]["rewards"], 1);
     EXPECT_FLOAT_EQ(coins(paid), coins(early) + 100) << "the 5X reward";
-    EXPECT_GT(paid["prefs"]["TimerDouble"]["value"].get<float>(), 58.0f) << "the double-score reward still owed";
+    EXPECT_GT(paid["prefs"].value("/TimerDouble/value"_json_pointer, 0.0f), 58.0f) << "the double-score reward still owed";
     EXPECT_EQ(logged(paid, "timerStart"), 1);
   }
 }
