@@ -93,9 +93,11 @@ GameWindow::~GameWindow() {
 // The size hint set at creation does not always reach the window manager
 // (SDL rewrites the hints when it places the window), and without a window
 // manager nothing holds it: so it is set again once the window shows, and a
-// window made smaller still is given the minimum back.
-void GameWindow::keepMinimumSize() {
-  SDL_SetWindowMinimumSize(window_.get(), kMinWidth, kMinHeight);
+// window made smaller still is given the minimum back. Only then: setting
+// the hint also puts the window back where SDL last placed it, which would
+// undo a move on every resize.
+void GameWindow::keepMinimumSize(bool setHint) {
+  if (setHint) SDL_SetWindowMinimumSize(window_.get(), kMinWidth, kMinHeight);
   int w = 0, h = 0;
   SDL_GetWindowSize(window_.get(), &w, &h);
   if (w < kMinWidth || h < kMinHeight) SDL_SetWindowSize(window_.get(), std::max(w, kMinWidth), std::max(h, kMinHeight));
@@ -144,7 +146,7 @@ bool GameWindow::pollEvents(eng::FrameInput& input, eng::PrefStore& prefs) {
             e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
           mustShow_ = true;
         if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          keepMinimumSize();
+          keepMinimumSize(e.window.event == SDL_WINDOWEVENT_SHOWN);
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -172,9 +174,18 @@ void GameWindow::run(eng::World& world, eng::PrefStore& prefs,
   using Clock = std::chrono::steady_clock;
   bool changed = false;
   long long drawnPixels = 0, targetPixels = 0;
-  world.setDrawHook([this, &changed, &drawnPixels, &targetPixels](eng::World& w) {
+  int drawnWidth = 0, drawnHeight = 0;
+  world.setDrawHook([this, &changed, &drawnPixels, &targetPixels, &drawnWidth, &drawnHeight](eng::World& w) {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
+    if (ow != drawnWidth || oh != drawnHeight) {
+      // A new size: the kept back buffer is made again at it (the painter
+      // then draws the frame whole), and all of it is shown.
+      if (partial_ && !painter_->fullRedraw()) partial_->resized();
+      drawnWidth = ow;
+      drawnHeight = oh;
+      mustShow_ = true;
+    }
     changed = painter_->draw(w, ow, oh) || changed;
     drawnPixels += painter_->lastDrawnPixels();
     targetPixels += static_cast<long long>(ow) * oh;

@@ -48,7 +48,7 @@ class GameWindow {
   GameWindow(eng::Log& log, bool online);
   bool pollEvents(eng::FrameInput& input, eng::PrefStore& prefs);
   bool windowLost();
-  void keepMinimumSize();
+  void keepMinimumSize(bool setHint);
   // Smallest window: the portrait frame at a third of 1080x1920.
   static constexpr int kMinWidth = 360;
   static constexpr int kMinHeight = 640;
