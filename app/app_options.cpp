@@ -12,6 +12,7 @@
 
 #include "app/audio_recording.h"
 #include "app/echo_text.h"
+#include "app/log_file.h"
 #include "app/script.h"
 #include "app/run_limits.h"
 #include "engine/scene_loading/content_library.h"
@@ -156,7 +157,9 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
   CLI::App cli{"swingmeter: stop the swinging arrow in the best zone to fill the level bar."};
   cli.footer("\nControls: click or touch to tap (stops the arrow, presses buttons); Escape is the back key.\n"
              "Progress is saved as you play in " + defaultSaveDir() +
-             "\nTo start over: --reset-progress (the old save is kept beside it).");
+             "\nTo start over: --reset-progress (the old save is kept beside it).\n"
+             "The log of each run is written beside the save, to " + LogFile::kName + " (the run before's kept as " +
+             LogFile::kLastRunName + ");\nthe console shows only what concerns your saved progress, unless --log.");
   Texts t;
   cli.add_flag("--headless", o.headless, "Run without a window on a fixed 1/60 s step");
   cli.add_option("--frames", t.frames, "Stop after N frames")->type_name("N");
@@ -180,6 +183,8 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
   cli.add_option("--content-dir", o.contentDir, "Folder of scenes and resources (default: built in)")
       ->type_name("DIR");
   cli.add_flag("--quiet", o.quiet, "No log lines on the console");
+  cli.add_flag("--log", o.log, "Every log line on the console too (it is always in " + std::string(LogFile::kName) +
+                                   " beside the save)");
   cli.add_flag("--full-redraw", o.fullRedraw, "Draw every frame whole instead of only what changed");
   cli.add_option("--ads", o.ads, "How the ad network behaves: fill, no-fill, flaky, slow, offline, or a JSON file")
       ->type_name("NAME|FILE.json");

@@ -20,6 +20,7 @@ struct AppOptions {
   std::optional<float> autoplay;    // player model skill 0..1
   std::string contentDir;           // empty: the content built in
   bool quiet = false;               // no log lines on stderr (tests)
+  bool log = false;                 // every log line on stderr, not only those about the save (CI, tests)
   bool fullRedraw = false;          // draw and show every frame whole (for comparison)
   std::string recordAudio;          // WAV file of the mix; a headless run then keeps pace with the device
   bool resetProgress = false;       // erase the save (kept aside) and quit

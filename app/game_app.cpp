@@ -14,6 +14,8 @@
 #include "app/autoplay.h"
 #include "app/backends.h"
 #include "app/echo_text.h"
+#include "app/log_file.h"
+#include "app/log_routing.h"
 #include "content/audio/clip_library.h"
 #include "engine/audio/deferred_audio.h"
 #include "engine/backend/sdl/frame_painter.h"
@@ -79,15 +81,54 @@ eng::Status GameApp::useTrialSave() {
   return eng::Status::success();
 }
 
+// The device's reachability and the ad network's are one switch: the network
+// is the internet as the game meets it. --offline, or a profile that is
+// offline, takes both down.
+bool GameApp::startsOffline() const {
+  if (options_.offline) return true;
+  const adsdk::ProfileResult profile = adsdk::Profile::fromArgument(options_.ads);
+  const auto* p = std::get_if<adsdk::Profile>(&profile);
+  return p != nullptr && p->knobs().offline;
+}
+
+void GameApp::setOnline(bool online) {
+  headlessDevice_->setOnline(online);
+  if (adSdk_) (void)adSdk_->setKnob("offline", online ? "false" : "true");
+}
+
 bool GameApp::quitRequested() const {
   return terminationRequested() || (world_ && world_->device().quitRequested());
 }
 
-eng::Status GameApp::start() {
+void GameApp::openLog() {
+  using Terminal = LogRouting::Terminal;
+  logRouting_ = std::make_unique<LogRouting>(options_.quiet ? Terminal::Nothing
+                                             : options_.log ? Terminal::Everything
+                                                            : Terminal::PlayerData);
   log_ = std::make_unique<eng::Log>();
-  if (options_.quiet) log_->setSink(nullptr);
+  log_->setSink([routing = logRouting_.get()](const eng::LogLine& line) { routing->route(line); });
+  saveLog_ = std::make_unique<eng::Log>();
+  saveLog_->setSink([log = log_.get()](const eng::LogLine& line) {
+    log->write(line.level, line.text, eng::LogSubject::PlayerData);
+  });
+  // In the browser the console is the log, and the save folder is copied to
+  // the browser's storage at each change: no file there.
+  if (eng::browser::kInBrowser) return;
+  // Beside the player's save, also for a run that falls back to a trial save.
+  const std::string dir = options_.saveDir.empty() ? defaultSaveDir() : options_.saveDir;
+  eng::Result<std::unique_ptr<LogFile>> file = LogFile::open(dir);
+  if (!file) {
+    log_->error("log: " + file.error().text() + "; this run's log is not written to a file");
+    return;
+  }
+  logRouting_->setFile(std::move(*file));
+}
 
-  prefs_ = std::make_unique<eng::PrefStore>(*log_);
+const LogFile* GameApp::logFile() const { return logRouting_ ? logRouting_->file() : nullptr; }
+
+eng::Status GameApp::start() {
+  openLog();
+  prefs_ = std::make_unique<eng::PrefStore>(*saveLog_);
 
   clips_ = std::make_unique<content::ClipLibrary>(*log_, content::ClipLibrary::bakedFolder());
   pictures_ = std::make_unique<eng::PictureLibrary>();
@@ -112,7 +153,7 @@ eng::Status GameApp::start() {
 
   if (!options_.headless) {
     std::string error;
-    window_ = eng::sdl::GameWindow::open(*pictures_, *log_, contentDir, !options_.offline, error);
+    window_ = eng::sdl::GameWindow::open(*pictures_, *log_, contentDir, !startsOffline(), error);
     if (window_) window_->setFullRedraw(options_.fullRedraw);
     if (!window_) {
       // No display: still show something useful rather than a raw SDL error.
@@ -154,7 +195,7 @@ eng::Status GameApp::start() {
 
 void GameApp::openBackends(bool windowed) {
   headlessDevice_ = std::make_unique<eng::HeadlessDevice>(*log_);
-  headlessDevice_->setOnline(!options_.offline);
+  headlessDevice_->setOnline(!startsOffline());
   haptics_ = windowed ? openHapticsDevice(*log_) : nullptr;
   if (!haptics_) {
     auto recording = std::make_unique<eng::RecordingHaptics>();
@@ -197,6 +238,7 @@ void GameApp::buildWorld() {
   adsdk::ProfileResult profile = adsdk::Profile::fromArgument(options_.ads);
   adsdk::SdkOptions adOptions{options_.seed, {}};
   if (auto* p = std::get_if<adsdk::Profile>(&profile)) adOptions.profile = *p;
+  if (startsOffline()) (void)adOptions.profile.set("offline", "true");
   try {
     adSdk_ = std::make_unique<adsdk::Sdk>(*adClock_, std::move(adOptions));
   } catch (const std::system_error& e) {
@@ -316,11 +358,12 @@ eng::Status GameApp::playOne(const script::Action& action, std::ostream& out) {
   } else if (const auto* str = std::get_if<s::SetString>(&action)) {
     prefs_->setString(str->key, str->value);
   } else if (const auto* online = std::get_if<s::SetOnline>(&action)) {
-    headlessDevice_->setOnline(online->online);
+    setOnline(online->online);
   } else if (const auto* knob = std::get_if<s::AdsKnob>(&action)) {
     if (!adSdk_) return eng::Error{"", "ads-knob: this run has no ad network"};
     if (const std::optional<adsdk::ProfileError> bad = adSdk_->setKnob(knob->knob, knob->value))
       return eng::Error{"", "ads-knob: " + bad->text()};
+    setOnline(!adSdk_->knobs().offline);  // "ads-knob offline true" is the same switch
   } else if (std::holds_alternative<s::Dump>(action)) {
     out << stateLine(state()) << "\n";
   } else if (const auto* shot = std::get_if<s::Screenshot>(&action)) {

@@ -47,6 +47,8 @@ class ClipLibrary;
 namespace app {
 
 class Autoplay;
+class LogFile;
+class LogRouting;
 
 class GameApp {
  public:
@@ -82,6 +84,8 @@ class GameApp {
   eng::PrefStore& prefs() { return *prefs_; }
   eng::PhysicsWorld& physics() { return *physics_; }
   eng::Log& log() { return *log_; }
+  // This run's log file beside the save (null when it could not be opened, or in the browser).
+  const LogFile* logFile() const;
   eng::HeadlessDevice& headlessDevice() { return *headlessDevice_; }
   // The recording backends, when the run uses them (null with a real device).
   eng::RecordingAudio* recordingAudio() { return recordingAudio_; }
@@ -90,8 +94,13 @@ class GameApp {
   // The ad network the game's ad service runs on.
   adsdk::Sdk& ads() { return *adSdk_; }
   bool quitRequested() const;
+  // The internet as the game meets it: the device's reachability and the ad
+  // network's, together (a script's offline / online).
+  void setOnline(bool online);
 
  private:
+  bool startsOffline() const;
+  void openLog();
   void openBackends(bool windowed);
   void buildWorld();
   // One command; fails with the why only (play() adds the line).
@@ -105,7 +114,10 @@ class GameApp {
   void silenceUnderAds();
 
   AppOptions options_;
+  std::unique_ptr<LogRouting> logRouting_;  // before the log: it outlives the log's last line
   std::unique_ptr<eng::Log> log_;
+  // The save's own lines, each passed on to log_ as about the player's data.
+  std::unique_ptr<eng::Log> saveLog_;
   std::unique_ptr<eng::PrefStore> prefs_;
   std::unique_ptr<content::ClipLibrary> clips_;
   std::unique_ptr<eng::PictureLibrary> pictures_;

@@ -33,6 +33,7 @@ json adsState(const adsdk::Sdk& sdk, const eng::World& world) {
     showing = {{"format", adsdk::formatName(p->format)},
                {"secondsLeft", p->secondsLeft},
                {"closeAllowed", p->closeAllowed},
+               {"skipAllowed", p->skipAllowed},
                {"rewardEarned", p->rewardEarned}};
   const game::AdsCotroller* service = game::AdsCotroller::Instance.get(world);
   return {{"banner",

@@ -94,6 +94,7 @@ struct Showing {
   // When the video has run: the one time that both the reward's due time and
   // the close button compare against, so they never disagree by a rounding.
   double endsAt = 0.0;
+  double skippableAt = 0.0;  // rewarded: from when the player may skip
   bool rewardAfterClose = false;
   RewardHandler onReward;
   std::optional<ReportKey> rewardReport;  // the reward waiting for the video's end

@@ -57,6 +57,7 @@ void Core::show(std::uint64_t ad, RewardHandler onReward) {
   showing.unit = record.unit;
   showing.video = std::max(0.0, knobs.video);
   showing.endsAt = now + showing.video;
+  showing.skippableAt = now + std::max(0.0, knobs.skipAfter);
   showing.rewardAfterClose = knobs.rewardAfterClose;
   showing.onReward = std::move(onReward);
   Report opened;
@@ -88,6 +89,7 @@ std::optional<Presentation> Core::presentation() const {
   view.secondsLeft = videoRan ? 0.0 : showing_->endsAt - now;
   view.rewardEarned = showing_->format == Format::Rewarded && videoRan;
   view.closeAllowed = showing_->format == Format::Interstitial || videoRan;
+  view.skipAllowed = showing_->format == Format::Rewarded && !videoRan && now >= showing_->skippableAt;
   return view;
 }
 

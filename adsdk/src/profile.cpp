@@ -38,7 +38,7 @@ struct KnobRule {
 const KnobRule kFormatKnobs[] = {
     {"fill", false, false},       {"latencyMin", false, false}, {"latencyMax", false, false},
     {"failure", false, false},    {"showFail", true, false},    {"video", true, false},
-    {"rewardAfterClose", false, true}, {"valueMicros", false, false},
+    {"rewardAfterClose", false, true}, {"skipAfter", false, true}, {"valueMicros", false, false},
 };
 
 // A plain decimal or exponent number, read the same whatever the locale.
@@ -134,6 +134,7 @@ std::optional<std::string> setKnob(Knobs& knobs, std::string_view key, std::stri
   else if (name == "showFail") why = number(changed.showFail, 0.0, 1.0);
   else if (name == "video") why = number(changed.video, 0.0, 3600.0);
   else if (name == "rewardAfterClose") why = flag(changed.rewardAfterClose);
+  else if (name == "skipAfter") why = number(changed.skipAfter, 0.0, 3600.0);
   else if (name == "failure") {
     const auto parsed = parseFailure(value);
     if (!parsed) why = "expected no-fill, network or invalid-request, got " + quoted(value);

@@ -1,5 +1,5 @@
 // The sample creative of the ad network stand-in: a banner strip, a
-// full-screen card and its close control. They must read at a glance as an
+// full-screen card, its close control and a rewarded video's skip control. They must read at a glance as an
 // ad that is not part of the game: a neutral grey-blue look with hazard
 // stripes and an "AD" badge, nothing of the game's palette or shapes. The
 // words ("SAMPLE AD", the countdown) are labels over them.
@@ -67,12 +67,27 @@ void closeControl(Canvas& c, const eng::PictureContext& ctx) {
   c.strokeLine({-a, -a}, {a, a}, r * 0.16f, kInk);
   c.strokeLine({-a, a}, {a, -a}, r * 0.16f, kInk);
 }
+
+// The skip control of a rewarded video: a pale pill with a dark rim and a
+// skip mark at its right end; its "Skip" label is a text over the left part.
+void skipControl(Canvas& c, const eng::PictureContext& ctx) {
+  if (ctx.size.x <= 0 || ctx.size.y <= 0) return;
+  const Vec2 s = ctx.size;
+  c.fillRoundedRect({0, 0}, s, s.y / 2, kInk);
+  c.fillRoundedRect({0, 0}, {s.x - s.y * 0.12f, s.y * 0.88f}, s.y * 0.44f, kPaper);
+  const float h = s.y * 0.22f;
+  const float x = s.x / 2 - s.y * 0.62f;
+  const Vec2 mark[] = {{x - h, -h}, {x + h * 0.6f, 0}, {x - h, h}};
+  c.fillPolygon(mark, kInk);
+  c.fillRect({x + h * 0.85f, 0}, {h * 0.35f, h * 2}, kInk);
+}
 }  // namespace
 
 void registerAdCreative(eng::PictureLibrary& library) {
   addPicture(library, "ui/ad_banner", banner);
   addPicture(library, "ui/ad_screen", screen);
   addPicture(library, "ui/ad_close", closeControl);
+  addPicture(library, "ui/ad_skip", skipControl);
 }
 
 }  // namespace content::art

@@ -32,6 +32,7 @@ std::vector<PictureInfo> pictureCatalogue() {
   out.push_back({"ui/ad_banner", {1080, 130}});
   out.push_back({"ui/ad_screen", {1080, 1920}});
   out.push_back({"ui/ad_close", {150, 150}});
+  out.push_back({"ui/ad_skip", {300, 110}});
   for (const char* colour : {"green", "orange", "blue", "red", "purple", "grey"}) {
     out.push_back({std::string("ui/button_") + colour, {420, 150}});
   }

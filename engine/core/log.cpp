@@ -11,9 +11,9 @@ Log::Log()
                      line.text.c_str());
       }) {}
 
-void Log::write(LogLevel level, std::string_view text) {
+void Log::write(LogLevel level, std::string_view text, LogSubject subject) {
   if (lines_.size() >= kKeptLines) lines_.pop_front();
-  lines_.push_back({level, std::string(text)});
+  lines_.push_back({level, std::string(text), subject});
   ++lineCount_;
   if (sink_) sink_(lines_.back());
 }

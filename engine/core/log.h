@@ -20,9 +20,15 @@ inline constexpr bool kChecksInvariants = true;
 inline constexpr bool kChecksInvariants = false;
 #endif
 
+// Whom a line is about. Most are the platform's (content, ads, audio, the
+// frame); a few are about the player's own data (their save), which a player
+// starting the game from a terminal is shown even when the rest is not.
+enum class LogSubject { Platform, PlayerData };
+
 struct LogLine {
   LogLevel level;
   std::string text;
+  LogSubject subject = LogSubject::Platform;
 };
 
 class Log {
@@ -33,7 +39,9 @@ class Log {
   Log();
   void info(std::string_view text) { write(LogLevel::Info, text); }
   void error(std::string_view text) { write(LogLevel::Error, text); }
-  void write(LogLevel level, std::string_view text);
+  // An error about the player's own save, shown to a player at a terminal.
+  void saveError(std::string_view text) { write(LogLevel::Error, text, LogSubject::PlayerData); }
+  void write(LogLevel level, std::string_view text, LogSubject subject = LogSubject::Platform);
 
   // Logs `text` only the first time `onceKey` is seen: for faults that would
   // otherwise repeat every frame (a missing service, a failing disk).

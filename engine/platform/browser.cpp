@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 #endif
 
@@ -43,9 +44,16 @@ void runFrames(const std::function<bool()>& frame, const std::function<void()>& 
   emscripten_set_main_loop_arg(runOneFrame, loop.release(), 0, 1);
 }
 
+EM_JS(void, swing_console_line, (int error, const char* text), {
+  const line = UTF8ToString(text);
+  if (error) console.error(line); else console.info(line);
+});
+
 void savesChanged() { swing_saves_changed(); }
 
 bool saveHeldByAnotherTab() { return swing_save_held_elsewhere() != 0; }
+
+void consoleLine(bool error, std::string_view text) { swing_console_line(error ? 1 : 0, std::string(text).c_str()); }
 
 bool takeStateRequest() { return swing_take_state_request() != 0; }
 
@@ -62,6 +70,8 @@ void savesChanged() {}
 bool saveHeldByAnotherTab() { return false; }
 
 bool takeStateRequest() { return false; }
+
+void consoleLine(bool, std::string_view) {}
 
 #endif
 

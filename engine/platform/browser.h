@@ -9,6 +9,7 @@
 // browser's lasting storage (IndexedDB) after each change and when the page
 // is hidden or closed.
 #include <functional>
+#include <string_view>
 
 namespace eng::browser {
 
@@ -36,5 +37,10 @@ bool saveHeldByAnotherTab();
 // True once after the page asked for the state of the game (the smoke test
 // and a curious developer: swingmeter.requestState() in the console).
 bool takeStateRequest();
+
+// One line of the platform log on the page's console: console.error for an
+// error, console.info otherwise. Natively nothing (the app's log routing
+// writes the terminal and the log file).
+void consoleLine(bool error, std::string_view text);
 
 }  // namespace eng::browser

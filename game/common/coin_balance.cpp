@@ -86,7 +86,7 @@ void RepairCoins(eng::PrefStore& prefs, eng::Log& log) {
 
   if (hasFloat && !floatSound) {
     prefs.keepAside(keys::Coin, "not a coin balance");
-    log.error("Save: \"Coin\" holds " + NumberText(prefs.getFloat(keys::Coin)) +
+    log.saveError("Save: \"Coin\" holds " + NumberText(prefs.getFloat(keys::Coin)) +
               ", not a coin balance; it starts again at 0 (the old value is kept in the save's "
               "table of dropped values)");
     WriteCoins(prefs, 0);
@@ -94,7 +94,7 @@ void RepairCoins(eng::PrefStore& prefs, eng::Log& log) {
   }
   if (!exactSound) {
     prefs.keepAside(keys::CoinMilli, "not a count of thousandths of a coin");
-    log.error("Save: \"CoinMilli\" cannot be read as a coin balance; the balance is taken from "
+    log.saveError("Save: \"CoinMilli\" cannot be read as a coin balance; the balance is taken from "
               "\"Coin\" (the old value is kept in the save's table of dropped values)");
     WriteCoins(prefs, floatSound ? held(ToMillicoins(prefs.getFloat(keys::Coin))) : 0);
   }

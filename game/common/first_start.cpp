@@ -33,7 +33,7 @@ void repairDamagedKeys(eng::PrefStore& prefs, eng::Log& log) {
     if (prefs.hasKey(key)) prefs.convert(key, eng::PrefType::Float);
   }
   if (prefs.typeOf(keys::Level) == eng::PrefType::Int && prefs.getInt(keys::Level) < 1) {
-    log.error("Save: \"Level\" holds " + NumberText(prefs.getInt(keys::Level)) +
+    log.saveError("Save: \"Level\" holds " + NumberText(prefs.getInt(keys::Level)) +
               ", not a level; it starts again at 1 (the old value is kept in the save's table of "
               "dropped values)");
     prefs.keepAside(keys::Level, "not a level");

@@ -79,6 +79,7 @@ class UiManager final : public MeterScreen {
   eng::Ref<eng::GameObject> BackGroundUi;
  private:
   bool claim = false;  // the 5X bonus of the current win is paid
+  bool fiveXOwed = false;  // a 5X reward earned, its coins not yet paid (giftwaiter's half second)
 
  public:
   // --- operations --------------------------------------------------------
@@ -125,6 +126,9 @@ class UiManager final : public MeterScreen {
   void showNotice(std::string_view resource, std::string_view parentPath,
                   std::optional<eng::Vec3> localAt = std::nullopt) const;
   eng::Sequence giftwaiter();
+  // Pays an earned 5X reward: the 100 coins once per won level, then the
+  // cue; the flying coins only while the screen is still there to show them.
+  void payFiveX(bool withBurst);
 };
 
 }  // namespace game

@@ -67,9 +67,16 @@ void UiManager::creditLevel() {
 // starts with an empty bar, so crediting it later would lose it; credit it
 // now, as the celebration's end would have. The win panel and its count
 // belong to the screen and go with it; the percentage counts at the next win.
-void UiManager::onDestroy() { creditIfCelebrating(); }
+// So is a 5X reward the player has earned but giftwaiter has not paid yet.
+void UiManager::onDestroy() {
+  creditIfCelebrating();
+  if (fiveXOwed) payFiveX(/*withBurst=*/false);
+}
 // Before the app's final save and state: what is saved is what the run ends with.
-void UiManager::onApplicationQuit() { creditIfCelebrating(); }
+void UiManager::onApplicationQuit() {
+  creditIfCelebrating();
+  if (fiveXOwed) payFiveX(/*withBurst=*/false);
+}
 
 void UiManager::creditIfCelebrating() {
   if (!particlewinbool || WinBool) return;

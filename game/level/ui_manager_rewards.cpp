@@ -137,11 +137,21 @@ eng::Sequence UiManager::giftwaiter() {
   // closed.
   if (LevelComplate && LevelComplate->activeSelf()) OnContinueBtnX();
   pendingRewards(world()).isShoe5xvideo = false;
+  // The flag is cleared, so from here the reward is owed by this screen: if
+  // the player leaves during the wait (home, the back key, the window
+  // closed), onDestroy pays it without the burst.
+  fiveXOwed = true;
   co_await wait(kBurstDelay);
+  payFiveX(/*withBurst=*/true);
+}
+
+void UiManager::payFiveX(bool withBurst) {
+  fiveXOwed = false;
   if (!claim) {
-    eng::GameObject* layer = world().find(kCharacterCanvas);
-    if (layer == nullptr) log().faultOnce("ui-no-coin-layer", "UiManager: no CharacterCanvas for the coin burst");
-    for (int i = 0; i < kBurstCoins; ++i) {
+    eng::GameObject* layer = withBurst ? world().find(kCharacterCanvas) : nullptr;
+    if (withBurst && layer == nullptr)
+      log().faultOnce("ui-no-coin-layer", "UiManager: no CharacterCanvas for the coin burst");
+    for (int i = 0; withBurst && i < kBurstCoins; ++i) {
       eng::GameObject* coin = resources().spawn("coin");
       if (coin == nullptr) break;  // the loader has said it is missing; the reward is paid all the same
       if (layer != nullptr) coin->setParent(layer);

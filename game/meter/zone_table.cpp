@@ -23,7 +23,9 @@ Zone ZoneOf(float r) {
 bool IsScoring(Zone zone) { return ScoringValues(zone) != nullptr; }
 
 const ZoneValues* ScoringValues(Zone zone) {
-  static constexpr ZoneValues k100{"100", 0.5f, 0.025f, 6, "", "+$0.100", "Emoji-4"};
+  // Zone 100 keeps the popup resource's own "+$0.50" outside the double-score
+  // period and shows twice that during it, as every other zone doubles.
+  static constexpr ZoneValues k100{"100", 0.5f, 0.025f, 6, "", "+$1.00", "Emoji-4"};
   static constexpr ZoneValues k80{"80", 0.4f, 0.02f, 4, "+$0.40", "+$0.80", "Emoji-3"};
   static constexpr ZoneValues k50{"50", 0.3f, 0.015f, 3, "+$0.30", "+$0.60", "Emoji-2"};
   static constexpr ZoneValues k20{"20", 0.2f, 0.01f, 2, "+$0.20", "+$0.40", "Emoji-1"};

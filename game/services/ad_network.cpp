@@ -53,26 +53,28 @@ void AdReports::run(eng::World& world) {
   if (sdk_.presentation()) keepInputForTheAd(world);
 }
 
-// A full-screen ad owns the screen: presses reach only its own close
-// control, and the back key closes it once it may close, the way a phone's
-// back does. A press anywhere else on the ad is taken from the frame, so no
-// game code (the meter reads any press) sees it.
+// A full-screen ad owns the screen: presses reach only its own close and
+// skip controls, and the back key closes it once it may close or be
+// skipped, the way a phone's back does. A press anywhere else on the ad is
+// taken from the frame, so no game code (the meter reads any press) sees it.
 void AdReports::keepInputForTheAd(eng::World& world) {
   const eng::FrameInput& frame = world.input().frame();
   if (frame.pointer.empty() && !frame.backReleased) return;
-  const eng::GameObject* close = world.find(kClosePath);
-  const bool closeUp = close != nullptr && close->activeInHierarchy();
   eng::FrameInput kept;
-  for (const eng::PointerEvent& e : frame.pointer) {
-    const bool onClose = e.targetPath.empty() ? closeUp && e.logical && hits(*close, eng::logicalToWorld(*e.logical))
-                                              : e.targetPath == kClosePath;
-    if (onClose) kept.pointer.push_back({e.kind, e.logical, std::string(kClosePath)});
+  for (const std::string_view path : {kClosePath, kSkipPath}) {
+    const eng::GameObject* control = world.find(path);
+    const bool up = control != nullptr && control->activeInHierarchy();
+    for (const eng::PointerEvent& e : frame.pointer) {
+      const bool on = e.targetPath.empty() ? up && e.logical && hits(*control, eng::logicalToWorld(*e.logical))
+                                           : e.targetPath == path;
+      if (on) kept.pointer.push_back({e.kind, e.logical, std::string(path)});
+    }
   }
   const bool back = frame.backReleased;
   world.input().beginFrame(std::move(kept));
   if (back) {
     const std::optional<adsdk::Presentation> p = sdk_.presentation();
-    if (p && p->closeAllowed) sdk_.closePresentation();
+    if (p && (p->closeAllowed || p->skipAllowed)) sdk_.closePresentation();
   }
 }
 

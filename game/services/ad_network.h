@@ -61,6 +61,7 @@ class AdReports final : public eng::FrameSystem {
 
  private:
   static constexpr std::string_view kClosePath = "AdOverlay/Close";
+  static constexpr std::string_view kSkipPath = "AdOverlay/Skip";
   void keepInputForTheAd(eng::World& world);
 
   adsdk::Sdk& sdk_;

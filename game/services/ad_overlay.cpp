@@ -22,6 +22,9 @@ constexpr float kHeight = eng::kLogicalHeight;
 constexpr float kBannerHeight = 130;  // a phone banner's 50 points at the game's width
 constexpr eng::Vec2 kCloseSize{150, 150};
 constexpr eng::Vec3 kCloseAt{kWidth / 2 - 110, kHeight / 2 - 110, 0};
+// Where the close control comes once the video has run, as phone formats do.
+constexpr eng::Vec2 kSkipSize{300, 110};
+constexpr eng::Vec3 kSkipAt{kWidth / 2 - 60 - kSkipSize.x / 2, kHeight / 2 - 110, 0};
 
 eng::GameObject* child(eng::World& world, eng::GameObject& parent, const char* name, eng::Vec2 size,
                        eng::Vec3 at = {}) {
@@ -98,6 +101,16 @@ void AdOverlay::build() {
   button->handlerName = "OnClose";
   close->setActive(false);
   close_ = close;
+
+  eng::GameObject* skip = child(w, root, "Skip", kSkipSize, kSkipAt);
+  skip->addComponent<eng::Image>()->picture = "ui/ad_skip";
+  eng::Text* skipLabel = label(w, *skip, "Label", {-40, 0, 0}, 54, ink, "Skip");
+  skipLabel->gameObject().setSize({kSkipSize.x - 120, 54 * 1.4f});
+  eng::Button* skipButton = skip->addComponent<eng::Button>();
+  skipButton->onClick = [this] { OnSkip(); };
+  skipButton->handlerName = "OnSkip";
+  skip->setActive(false);
+  skip_ = skip;
 }
 
 void AdOverlay::update() {
@@ -118,10 +131,13 @@ void AdOverlay::showFullScreen() {
   const std::optional<adsdk::Presentation> p = network_->sdk().presentation();
   eng::GameObject* screen = screen_.get();
   eng::GameObject* close = close_.get();
-  if (screen == nullptr || close == nullptr) return;
+  eng::GameObject* skip = skip_.get();
+  if (screen == nullptr || close == nullptr || skip == nullptr) return;
   if (screen->activeSelf() != p.has_value()) screen->setActive(p.has_value());
   const bool closable = p && p->closeAllowed;
   if (close->activeSelf() != closable) close->setActive(closable);
+  const bool skippable = p && p->skipAllowed;
+  if (skip->activeSelf() != skippable) skip->setActive(skippable);
   if (!p) return;
   const bool rewarded = p->format == adsdk::Format::Rewarded;
   if (eng::Text* t = format_.get()) t->text = rewarded ? "Rewarded video" : "Interstitial";
@@ -139,5 +155,11 @@ void AdOverlay::showFullScreen() {
 }
 
 void AdOverlay::OnClose() { network_->sdk().closePresentation(); }
+
+// Skipped before its end, the video closes and earns nothing.
+void AdOverlay::OnSkip() {
+  const std::optional<adsdk::Presentation> p = network_->sdk().presentation();
+  if (p && p->skipAllowed) network_->sdk().closePresentation();
+}
 
 }  // namespace game

@@ -18,6 +18,10 @@ struct AdsCotroller::Ads {
   adsdk::BannerView bannerView;
   adsdk::InterstitialAd interstitialAd;
   adsdk::RewardedAd rewardedAd;
+  // The rewarded ad on screen, from its show until the player closes it. A
+  // reload meanwhile empties the slot but leaves this ad be: a load never
+  // takes a video off the screen, and its close is still reported.
+  adsdk::RewardedAd rewardedOnScreen;
 };
 
 namespace {
@@ -277,7 +281,10 @@ void AdsCotroller::ShowInterstitial() {
 void AdsCotroller::LoadRewardVideo() {
   if (!running()) return;
   const std::string unit = unitFor(kTestRewardedUnit, rewardId);
-  release(ads_->rewardedAd);
+  if (ads_->rewardedAd == ads_->rewardedOnScreen)
+    ads_->rewardedAd = adsdk::RewardedAd();  // released once the player has closed it
+  else
+    release(ads_->rewardedAd);
   log().info("Loading the rewarded ad.");
   network_->sdk().loadRewarded(unit, adsdk::AdRequest{},
                                onLoaded<adsdk::RewardedAd>(&Ads::rewardedAd, "Rewarded ad", "Rewarded ad",
@@ -285,17 +292,26 @@ void AdsCotroller::LoadRewardVideo() {
 }
 
 void AdsCotroller::RegisterRewardedADEventHandlers() {
-  // No load follows a close: the next show finds nothing ready and asks for one.
-  ads_->rewardedAd.setEvents(fullScreenEvents(ads_->rewardedAd, "Rewarded ad", nullptr, [](AdsCotroller& s) {
-    s.LoadRewardVideo();
-    pendingRewards(s.world()).clear();
-  }));
+  // No load follows a close: the next show finds nothing ready and asks for
+  // one. A closed ad that a reload has already replaced is released now.
+  ads_->rewardedAd.setEvents(fullScreenEvents(
+      ads_->rewardedAd, "Rewarded ad",
+      [](AdsCotroller& s) {
+        if (!(s.ads_->rewardedOnScreen == s.ads_->rewardedAd)) release(s.ads_->rewardedOnScreen);
+        s.ads_->rewardedOnScreen = adsdk::RewardedAd();
+      },
+      [](AdsCotroller& s) {
+        s.ads_->rewardedOnScreen = adsdk::RewardedAd();  // it never came on screen
+        s.LoadRewardVideo();
+        pendingRewards(s.world()).clear();
+      }));
 }
 
 void AdsCotroller::ShowVideoReward(std::function<void()> a) {
   if (!running()) return;
   log().error("Show Reward Ad Video");
   if (ads_->rewardedAd && ads_->rewardedAd.canShow()) {
+    ads_->rewardedOnScreen = ads_->rewardedAd;
     // The reward request of this one show: the service and the caller's callback.
     ads_->rewardedAd.show(onFrameThread<adsdk::Reward>(
         network_->mailbox(), eng::Ref<AdsCotroller>(this), [a = std::move(a)](AdsCotroller& s, const adsdk::Reward& r) {

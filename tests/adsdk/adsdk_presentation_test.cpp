@@ -65,6 +65,35 @@ TEST(AdPresentation, ClosedBeforeTheVideoEndsEarnsNothing) {
   }
 }
 
+// A rewarded video may be skipped from its skipAfter until its end (then the
+// close control takes over); an interstitial has nothing to skip.
+TEST(AdPresentation, ARewardedVideoMayBeSkippedFromAFewSecondsInUntilItHasRun) {
+  struct Case {
+    const char* skipAfter;
+    double at;  // seconds into the video
+    bool skippable;
+  };
+  const Case cases[] = {{"3", 0.0, false}, {"3", 2.9, false}, {"3", 3.1, true},  {"3", 4.9, true},
+                        {"3", 5.1, false}, {"0", 0.0, true},  {"6", 4.0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("skipAfter ") + c.skipAfter + ", at " + std::to_string(c.at));
+    Harness h;
+    ASSERT_FALSE(h.sdk.setKnob("rewarded.skipAfter", c.skipAfter));
+    adsdk::RewardedAd ad = h.loadRewarded();
+    ad.show(h.rewardHandler());
+    h.clock.step(c.at);
+    const auto shown = h.sdk.presentation();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->skipAllowed, c.skippable);
+    EXPECT_FALSE(shown->skipAllowed && shown->closeAllowed) << "one control at a time";
+  }
+  Harness h;
+  adsdk::InterstitialAd ad = h.loadInterstitial();
+  ad.show();
+  h.clock.step(4.0);
+  EXPECT_FALSE(h.sdk.presentation()->skipAllowed);
+}
+
 TEST(AdPresentation, RewardOrderFollowsItsKnob) {
   struct Case {
     const char* afterClose;

@@ -168,7 +168,7 @@ TEST(BadInput, AContentFileThatIsNoUsableFileIsReportedAndTheRestPlays) {
     if (c.kind == "urandom") fs::create_symlink("/dev/urandom", odd_file);
     if (c.kind == "huge") fs::create_symlink(odd.huge, odd_file);
     if (c.kind == "folder") fs::create_directory(odd_file);
-    const auto r = runGame({"--headless", "--frames", "2", "--content-dir", content.path().string(), "--save-dir",
+    const auto r = runGame({"--headless", "--log", "--frames", "2", "--content-dir", content.path().string(), "--save-dir",
                             (content.path() / "s").string()});
     ASSERT_FALSE(r.hung) << "blocked";
     EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -35,7 +35,7 @@ TEST(CommandLine, HelpListsTheOptions) {
   const auto r = runGame({"--help"});
   EXPECT_EQ(r.exitCode, 0);
   for (const char* option : {"--headless", "--frames", "--seconds", "--seed", "--save-dir", "--scene", "--script",
-                             "--dump-state", "--screenshot", "--offline", "--autoplay"})
+                             "--dump-state", "--screenshot", "--offline", "--autoplay", "--log"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 

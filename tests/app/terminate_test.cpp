@@ -97,7 +97,7 @@ TEST(QuitDuringLoad, SigtermStopsALongContentLoad) {
   if (game == 0) {
     const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(fd, 2);
-    execl(SWING_APP_BIN, SWING_APP_BIN, "--headless", "--frames", "1", "--content-dir", content.c_str(), "--save-dir",
+    execl(SWING_APP_BIN, SWING_APP_BIN, "--headless", "--log", "--frames", "1", "--content-dir", content.c_str(), "--save-dir",
           tmp.save().c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

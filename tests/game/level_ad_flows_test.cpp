@@ -1,7 +1,9 @@
 // The rewarded flows end to end over the network stand-in: the 5X bonus
 // through the real binary and a script (the video run to its end, closed by
-// its close control), the double-score video and the store's video in the
-// game headless, and a network that fills nothing.
+// its close control; a 5X reward whose screen is left before its burst), a
+// video skipped before its end and what stays owed, the network taken
+// offline with the device, the double-score video and the store's video in
+// the game headless, and a network that fills nothing.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -55,18 +57,23 @@ struct ScriptRun {
   std::vector<json> dumps;
 };
 
-ScriptRun play(const std::string& ads) {
+// The binary headless on a save of its own, playing `script`; every dump.
+ScriptRun playScript(const std::string& text, std::vector<std::string> args = {}) {
   kit::TempFolder dir;
-  const std::string script = (dir.path() / "five_x.txt").string();
-  std::ofstream(script) << kFiveXScript;
-  const kit::ProcessResult r = kit::runGame({"--headless", "--quiet", "--ads", ads, "--save-dir",
-                                             (dir.path() / "save").string(), "--script", script});
+  const std::string script = (dir.path() / "play.txt").string();
+  std::ofstream(script) << text;
+  std::vector<std::string> all{"--headless", "--quiet", "--save-dir", (dir.path() / "save").string(), "--script",
+                               script};
+  all.insert(all.end(), args.begin(), args.end());
+  const kit::ProcessResult r = kit::runGame(all);
   ScriptRun run{r.exitCode, {}};
   std::istringstream lines(r.out);
   for (std::string line; std::getline(lines, line);)
     if (!line.empty()) run.dumps.push_back(json::parse(line));
   return run;
 }
+
+ScriptRun play(const std::string& ads) { return playScript(kFiveXScript, {"--ads", ads}); }
 
 float coins(const json& dump) { return dump["prefs"].value("/Coin/value"_json_pointer, 0.0f); }
 int logged(const json& dump, const std::string& text) {
@@ -99,6 +106,9 @@ TEST(RewardedFlows, FiveXVideoRunToItsEndPaysOneHundredCoinsOnceWithFiftyFlying)
   EXPECT_FLOAT_EQ(coins(after), coins(run.dumps[0]) + 100);
   EXPECT_EQ(logged(after, "Reward Video Completed"), 1);
   EXPECT_EQ(logged(after, "Rewarded ad full screen content opened."), 1);
+  // The reward scheduled the next load while the video was still up: the
+  // load must not take it off the screen unreported.
+  EXPECT_EQ(logged(after, "Rewarded ad full screen content closed."), 1);
   EXPECT_EQ(after["prefs"]["Level"]["value"], 2) << "the win was credited and the panel closed";
 
   const json& later = run.dumps[4];
@@ -117,6 +127,203 @@ TEST(RewardedFlows, WithANetworkThatFillsNothingNothingIsPaidAndThePlayGoesOn) {
   EXPECT_EQ(logged(last, "VIDEO IS NOT READY"), 1);
   EXPECT_NE(last["ads"]["banner"]["state"], "shown");
   EXPECT_EQ(last["prefs"]["Level"]["value"], 2) << "the win stands; the panel stays for continue";
+}
+
+int cueStarts(const json& dump, const std::string& clip) {
+  int n = 0;
+  for (const json& cue : dump["cues"]) n += cue["clip"] == clip ? 1 : 0;
+  return n;
+}
+
+// Two ways a player does the same thing: a script line each.
+struct PlayerWay {
+  const char* how;
+  const char* line;
+};
+
+// Skipped, by its control or the back key, a video pays nothing and loads
+// nothing; the next press finds nothing ready and asks for a load half a
+// second later; the double-score reward it was for stays owed, and the next
+// video watched to its end (a 5X after a win) pays both.
+TEST(RewardedFlows, AVideoSkippedEarlyPaysNothingAndAVideoWatchedLaterPaysWhatIsStillOwed) {
+  for (const PlayerWay c : {PlayerWay{"the skip control", "click AdOverlay/Skip"}, PlayerWay{"the back key", "back"}}) {
+    SCOPED_TRACE(c.how);
+    const ScriptRun run = playScript(std::string(R"(wait 2
+click UiCanvas/SafeArea/UiADBtn
+wait 1
+dump
+wait 2.5
+dump
+)") + c.line + R"(
+wait 1
+dump
+click UiCanvas/SafeArea/UiADBtn
+wait 0.3
+dump
+wait 1.5
+set-pref FillLevelUi float 1
+wait 5.5
+click LevelComplateCanvas/LevelComplate/Panel/AdWinBtn
+wait 5.2
+click AdOverlay/Close
+wait 1
+dump
+)",
+                                     {"--scene", "1"});
+    ASSERT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.dumps.size(), 5u);
+    const json& early = run.dumps[0];
+    EXPECT_EQ(early["ads"]["showing"]["format"], "rewarded");
+    EXPECT_EQ(early["ads"]["showing"]["skipAllowed"], false) << "no skip in the first seconds";
+    const json& skippable = run.dumps[1];
+    EXPECT_EQ(skippable["ads"]["showing"]["skipAllowed"], true);
+    EXPECT_EQ(skippable["ads"]["showing"]["closeAllowed"], false);
+
+    const json& skipped = run.dumps[2];
+    EXPECT_EQ(skipped["ads"]["showing"], nullptr) << "the skip closes the video";
+    EXPECT_EQ(skipped["ads"]["rewarded"]["rewards"], 0);
+    EXPECT_LE(skipped["prefs"].value("/TimerDouble/value"_json_pointer, 0.0f), 0.0f) << "no double-score period";
+    EXPECT_EQ(logged(skipped, "Rewarded ad full screen content closed."), 1);
+    EXPECT_EQ(logged(skipped, "Loading the rewarded ad."), 1) << "no load follows a skip";
+
+    const json& notReady = run.dumps[3];
+    EXPECT_EQ(notReady["ads"]["showing"], nullptr);
+    EXPECT_EQ(logged(notReady, "Show Reward Ad Video"), 2);
+    EXPECT_EQ(logged(notReady, "VIDEO IS NOT READY"), 1);
+    EXPECT_EQ(logged(notReady, "Loading the rewarded ad."), 1) << "the load comes 0.5 s after the press";
+
+    const json& paid = run.dumps[4];
+    EXPECT_EQ(logged(paid, "Loading the rewarded ad."), 3) << "the not-ready press's load, then the reward's";
+    EXPECT_EQ(paid["ads"]["rewarded"]["rewards"], 1);
+    EXPECT_FLOAT_EQ(coins(paid), coins(early) + 100) << "the 5X reward";
+    EXPECT_GT(paid["prefs"].value("/TimerDouble/value"_json_pointer, 0.0f), 58.0f) << "the double-score reward still owed";
+    EXPECT_EQ(logged(paid, "timerStart"), 1);
+  }
+}
+
+// The 5X reward is the player's once the video has paid it: leaving the
+// level screen in the half second before the burst still pays the coins
+// and plays their cue. The network reports the reward after the close, so
+// the leave lands in that half second on every run.
+TEST(RewardedFlows, AFiveXRewardIsPaidWhenThePlayerLeavesBeforeItsBurst) {
+  for (const PlayerWay c :
+       {PlayerWay{"the home button", "click UiCanvas/SafeArea/HomeBtn"}, PlayerWay{"the back key", "back"}}) {
+    SCOPED_TRACE(c.how);
+    const ScriptRun run = playScript(std::string(R"(ads-knob rewarded.rewardAfterClose true
+set-pref Soundoikopkopopl int 1
+wait 2
+set-pref FillLevelUi float 1
+wait 5.5
+dump
+click LevelComplateCanvas/LevelComplate/Panel/AdWinBtn
+wait 5.2
+click AdOverlay/Close
+frames 2
+)") + c.line + R"(
+wait 1
+dump
+)",
+                                     {"--scene", "1"});
+    ASSERT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.dumps.size(), 2u);
+    const json& left = run.dumps[1];
+    EXPECT_EQ(left["scene"], 0) << "the player left for home";
+    EXPECT_EQ(left["ads"]["rewarded"]["rewards"], 1);
+    EXPECT_FLOAT_EQ(coins(left), coins(run.dumps[0]) + 100);
+    EXPECT_EQ(cueStarts(left, "Coin5x"), 1);
+  }
+}
+
+// Offline is one switch for the device and the ad network, however it is
+// asked for: every load fails with a network error (the banner is asked for
+// again every half second), a rewarded offer shows its notice, and online
+// lets the next loads succeed.
+TEST(RewardedFlows, OfflineEveryAdLoadFailsAndOnlineTheNextLoadsSucceed) {
+  struct Case {
+    const char* how;
+    std::vector<std::string> args;
+    const char* scriptStart;
+  };
+  const Case cases[] = {
+      {"--offline", {"--offline"}, ""},
+      {"the script's offline", {}, "offline\n"},
+      {"the offline profile", {"--ads", "offline"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    std::vector<std::string> args{"--scene", "1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ScriptRun run = playScript(std::string(c.scriptStart) + R"(wait 3
+dump
+click UiCanvas/SafeArea/UiADBtn
+dump
+wait 1.1
+online
+wait 2
+dump
+click UiCanvas/SafeArea/UiADBtn
+wait 1.2
+click UiCanvas/SafeArea/UiADBtn
+wait 0.5
+dump
+)",
+                                     args);
+    ASSERT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.dumps.size(), 4u);
+    const json& offline = run.dumps[0]["ads"];
+    EXPECT_EQ(offline["banners"]["filled"], 0);
+    EXPECT_GE(offline["banners"]["failed"].get<int>(), 3) << "asked for again every 0.5 s";
+    EXPECT_EQ(offline["interstitial"]["filled"], 0);
+    EXPECT_EQ(offline["interstitial"]["failed"], 1);
+    EXPECT_EQ(offline["rewarded"]["filled"], 0);
+    EXPECT_EQ(offline["rewarded"]["failed"], 1);
+    EXPECT_NE(offline["banner"]["state"], "shown");
+    int networkErrors = 0;
+    for (const json& line : run.dumps[0]["log"]) {
+      const std::string text = line["text"];
+      if (text.find("failed to load an ad with error : ") == std::string::npos) continue;
+      EXPECT_NE(text.find("Network error"), std::string::npos) << text;
+      ++networkErrors;
+    }
+    EXPECT_EQ(networkErrors, offline["banners"]["failed"].get<int>() + 2) << "every banner, and the two other loads";
+
+    const json& pressed = run.dumps[1];
+    EXPECT_EQ(pressed["texts"].value("CharacterCanvas/NoInternet2x(Clone)/Label", ""), "No internet connection");
+    EXPECT_EQ(pressed["ads"]["rewarded"]["shows"], 0);
+
+    const json& online = run.dumps[2]["ads"];
+    EXPECT_EQ(online["banner"]["state"], "shown") << "the banner's next attempt loads";
+    EXPECT_EQ(online["banners"]["filled"], 1);
+
+    const json& video = run.dumps[3];
+    EXPECT_EQ(logged(video, "VIDEO IS NOT READY"), 1) << "the failed load is not retried until a press";
+    EXPECT_EQ(video["ads"]["rewarded"]["filled"], 1);
+    EXPECT_EQ(video["ads"]["showing"]["format"], "rewarded");
+  }
+}
+
+// An ad loaded before the network went down may still show, as on a phone;
+// its replacement's load then fails.
+TEST(RewardedFlows, AnInterstitialLoadedBeforeGoingOfflineStillShows) {
+  const ScriptRun run = playScript(R"(wait 2.5
+offline
+set-pref FillLevelUi float 1
+wait 5.5
+click LevelComplateCanvas/LevelComplate/Panel/ContinueBtn
+frames 2
+dump
+click AdOverlay/Close
+wait 1.5
+dump
+)",
+                                   {"--scene", "1"});
+  ASSERT_EQ(run.exitCode, 0);
+  ASSERT_EQ(run.dumps.size(), 2u);
+  EXPECT_EQ(run.dumps[0]["ads"]["showing"]["format"], "interstitial");
+  const json& after = run.dumps[1]["ads"];
+  EXPECT_EQ(after["showing"], nullptr);
+  EXPECT_EQ(after["interstitial"]["filled"], 1);
+  EXPECT_EQ(after["interstitial"]["failed"], 1) << "its replacement fails offline";
 }
 
 class InGameFlows : public ::testing::Test {

@@ -144,7 +144,7 @@ TEST(MeterContent, ASpeedOutOfRangeIsReportedAndTheGameRunsOnItsDefault) {
     ASSERT_NE(at, std::string::npos);
     text.replace(at, std::string("\"Speed\": 1.796875").size(), std::string("\"Speed\": ") + speed);
     std::ofstream(gameScene) << text;
-    const auto r = kit::runGame({"--headless", "--scene", "1", "--frames", "30", "--content-dir",
+    const auto r = kit::runGame({"--headless", "--log", "--scene", "1", "--frames", "30", "--content-dir",
                                  (dir.path() / "content").string(), "--save-dir", (dir.path() / "save").string()});
     EXPECT_EQ(r.exitCode, eng::kChecksInvariants ? 128 + SIGABRT : 0) << r.err;
     EXPECT_NE(r.err.find("game.json: MeterCanvas/Arrow: Rotation.Speed: out of range: expected a number from "

@@ -46,8 +46,8 @@ struct ZoneCase {
 constexpr const char* kResourceLabel = "+$0.50";
 
 const ZoneCase kZones[] = {
-    {"100", 2, "100", kResourceLabel, "+$0.100", "Emoji-4(Clone)", 0.5},
-    {"100 (other side)", 357, "100", kResourceLabel, "+$0.100", "Emoji-4(Clone)", 0.5},
+    {"100", 2, "100", kResourceLabel, "+$1.00", "Emoji-4(Clone)", 0.5},
+    {"100 (other side)", 357, "100", kResourceLabel, "+$1.00", "Emoji-4(Clone)", 0.5},
     {"80", 10, "80", "+$0.40", "+$0.80", "Emoji-3(Clone)", 0.6},
     {"80 (other side)", 350, "80", "+$0.40", "+$0.80", "Emoji-3(Clone)", 0.6},
     {"50", 20, "50", "+$0.30", "+$0.60", "Emoji-2(Clone)", 0.7},

@@ -95,6 +95,9 @@ test('the page plays a round and keeps the progress over a reload', async () => 
 
   assert.equal(await game.page.title(), 'Swingmeter', 'the page keeps its title as the game runs');
   assert.deepEqual(game.seen.errors, [], 'no page errors');
+  // The game's log is the console, each line at its level (not all as warnings).
+  assert.ok(game.seen.console.includes('info: Loading the rewarded ad.'), game.seen.console.slice(0, 30).join('\n'));
+  assert.ok(!game.seen.console.some((l) => /^warn(ing)?: \[(info|error)\] /.test(l)), 'log lines as warnings');
   assert.deepEqual(soundComplaints(game), [], 'the clips play');
   await game.page.close();
 });

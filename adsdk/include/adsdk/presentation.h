@@ -21,8 +21,12 @@ struct Presentation {
   double videoSeconds = 0.0;  // the whole video
   double secondsLeft = 0.0;   // counts down to 0
   // The close button is up: an interstitial may close at once, a rewarded
-  // video only once it has run. Closing before that forfeits the reward.
+  // video only once it has run.
   bool closeAllowed = false;
+  // A rewarded video may be skipped: from a few seconds in (the rewarded
+  // format's skipAfter) until it has run. A skip closes it and forfeits the
+  // reward, as any close before the end does.
+  bool skipAllowed = false;
   bool rewardEarned = false;  // the video ran to its end
 };
 

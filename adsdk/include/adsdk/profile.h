@@ -28,6 +28,7 @@ struct FormatKnobs {
   double showFail = 0.0;          // chance that a show fails to open, 0..1
   double video = 5.0;             // seconds the creative runs before it may close
   bool rewardAfterClose = false;  // rewarded: report the reward after the close
+  double skipAfter = 3.0;         // rewarded: seconds in before the video may be skipped
   std::int64_t valueMicros = 0;   // paid per impression
 };
 

@@ -49,8 +49,9 @@ void SdlAudio::MusicDeleter::operator()(_Mix_Music* music) const { Mix_FreeMusic
 
 SdlAudio::SdlAudio(Log& log, AudioDeviceFormat device) : log_(log), device_(device) {
   bytesPerFrame_ = std::max(1, static_cast<int>(SDL_AUDIO_BITSIZE(device_.format) / 8) * device_.channels);
+  if (device_.format == AUDIO_S16SYS) bus_ = std::make_unique<MasterBus>(device_.frequency, device_.channels);
   Mix_AllocateChannels(kInitialChannels);
-  Mix_SetPostMix(&SdlAudio::countMixedFrames, this);
+  Mix_SetPostMix(&SdlAudio::finishMix, this);
 }
 
 SdlAudio::~SdlAudio() {
@@ -62,9 +63,10 @@ SdlAudio::~SdlAudio() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudio::countMixedFrames(void* self, std::uint8_t* stream, int len) {
-  (void)stream;
+void SdlAudio::finishMix(void* self, std::uint8_t* stream, int len) {
   auto* audio = static_cast<SdlAudio*>(self);
+  if (audio->bus_ && stream != nullptr && len > 0)
+    audio->bus_->process({reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(len) / sizeof(std::int16_t)});
   audio->framesMixed_.fetch_add(static_cast<std::uint64_t>(len / audio->bytesPerFrame_),
                                 std::memory_order_relaxed);
 }
@@ -78,7 +80,8 @@ AudioOutput::Voice SdlAudio::createVoice() {
     if (!voices_[i].alive) {
       voices_[i] = {};
       voices_[i].alive = true;
-      Mix_Volume(static_cast<int>(i), MIX_MAX_VOLUME);
+      voices_[i].volume = channelVolume(1);
+      Mix_Volume(static_cast<int>(i), voices_[i].volume);
       return static_cast<Voice>(i);
     }
   }
@@ -86,7 +89,8 @@ AudioOutput::Voice SdlAudio::createVoice() {
   if (channel >= Mix_AllocateChannels(-1)) Mix_AllocateChannels(channel * 2);
   voices_.push_back({});
   voices_.back().alive = true;
-  Mix_Volume(channel, MIX_MAX_VOLUME);
+  voices_.back().volume = channelVolume(1);
+  Mix_Volume(channel, voices_.back().volume);
   return channel;
 }
 
@@ -257,10 +261,15 @@ void SdlAudio::stop(Voice voice) {
 
 void SdlAudio::setVolume(Voice voice, float volume01) {
   if (!valid(voice)) return;
-  const float v = volume01 < 0 ? 0 : (volume01 > 1 ? 1 : volume01);
-  voices_[voice].volume = static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
+  voices_[voice].volume = channelVolume(volume01);
   Mix_Volume(voice, voices_[voice].volume);
   if (streams(voice)) Mix_VolumeMusic(voices_[voice].volume);
+}
+
+int SdlAudio::channelVolume(float volume01) const {
+  const float v = volume01 < 0 ? 0 : (volume01 > 1 ? 1 : volume01);
+  const float headroom = bus_ ? MasterBus::kHeadroom : 1.0f;
+  return static_cast<int>(std::lround(v * headroom * MIX_MAX_VOLUME));
 }
 
 bool SdlAudio::isPlaying(Voice voice) const {

@@ -11,6 +11,10 @@
 // it, so a muted loop keeps its place. Positions come from the count of
 // frames the mixer has handed to the device since the voice started.
 //
+// The voices are summed under the master bus's headroom and the sum goes
+// through its limiter (engine/audio/master_bus.h) before the device: the
+// browser build mixes through the same code.
+//
 // Works with every SDL audio driver, including "disk" (SDL_AUDIODRIVER=disk,
 // SDL_DISKAUDIOFILE=path), which writes the mix to a file.
 #include <atomic>
@@ -21,6 +25,7 @@
 #include <vector>
 
 #include "engine/audio/audio_output.h"
+#include "engine/audio/master_bus.h"
 
 struct Mix_Chunk;
 struct _Mix_Music;
@@ -92,7 +97,7 @@ class SdlAudio final : public AudioOutput {
     bool alive = false;
     AudioClipPtr clip;
     bool loop = false;
-    int volume = 128;  // SDL_mixer's scale; the stream's is set as it starts
+    int volume = 128;  // SDL_mixer's scale, headroom included; the stream's is set as it starts
     std::uint64_t startFrame = 0;
   };
 
@@ -105,12 +110,19 @@ class SdlAudio final : public AudioOutput {
   void findHeads(const AudioClip* clip);
   void keepResident(MappedSamples& mapped, std::span<const std::size_t> heads) const;
   bool valid(Voice voice) const;
-  static void countMixedFrames(void* self, std::uint8_t* stream, int len);
+  // SDL_mixer's post-mix hook, on the device's thread: the master bus, then
+  // the device's clock.
+  static void finishMix(void* self, std::uint8_t* stream, int len);
+  // A channel volume for a voice's own 0..1 volume, under the bus's headroom.
+  int channelVolume(float volume01) const;
 
   Log& log_;
   AudioDeviceFormat device_;
   int bytesPerFrame_ = 4;
   std::atomic<std::uint64_t> framesMixed_{0};
+  // Only for 16-bit output (what the device is opened with); another
+  // format plays each voice at its own level, unlimited.
+  std::unique_ptr<MasterBus> bus_;
   std::vector<VoiceState> voices_;
   std::map<const AudioClip*, CachedClip> chunks_;
   std::vector<std::size_t> heads_;  // reused every frame by advance()
