@@ -24,7 +24,6 @@
 #include "app/state_dump.h"
 #include "app/termination.h"
 #include "content/art/pictures.h"
-#include "engine/audio/silenceable_output.h"
 #include "engine/backend/headless/headless_device.h"
 #include "engine/backend/headless/recording_audio.h"
 #include "engine/backend/headless/recording_haptics.h"
@@ -133,7 +132,7 @@ eng::Status GameApp::start() {
   }
   openBackends(!options_.headless);
   if (recording_) {
-    const auto* device = dynamic_cast<const eng::sdl::SdlAudio*>(&silenceable_->inner());
+    const auto* device = dynamic_cast<const eng::sdl::SdlAudio*>(audio_.get());
     if (device == nullptr) {
       recording_.reset();
       return eng::Error{"--record-audio " + options_.recordAudio, "the sound device did not open (see the log)"};
@@ -175,10 +174,6 @@ void GameApp::openBackends(bool windowed) {
       audio_ = std::move(recording);
     }
   }
-  // A full-screen ad silences the game at the output (GameApp::silenceUnderAds).
-  auto silenceable = std::make_unique<eng::SilenceableOutput>(std::move(audio_));
-  silenceable_ = silenceable.get();
-  audio_ = std::move(silenceable);
 }
 
 void GameApp::buildWorld() {
@@ -215,14 +210,22 @@ void GameApp::step(eng::FrameInput input) {
   keepPaceWithAudio(kAudioLead);
   world_->runFrame(std::move(input), kHeadlessStep);
   cueLog_->collect(world_->frameCount());
-  silenceUnderAds();
   ++framesRun_;
 }
 
-// While a full-screen ad is up the game goes on behind it unheard; its
-// sound and music switches and volumes stay as the player set them.
-void GameApp::silenceUnderAds() {
-  if (silenceable_ != nullptr && adSdk_) silenceable_->setSilenced(adSdk_->presentation().has_value());
+bool GameApp::beforeDisplayStep(eng::FrameInput& input, std::ostream* out) {
+  cueLog_->collect(world_->frameCount());  // what the step before played
+  if (pastBound()) return false;
+  if (autoplay_) autoplay_->produce(*world_, input);
+  // The page has no --dump-state: it asks for the state on its console.
+  if (out != nullptr && eng::browser::takeStateRequest()) *out << "swingmeter-state " << state().dump() << std::endl;
+  ++framesRun_;
+  return true;
+}
+
+eng::StepLoop::Result GameApp::displayFrame(double realSeconds, eng::FrameInput input) {
+  return displayLoop_.displayFrame(*world_, realSeconds, std::move(input),
+                                   [this](eng::FrameInput& in) { return beforeDisplayStep(in, nullptr); });
 }
 
 // A headless run with a real audio device (the disk driver, say) would race
@@ -233,7 +236,8 @@ void GameApp::keepPaceWithAudio(double lead) {
   using Clock = std::chrono::steady_clock;
   double seen = audio_->deviceSeconds();
   auto progressAt = Clock::now();
-  while (audio_->deviceSeconds() + lead < world_->time()) {
+  // The device mixes on (silence) while the game is paused: the loop's clock is its match.
+  while (audio_->deviceSeconds() + lead < world_->loopTime()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (audio_->deviceSeconds() != seen) {
       seen = audio_->deviceSeconds();
@@ -248,7 +252,7 @@ void GameApp::keepPaceWithAudio(double lead) {
 
 bool GameApp::pastBound() const {
   if (options_.frames && framesRun_ >= *options_.frames) return true;
-  if (options_.seconds && world_->time() >= *options_.seconds - 1e-9) return true;
+  if (options_.seconds && world_->loopTime() >= *options_.seconds - 1e-9) return true;
   return quitRequested();
 }
 
@@ -257,11 +261,12 @@ void GameApp::stepFrames(long long count) {
 }
 
 void GameApp::stepSeconds(double seconds) {
-  const double until = world_->time() + seconds;
-  while (world_->time() < until - 1e-9 && !quitRequested()) step();
+  const double until = world_->loopTime() + seconds;
+  while (world_->loopTime() < until - 1e-9 && !quitRequested()) step();
 }
 
 nlohmann::json GameApp::state() {
+  cueLog_->collect(world_->frameCount());
   nlohmann::json state = dumpState(*world_, adSdk_.get());
   if (recordingAudio_ != nullptr) state["cues"] = cueLog_->cues();
   if (recordingHaptics_ != nullptr) state["haptics"] = cueLog_->haptics();
@@ -280,8 +285,9 @@ eng::Status GameApp::play(const std::vector<ScriptCommand>& commands, std::ostre
 eng::Status GameApp::playOne(const script::Action& action, std::ostream& out) {
   namespace s = script;
   if (const auto* wait = std::get_if<s::Wait>(&action)) {
-    const double until = world_->time() + wait->seconds;
-    while (world_->time() < until - 1e-9 && !pastBound()) step();
+    // On the loop's clock: a wait under a full-screen ad lets the ad run on.
+    const double until = world_->loopTime() + wait->seconds;
+    while (world_->loopTime() < until - 1e-9 && !pastBound()) step();
   } else if (const auto* frames = std::get_if<s::Frames>(&action)) {
     for (long long i = 0; i < frames->count && !pastBound(); ++i) step();
   } else if (const auto* tap = std::get_if<s::Tap>(&action)) {
@@ -364,15 +370,8 @@ int GameApp::runHeadless(std::ostream& out) {
 
 int GameApp::runWindowed(std::ostream& out) {
   if (!window_) return runHeadless(out);
-  window_->run(*world_, *prefs_, [this, &out](eng::FrameInput& input) {
-    if (pastBound()) return false;
-    silenceUnderAds();  // after the frame before
-    if (autoplay_) autoplay_->produce(*world_, input);
-    // The page has no --dump-state: it asks for the state on its console.
-    if (eng::browser::takeStateRequest()) out << "swingmeter-state " << state().dump() << std::endl;
-    ++framesRun_;
-    return true;
-  });
+  window_->setDisplayRate(options_.displayRate);
+  window_->run(*world_, *prefs_, [this, &out](eng::FrameInput& input) { return beforeDisplayStep(input, &out); });
   finishRun(out);
   return 0;
 }

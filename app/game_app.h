@@ -14,6 +14,7 @@
 #include "app/cue_log.h"
 #include "app/script.h"
 #include "engine/core/error.h"
+#include "engine/core/fixed_step.h"
 #include "engine/core/input.h"
 
 namespace eng {
@@ -28,7 +29,6 @@ class PictureLibrary;
 class PrefStore;
 class RecordingAudio;
 class RecordingHaptics;
-class SilenceableOutput;
 class World;
 namespace sdl {
 class GameWindow;
@@ -50,7 +50,7 @@ class Autoplay;
 
 class GameApp {
  public:
-  static constexpr double kHeadlessStep = 1.0 / 60.0;
+  static constexpr double kHeadlessStep = eng::FixedStep::kStep;
   static constexpr double kAudioLead = 0.1;  // game clock ahead of a real audio device, at most
   static constexpr double kAudioTail = 0.2;  // sound mixed after the last frame of such a run
 
@@ -67,7 +67,11 @@ class GameApp {
   // One frame of kHeadlessStep with `input` (plus the autoplay's, if on).
   void step(eng::FrameInput input = {});
   void stepFrames(long long count);
+  // Steps until `seconds` have passed on the loop's clock (paused steps count).
   void stepSeconds(double seconds);
+  // One frame of a display `realSeconds` after the last, through the same
+  // loop as the window's: the steps due, each prepared as the window's are.
+  eng::StepLoop::Result displayFrame(double realSeconds, eng::FrameInput input = {});
   // Plays script commands; fails at "line N" on a command that cannot run
   // (a click on no button, a screenshot that cannot be written).
   eng::Status play(const std::vector<ScriptCommand>& commands, std::ostream& out);
@@ -100,7 +104,8 @@ class GameApp {
   void finishRun(std::ostream& out);
   bool pastBound() const;
   void keepPaceWithAudio(double lead);
-  void silenceUnderAds();
+  // Before each step of a display's loop: the bound, the autoplay, the page's questions.
+  bool beforeDisplayStep(eng::FrameInput& input, std::ostream* out);
 
   AppOptions options_;
   std::unique_ptr<eng::Log> log_;
@@ -114,7 +119,6 @@ class GameApp {
   std::unique_ptr<eng::AudioOutput> audio_;
   std::unique_ptr<eng::HapticsOutput> haptics_;
   eng::RecordingAudio* recordingAudio_ = nullptr;
-  eng::SilenceableOutput* silenceable_ = nullptr;  // audio_ itself
   eng::RecordingHaptics* recordingHaptics_ = nullptr;
   // The ad network outlives the world: the ad service releases its ads into
   // it as the world ends. Its clock is the game's, moved in the Reports phase.
@@ -125,6 +129,7 @@ class GameApp {
   std::unique_ptr<eng::sdl::GameWindow> window_;
   std::unique_ptr<CueLog> cueLog_;
   std::unique_ptr<AudioRecording> recording_;
+  eng::StepLoop displayLoop_;  // displayFrame()'s
   RecordedFormat recordedFormat_;
   std::filesystem::path trialSaveDir_;  // the no-display fallback's save, removed at the end
   long long framesRun_ = 0;

@@ -65,6 +65,7 @@ double RecordingAudio::audibleSeconds(Voice voice) const {
 }
 
 void RecordingAudio::advance(double seconds) {
+  if (paused_) return;
   for (State& s : voices_) {
     if (!s.alive || !s.playing || !s.clip) continue;
     const double length = s.clip->seconds();

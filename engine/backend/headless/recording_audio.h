@@ -25,6 +25,8 @@ class RecordingAudio final : public AudioOutput {
   bool isPlaying(Voice voice) const override;
   double position(Voice voice) const override;
   void advance(double seconds) override;
+  void setPaused(bool paused) override { paused_ = paused; }
+  bool paused() const { return paused_; }
 
   const std::vector<Start>& starts() const { return starts_; }
   float volume(Voice voice) const;
@@ -46,6 +48,7 @@ class RecordingAudio final : public AudioOutput {
   const State* state(Voice voice) const;
   std::vector<State> voices_;
   std::vector<Start> starts_;
+  bool paused_ = false;
 };
 
 }  // namespace eng

@@ -50,6 +50,8 @@ class SdlAudio final : public AudioOutput {
   bool isPlaying(Voice voice) const override;
   double position(Voice voice) const override;
   void advance(double seconds) override;
+  // Pauses every channel; the voices' clock stands still with them.
+  void setPaused(bool paused) override;
   double deviceSeconds() const override {
     return device_.frequency > 0 ? static_cast<double>(framesMixed()) / device_.frequency : -1;
   }
@@ -90,6 +92,8 @@ class SdlAudio final : public AudioOutput {
   void findHeads(const AudioClip* clip);
   void keepResident(MappedSamples& mapped, std::span<const std::size_t> heads) const;
   bool valid(Voice voice) const;
+  // The device's clock as the voices live by it: it stands still while paused.
+  std::uint64_t voiceClock() const { return paused_ ? pausedAt_ : framesMixed(); }
   static void countMixedFrames(void* self, std::uint8_t* stream, int len);
 
   Log& log_;
@@ -99,6 +103,8 @@ class SdlAudio final : public AudioOutput {
   std::vector<VoiceState> voices_;
   std::map<const AudioClip*, CachedClip> chunks_;
   std::vector<std::size_t> heads_;  // reused every frame by advance()
+  bool paused_ = false;
+  std::uint64_t pausedAt_ = 0;  // framesMixed() when the pause began
 };
 
 // Opens the default audio device. Null when there is none or it cannot be
