@@ -12,6 +12,7 @@
 #include <sstream>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "app/audio_recording.h"
 #include "app/autoplay.h"
@@ -274,36 +275,66 @@ nlohmann::json GameApp::state() {
 }
 
 eng::Status GameApp::play(const std::vector<ScriptCommand>& commands, std::ostream& out) {
-  for (const ScriptCommand& c : commands) {
-    if (pastBound()) break;
-    if (eng::Status done = playOne(c.action, out); !done)
-      return eng::Error{"line " + std::to_string(c.line), done.error().text()};
-  }
+  script_ = commands;
+  scriptAt_ = 0;
+  waitUntil_.reset();
+  framesLeft_.reset();
+  scriptError_.reset();
+  eng::FrameInput input;
+  while (!pastBound() && nextScriptStep(input, out)) step(std::exchange(input, eng::FrameInput{}));
+  if (scriptError_) return *scriptError_;
   return eng::Status::success();
 }
 
-eng::Status GameApp::playOne(const script::Action& action, std::ostream& out) {
+bool GameApp::nextScriptStep(eng::FrameInput& input, std::ostream& out) {
   namespace s = script;
-  if (const auto* wait = std::get_if<s::Wait>(&action)) {
-    // On the loop's clock: a wait under a full-screen ad lets the ad run on.
-    const double until = world_->loopTime() + wait->seconds;
-    while (world_->loopTime() < until - 1e-9 && !pastBound()) step();
-  } else if (const auto* frames = std::get_if<s::Frames>(&action)) {
-    for (long long i = 0; i < frames->count && !pastBound(); ++i) step();
-  } else if (const auto* tap = std::get_if<s::Tap>(&action)) {
-    step(tap->at ? eng::FrameInput::tap(*tap->at) : eng::FrameInput::tap());
-  } else if (const auto* click = std::get_if<s::Click>(&action)) {
-    eng::GameObject* target = world_->find(click->path);
-    if (target == nullptr)
-      return eng::Error{"", "expected the path of an object of the current scene, no object at \"" + click->path + "\""};
-    if (target->getComponent<eng::Button>() == nullptr)
-      return eng::Error{"", "expected a button, \"" + click->path + "\" has none"};
-    step(eng::FrameInput::tap(std::nullopt, click->path));
-  } else if (std::holds_alternative<s::Back>(action)) {
-    eng::FrameInput in;
-    in.backReleased = true;
-    step(std::move(in));
-  } else if (const auto* i = std::get_if<s::SetInt>(&action)) {
+  while (scriptAt_ < script_.size()) {
+    const ScriptCommand& c = script_[scriptAt_];
+    if (const auto* wait = std::get_if<s::Wait>(&c.action)) {
+      // On the loop's clock: a wait under a full-screen ad lets the ad run on.
+      if (!waitUntil_) waitUntil_ = world_->loopTime() + wait->seconds;
+      if (world_->loopTime() < *waitUntil_ - 1e-9) return true;
+      waitUntil_.reset();
+    } else if (const auto* frames = std::get_if<s::Frames>(&c.action)) {
+      if (!framesLeft_) framesLeft_ = frames->count;
+      if (*framesLeft_ > 0) {
+        --*framesLeft_;
+        return true;
+      }
+      framesLeft_.reset();
+    } else if (const auto* tap = std::get_if<s::Tap>(&c.action)) {
+      input.addTap(tap->at);
+      ++scriptAt_;
+      return true;
+    } else if (const auto* click = std::get_if<s::Click>(&c.action)) {
+      eng::GameObject* target = world_->find(click->path);
+      const char* why = target == nullptr ? "expected the path of an object of the current scene, no object at \""
+                        : target->getComponent<eng::Button>() == nullptr ? "expected a button, \""
+                                                                         : nullptr;
+      if (why != nullptr) {
+        const std::string tail = target == nullptr ? "\"" : "\" has none";
+        scriptError_ = eng::Error{"line " + std::to_string(c.line), why + click->path + tail};
+        return false;
+      }
+      input.addTap(std::nullopt, click->path);
+      ++scriptAt_;
+      return true;
+    } else if (std::holds_alternative<s::Back>(c.action)) {
+      input.backReleased = true;
+      ++scriptAt_;
+      return true;
+    } else if (eng::Status done = runBetweenSteps(c.action, out); !done) {
+      scriptError_ = eng::Error{"line " + std::to_string(c.line), done.error().text()};
+      return false;
+    }
+    ++scriptAt_;
+  }
+  return false;
+}
+
+eng::Status GameApp::runBetweenSteps(const script::Action& action, std::ostream& out) {
+  namespace s = script;
+  if (const auto* i = std::get_if<s::SetInt>(&action)) {
     prefs_->setInt(i->key, i->value);
   } else if (const auto* f = std::get_if<s::SetFloat>(&action)) {
     prefs_->setFloat(f->key, f->value);
@@ -341,18 +372,25 @@ void GameApp::finishRun(std::ostream& out) {
   if (options_.dumpState) out << state().dump() << "\n";
 }
 
+eng::Status GameApp::loadScriptFile() {
+  std::ifstream in(options_.scriptFile);
+  std::stringstream text;
+  text << in.rdbuf();
+  auto parsed = parseScript(text.str());
+  if (!parsed) return parsed.error();
+  script_ = std::move(*parsed);
+  scriptAt_ = 0;
+  return eng::Status::success();
+}
+
 int GameApp::runHeadless(std::ostream& out) {
   int code = 0;
   if (!options_.scriptFile.empty()) {
-    std::ifstream in(options_.scriptFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    const auto parsed = parseScript(text.str());
-    if (!parsed) {
-      std::fprintf(stderr, "swingmeter: script %s: %s\n", options_.scriptFile.c_str(), parsed.error().text().c_str());
+    if (const eng::Status read = loadScriptFile(); !read) {
+      std::fprintf(stderr, "swingmeter: script %s: %s\n", options_.scriptFile.c_str(), read.error().text().c_str());
       return 2;
     }
-    if (const eng::Status played = play(*parsed, out); !played) {
+    if (const eng::Status played = play(std::vector<ScriptCommand>(script_), out); !played) {
       std::fprintf(stderr, "swingmeter: script %s: %s\n", options_.scriptFile.c_str(), played.error().text().c_str());
       code = 2;
     }
@@ -370,9 +408,25 @@ int GameApp::runHeadless(std::ostream& out) {
 
 int GameApp::runWindowed(std::ostream& out) {
   if (!window_) return runHeadless(out);
+  // A script plays in the window as it does headless: the same commands on
+  // the same steps, whatever the display's rate.
+  const bool scripted = !options_.scriptFile.empty();
+  if (scripted) {
+    if (const eng::Status read = loadScriptFile(); !read) {
+      std::fprintf(stderr, "swingmeter: script %s: %s\n", options_.scriptFile.c_str(), read.error().text().c_str());
+      return 2;
+    }
+  }
   window_->setDisplayRate(options_.displayRate);
-  window_->run(*world_, *prefs_, [this, &out](eng::FrameInput& input) { return beforeDisplayStep(input, &out); });
+  window_->run(*world_, *prefs_, [this, &out, scripted](eng::FrameInput& input) {
+    if (scripted && (pastBound() || !nextScriptStep(input, out))) return false;
+    return beforeDisplayStep(input, &out);
+  });
   finishRun(out);
+  if (scriptError_) {
+    std::fprintf(stderr, "swingmeter: script %s: %s\n", options_.scriptFile.c_str(), scriptError_->text().c_str());
+    return 2;
+  }
   return 0;
 }
 

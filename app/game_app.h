@@ -3,6 +3,7 @@
 // main() runs it from the command line; tests drive the same object headless.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -98,8 +99,13 @@ class GameApp {
  private:
   void openBackends(bool windowed);
   void buildWorld();
-  // One command; fails with the why only (play() adds the line).
-  eng::Status playOne(const script::Action& action, std::ostream& out);
+  // The script as the loops play it, one step at a time: runs the commands
+  // that take no step, then gives the next step's input. False at the end
+  // of the script or on a command that fails (scriptError_ then says which).
+  bool nextScriptStep(eng::FrameInput& input, std::ostream& out);
+  // One command that takes no step; fails with the why only.
+  eng::Status runBetweenSteps(const script::Action& action, std::ostream& out);
+  eng::Status loadScriptFile();
   eng::Status useTrialSave();
   void finishRun(std::ostream& out);
   bool pastBound() const;
@@ -130,6 +136,12 @@ class GameApp {
   std::unique_ptr<CueLog> cueLog_;
   std::unique_ptr<AudioRecording> recording_;
   eng::StepLoop displayLoop_;  // displayFrame()'s
+  // The script being played and where it stands.
+  std::vector<ScriptCommand> script_;
+  std::size_t scriptAt_ = 0;
+  std::optional<double> waitUntil_;       // of the wait command under way, on the loop's clock
+  std::optional<long long> framesLeft_;   // of the frames command under way
+  std::optional<eng::Error> scriptError_;
   RecordedFormat recordedFormat_;
   std::filesystem::path trialSaveDir_;  // the no-display fallback's save, removed at the end
   long long framesRun_ = 0;
