@@ -176,6 +176,17 @@ bool GameWindow::hidden() const {
   return (SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
 }
 
+void GameWindow::noteHidden(eng::World& world) {
+  const bool now = hidden();
+  if (now == world.covered(eng::Cover::Hidden)) return;
+  world.setCovered(eng::Cover::Hidden, now);
+  if (eng::browser::kInBrowser) return;  // the page's own handler covers it there
+  const Uint32 flags = SDL_GetWindowFlags(window_.get());
+  log_.info(!now ? "Window: shown again; the game goes on"
+                 : (flags & SDL_WINDOW_MINIMIZED) != 0 ? "Window: minimised; the game is paused"
+                                                       : "Window: hidden; the game is paused");
+}
+
 // The display's refresh rate, which paces the loop where vsync does not
 // (a software renderer, a window system that ignores it); 60 when unknown.
 double GameWindow::refreshRate() const {
@@ -215,7 +226,7 @@ void GameWindow::run(eng::World& world, eng::PrefStore& prefs, const eng::StepLo
     const auto frameStart = Clock::now();
     eng::FrameInput input;
     if (!pollEvents(input, prefs)) return false;
-    world.setCovered(eng::Cover::Hidden, hidden());
+    noteHidden(world);
     // A test display (--display-rate) advances by exactly one of its
     // periods per displayed frame, however long the frame took to make.
     double elapsed = displayRate_ > 0 ? displayPeriod : std::chrono::duration<double>(frameStart - last).count();

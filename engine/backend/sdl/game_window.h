@@ -57,6 +57,8 @@ class GameWindow {
   bool pollEvents(eng::FrameInput& input, eng::PrefStore& prefs);
   bool windowLost();
   bool hidden() const;
+  // Pauses the game while the window is hidden, and says so in the log.
+  void noteHidden(eng::World& world);
   double refreshRate() const;
   void keepMinimumSize();
   // Smallest window: the portrait frame at a third of 1080x1920.
