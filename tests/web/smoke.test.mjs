@@ -56,8 +56,8 @@ after(async () => {
 });
 
 // A page on the game with its errors and the game's state lines collected.
-async function openGame() {
-  const page = await browser.newPage();
+async function openGame(on = browser) {
+  const page = await on.newPage();
   // A phone-like screen: two device pixels to the CSS pixel.
   await page.setViewport({width: 540, height: 960, deviceScaleFactor: 2});
   const seen = {errors: [], states: [], console: []};
@@ -206,4 +206,62 @@ test('the page plays a round and keeps the progress over a reload', async () => 
               `${fps.toFixed(1)} frames/s in headless Chromium; coins ${coins.toFixed(2)}; ` +
               `saves ${saveFiles.map((f) => `${f.name} ${f.bytes} B`).join(', ')}`);
   await game.page.close();
+});
+
+// The page's tab hidden (as the browser reports it to the page): no game
+// time passes and the sound is paused, while the loop's clock runs on; shown
+// again, the game goes on from where it stood.
+test('a hidden tab pauses the game until it is shown again', async () => {
+  const game = await openGame();
+  const setHidden = (hidden) => game.page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', {value: h, configurable: true});
+    Object.defineProperty(document, 'visibilityState', {value: h ? 'hidden' : 'visible', configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await sleep(500);
+  await setHidden(true);
+  const hidden = await state(game);
+  await sleep(1500);
+  const later = await state(game);
+  assert.equal(later.paused, true);
+  assert.equal(later.time, hidden.time, 'no game time passes in a hidden tab');
+  assert.ok(later.loopTime > hidden.loopTime + 1, `the loop's clock runs on: ${hidden.loopTime} -> ${later.loopTime}`);
+  await setHidden(false);
+  await sleep(500);
+  const shown = await state(game);
+  assert.equal(shown.paused, false);
+  assert.ok(shown.time > later.time, 'the game goes on');
+  assert.deepEqual(game.seen.errors, [], 'no page errors');
+  await game.page.close();
+});
+
+// A browser that runs animation frames as fast as it can (far more than a
+// 120 Hz display's) still moves the game sixty steps a second of real time:
+// the steps come from the real clock, not from the frames.
+test('at an unlimited frame rate the game keeps its pace', async () => {
+  const fastProfile = mkdtempSync(join(tmpdir(), 'swingmeter-chromium-fast-'));
+  const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
+                '--disable-gpu-vsync', '--disable-frame-rate-limit'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const fast = await puppeteer.launch({executablePath: chromium, headless: true, userDataDir: fastProfile, args});
+  try {
+    const game = await openGame(fast);
+    const first = await state(game);
+    const frames0 = await game.page.evaluate(() => window.swingmeterFrames);
+    const t0 = Date.now();
+    await sleep(3000);
+    const last = await state(game);
+    const wall = (Date.now() - t0) / 1000;
+    const frames = (await game.page.evaluate(() => window.swingmeterFrames)) - frames0;
+    const steps = last.frame - first.frame;
+    console.log(`unlimited frame rate: ${(frames / wall).toFixed(0)} frames/s, ${(steps / wall).toFixed(1)} steps/s`);
+    // Steps only ever trail the real clock (a slow machine drops time after a stall).
+    assert.ok(steps <= Math.ceil(wall * 60) + 6, `${steps} steps in ${wall.toFixed(2)} s of real time`);
+    assert.ok(Math.abs(last.loopTime - last.frame / 60) < 1e-6, 'every step is 1/60 s');
+    assert.deepEqual(game.seen.errors, [], 'no page errors');
+    await game.page.close();
+  } finally {
+    await fast.close();
+    rmSync(fastProfile, {recursive: true, force: true});
+  }
 });
