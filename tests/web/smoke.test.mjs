@@ -1,13 +1,15 @@
 // The browser build in a real headless browser: the page starts without an
 // error, PLAY opens the game, a tap stops the arrow and pays coins, and the
-// progress is still there after a reload. Screenshots go to build/web-smoke/.
+// progress is still there after a reload; a hidden tab pauses the game, and
+// the game's steps follow the real clock (or a made-up display's), not the
+// animation frames. Screenshots go to build/web-smoke/.
 //
 //   node --test tests/web/smoke.test.mjs      (after cmake --build --preset web)
 // SWING_WEB_DIR names another build folder.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import {spawn} from 'node:child_process';
-import {mkdirSync, mkdtempSync, rmSync, existsSync, statSync} from 'node:fs';
+import {spawn, spawnSync} from 'node:child_process';
+import {mkdirSync, mkdtempSync, rmSync, existsSync, statSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join, dirname} from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -263,5 +265,45 @@ test('at an unlimited frame rate the game keeps its pace', async () => {
   } finally {
     await fast.close();
     rmSync(fastProfile, {recursive: true, force: true});
+  }
+});
+
+// A made-up 120 Hz display (two animation frames to a step) and a script:
+// the page plays the same level as the native game headless, step for step.
+test('on a 120 Hz display the page plays a level exactly as headless', async (t) => {
+  const native = process.env.SWING_NATIVE_BIN || join(root, 'build', 'release', 'swingmeter');
+  if (!existsSync(native)) return t.skip(`no native build at ${native} to compare with`);
+  const script = 'wait 0.5\ndump\ntap\nwait 1.5\ndump\n';
+  const dir = mkdtempSync(join(tmpdir(), 'swingmeter-clock-'));
+  try {
+    writeFileSync(join(dir, 'script.txt'), script);
+    const args = ['--scene', '1', '--seed', '5', '--script'];
+    const headless = spawnSync(native, ['--headless', '--quiet', '--save-dir', join(dir, 'save'), ...args,
+                                        join(dir, 'script.txt')], {encoding: 'utf8'});
+    assert.equal(headless.status, 0, headless.stderr);
+    const expected = headless.stdout.split('\n').filter((l) => l.startsWith('{')).map((l) => JSON.parse(l));
+    assert.equal(expected.length, 2);
+
+    const page = await browser.newPage();
+    const dumps = [];
+    page.on('console', (m) => { if (m.text().startsWith('{')) dumps.push(JSON.parse(m.text())); });
+    await page.evaluateOnNewDocument((a, text) => {
+      window.swingmeterArguments = a;
+      window.swingmeterBeforeRun = () => FS.writeFile('/clock_script.txt', text);
+    }, ['--display-rate', '120', '--save-dir', '/tmp/clock-save', ...args, '/clock_script.txt'], script);
+    await page.goto(address, {waitUntil: 'load'});
+    const deadline = Date.now() + 120000;
+    while (dumps.length < expected.length) {
+      assert.ok(Date.now() < deadline, `the page printed ${dumps.length} of ${expected.length} dumps`);
+      await sleep(200);
+    }
+    const frames = await page.evaluate(() => window.swingmeterFrames);
+    const game = (d) => ({frame: d.frame, time: d.time, loopTime: d.loopTime, paused: d.paused, scene: d.scene,
+                          prefs: d.prefs, texts: d.texts, objects: d.objects, selected: d.selected});
+    for (let i = 0; i < expected.length; ++i) assert.deepEqual(game(dumps[i]), game(expected[i]), `dump ${i}`);
+    assert.ok(frames >= 2 * expected.at(-1).frame - 2, `${frames} animation frames for ${expected.at(-1).frame} steps`);
+    await page.close();
+  } finally {
+    rmSync(dir, {recursive: true, force: true});
   }
 });
