@@ -11,7 +11,7 @@
 
 #include "app/echo_text.h"
 #include "app/run_limits.h"
-#include "engine/content/content_library.h"
+#include "engine/scene_loading/content_library.h"
 #include "engine/core/error.h"
 #include "engine/core/number_chars.h"
 

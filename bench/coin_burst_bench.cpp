@@ -15,7 +15,7 @@
 #include "app/game_app.h"
 #include "bench/headless_options.h"
 #include "tests/kit/temp_folder.h"
-#include "engine/content/resources.h"
+#include "engine/scene_loading/resources.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"

@@ -19,7 +19,7 @@
 #include "engine/backend/headless/recording_haptics.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/world.h"
-#include "engine/content/standard_phases.h"
+#include "engine/scene_loading/standard_phases.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/image.h"
 

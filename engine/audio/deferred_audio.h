@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/audio/audio_output.h"
-#include "engine/backend/headless/recording_audio.h"
+#include "engine/audio/silent_audio.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -70,7 +70,7 @@ class DeferredAudio final : public AudioOutput {
   std::future<Opened> opening_;
   std::unique_ptr<Log> deviceLog_;  // before the device, which writes to it
   std::unique_ptr<AudioOutput> device_;
-  RecordingAudio standIn_;
+  SilentAudio standIn_;
   std::vector<VoiceRecord> voices_;
   bool paused_ = false;  // handed to the device when it opens
 };

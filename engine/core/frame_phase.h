@@ -14,6 +14,8 @@
 //   Animation       animators step; the audio output's clock moves on
 //   Draw            the renderer
 //   (end of frame: destructions, then a requested scene load; the world's own)
+//   Commit          the preference store takes the frame's writes as one
+//                   transaction (also after the quit hooks)
 //
 // A system is registered once, into one phase, under a name for logs and
 // lookups: `world.addPhase(FramePhase::Physics, "physics", std::make_unique<PhysicsStep>(...))`.
@@ -31,8 +33,8 @@ namespace eng {
 class Component;
 class World;
 
-enum class FramePhase : std::uint8_t { Reports, PointerRouting, BeforeStarts, Physics, Animation, Draw };
-inline constexpr std::size_t kFramePhaseCount = 6;
+enum class FramePhase : std::uint8_t { Reports, PointerRouting, BeforeStarts, Physics, Animation, Draw, Commit };
+inline constexpr std::size_t kFramePhaseCount = 7;
 
 class FrameSystem {
  public:

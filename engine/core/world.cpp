@@ -6,7 +6,6 @@
 #include "engine/audio/audio_output.h"
 #include "engine/core/scene_source.h"
 #include "engine/core/behaviour.h"
-#include "engine/prefs/pref_store.h"
 
 namespace eng {
 
@@ -321,7 +320,7 @@ void World::quit() {
     Behaviour* b = behaviours_[i];
     if (b != nullptr && b->started_ && runnable(*b)) b->onApplicationQuit();
   }
-  services_.prefs.endFrame();  // what they wrote goes with the frame's writes
+  phases_.run(FramePhase::Commit, *this);  // what they wrote goes with the frame's writes
 }
 
 void World::runUpdates() {
@@ -366,7 +365,7 @@ void World::endOfFrame() {
     pendingScene_.reset();
     loadSceneNow(index);
   }
-  services_.prefs.endFrame();
+  phases_.run(FramePhase::Commit, *this);
 }
 
 void World::sweep() {

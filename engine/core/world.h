@@ -8,12 +8,13 @@
 // (players that play when created) -> start() of behaviours not yet started
 // -> update() -> timed sequences and delayed calls that are due -> physics
 // -> animation (animators, the audio clock) -> draw -> end of frame:
-// destructions, then a requested scene load -> the preference store takes
-// the frame's writes.
+// destructions, then a requested scene load -> commit (the preference
+// store's system takes the frame's writes).
 //
 // The world itself is the tree, the behaviours' lifecycle and deferred
-// destruction; pointer routing, audio and animation are systems in their
-// phases (engine/content/standard_phases.h adds the engine's own).
+// destruction; pointer routing, audio, animation and the save's commit are
+// systems in their phases (engine/scene_loading/standard_phases.h adds the
+// engine's own).
 //
 // Two clocks. Every frame is one step of the loop and moves the loop's clock
 // (loopTime()), on which the ad network lives. Game time (time()) moves only

@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/content/component_registry.h"
-#include "engine/content/json_values.h"
+#include "engine/scene_loading/component_registry.h"
+#include "engine/scene_loading/json_values.h"
 #include "engine/physics/rigidbody2d.h"
 
 namespace eng {

@@ -8,18 +8,9 @@
 #include <string_view>
 
 #include "engine/core/math.h"
+#include "engine/ui/text_style.h"
 
 namespace eng {
-
-enum class TextAlign { Left, Center, Right };
-
-struct TextStyle {
-  float size = 48;  // cap-to-descender height in picture units
-  Color color{};
-  TextAlign align = TextAlign::Center;
-  Color outline{0, 0, 0, 0};  // alpha 0: no outline
-  float outlineWidth = 0;
-};
 
 class Canvas {
  public:

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "engine/render/canvas.h"
+#include "engine/ui/text_style.h"
 
 namespace eng {
 

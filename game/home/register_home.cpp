@@ -1,11 +1,11 @@
 #include "game/home/register_home.h"
 
-#include "engine/content/component_registry.h"
+#include "engine/scene_loading/component_registry.h"
 #include "engine/core/world.h"
 #include "game/common/store_reward_step.h"
 #include "game/home/home_manager.h"
 #include "game/home/level_btn_script.h"
-#include "game/home/level_list.h"
+#include "game/home/level_manager.h"
 #include "game/home/level_pages.h"
 #include "game/home/store_btn_script.h"
 #include "game/home/store_manager.h"

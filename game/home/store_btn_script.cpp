@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/content/resources.h"
+#include "engine/scene_loading/resources.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -15,7 +15,7 @@
 #include "game/home/home_manager.h"
 #include "game/home/store_item_looks.h"
 #include "game/home/store_manager.h"
-#include "game/level/cues.h"
+#include "game/services/sound_cue.h"
 
 namespace game {
 

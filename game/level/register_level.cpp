@@ -1,6 +1,6 @@
 #include "game/level/register_level.h"
 
-#include "engine/content/component_registry.h"
+#include "engine/scene_loading/component_registry.h"
 #include "game/level/ad_double_score_timer.h"
 #include "game/level/coin_mover.h"
 #include "game/level/ui_manager.h"

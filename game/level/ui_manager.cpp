@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/anim/animator.h"
-#include "engine/content/resources.h"
+#include "engine/scene_loading/resources.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
@@ -11,7 +11,7 @@
 #include "engine/ui/image.h"
 #include "game/common/numbers.h"
 #include "game/common/pref_keys.h"
-#include "game/level/cues.h"
+#include "game/services/sound_cue.h"
 #include "game/level/level_ads.h"
 #include "game/meter/rotation.h"
 

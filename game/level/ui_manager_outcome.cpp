@@ -10,7 +10,7 @@
 #include "game/common/numbers.h"
 #include "game/common/pref_keys.h"
 #include "game/common/saturating.h"
-#include "game/level/cues.h"
+#include "game/services/sound_cue.h"
 #include "game/level/level_ads.h"
 #include "game/level/ui_manager.h"
 #include "game/meter/rotation.h"

@@ -3,7 +3,7 @@
 // callback that pays every pending reward, and the coin burst.
 #include <string>
 
-#include "engine/content/resources.h"
+#include "engine/scene_loading/resources.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/device.h"
@@ -12,7 +12,7 @@
 #include "game/common/pref_keys.h"
 #include "game/common/store_reward_step.h"
 #include "game/level/ad_double_score_timer.h"
-#include "game/level/cues.h"
+#include "game/services/sound_cue.h"
 #include "game/level/level_ads.h"
 #include "game/level/ui_manager.h"
 

@@ -1,6 +1,6 @@
 #include "game/meter/meter_cues.h"
 
-#include "game/level/cues.h"
+#include "game/services/sound_cue.h"
 
 namespace game::meter_cues {
 

@@ -1,6 +1,6 @@
 #include "game/meter/register_meter.h"
 
-#include "engine/content/component_registry.h"
+#include "engine/scene_loading/component_registry.h"
 #include "game/meter/rotation.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string>
 
-#include "engine/content/resources.h"
+#include "engine/scene_loading/resources.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"

@@ -3,7 +3,7 @@
 // repeats the character's clip faster for a better zone.
 #include <string>
 
-#include "engine/content/resources.h"
+#include "engine/scene_loading/resources.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"

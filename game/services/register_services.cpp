@@ -1,6 +1,6 @@
 #include "game/services/register_services.h"
 
-#include "engine/content/component_registry.h"
+#include "engine/scene_loading/component_registry.h"
 #include "game/services/ads_cotroller.h"
 #include "game/services/haptic_preset_player.h"
 #include "game/services/music_manager.h"

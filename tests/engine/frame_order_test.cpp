@@ -182,7 +182,8 @@ class NotingSystem final : public FrameSystem {
 // Systems added by later work (physics, the ad network's reports) land in
 // their slots among the engine's own work, in the order they were added.
 TEST_F(FrameOrderTest, RegisteredSystemsRunInTheirPhasesSlots) {
-  for (auto [phase, name] : {std::pair{FramePhase::Draw, "draw"}, std::pair{FramePhase::Physics, "physics"},
+  for (auto [phase, name] : {std::pair{FramePhase::Commit, "commit"}, std::pair{FramePhase::Draw, "draw"},
+                             std::pair{FramePhase::Physics, "physics"},
                              std::pair{FramePhase::Animation, "animation"},
                              std::pair{FramePhase::Reports, "ad reports"},
                              std::pair{FramePhase::BeforeStarts, "before starts"},
@@ -194,7 +195,7 @@ TEST_F(FrameOrderTest, RegisteredSystemsRunInTheirPhasesSlots) {
   journal.clear();
   fx.frame();
   EXPECT_EQ(journal, (Journal{"ad reports", "routing", "before starts", "p.start", "p.update", "physics",
-                              "physics, second", "animation", "draw"}));
+                              "physics, second", "animation", "draw", "commit"}));
   EXPECT_NE(dynamic_cast<NotingSystem*>(world.phaseSystem("ad reports")), nullptr);
   EXPECT_EQ(world.phaseSystem("no such system"), nullptr);
 }

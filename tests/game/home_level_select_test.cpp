@@ -17,7 +17,7 @@
 #include "engine/ui/text.h"
 #include "game/common/pref_keys.h"
 #include "game/home/level_btn_script.h"
-#include "game/home/level_list.h"
+#include "game/home/level_manager.h"
 #include "tests/kit/game_harness.h"
 
 namespace {

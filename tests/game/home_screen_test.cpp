@@ -13,7 +13,7 @@
 #include "engine/backend/headless/recording_audio.h"
 #include "engine/backend/headless/recording_haptics.h"
 #include "engine/core/world.h"
-#include "engine/content/standard_phases.h"
+#include "engine/scene_loading/standard_phases.h"
 #include "engine/platform/device.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
@@ -52,18 +52,6 @@ class HomeScreen : public ::testing::Test {
     for (const std::string& p : kPanels)
       if (shown(p)) out.push_back(p);
     return out;
-  }
-  std::string picture(const std::string& path) {
-    eng::GameObject* o = game.find(path);
-    eng::Image* image = o != nullptr ? o->getComponent<eng::Image>() : nullptr;
-    EXPECT_NE(image, nullptr) << path;
-    return image != nullptr ? image->picture : "";
-  }
-  std::string textAt(const std::string& path) {
-    eng::GameObject* o = game.find(path);
-    eng::Text* t = o != nullptr ? o->getComponent<eng::Text>() : nullptr;
-    EXPECT_NE(t, nullptr) << path;
-    return t != nullptr ? t->text : "";
   }
   int buttonClicks() {
     const auto& starts = game.app().recordingAudio()->starts();
@@ -107,9 +95,9 @@ TEST_F(HomeScreen, FirstStartWritesTheElevenDefaultsAndShowsEverySwitchOn) {
     EXPECT_FALSE(p.hasKey(key)) << key << " is written only by its own screen";
   EXPECT_FALSE(p.hasKey("2"));
 
-  EXPECT_EQ(picture(kSoundSwitch), "ui/switch_on");
-  EXPECT_EQ(picture(kMusicSwitch), "ui/switch_on");
-  EXPECT_EQ(picture(kVibrationSwitch), "ui/switch_on");
+  EXPECT_EQ(game.picture(kSoundSwitch), "ui/switch_on");
+  EXPECT_EQ(game.picture(kMusicSwitch), "ui/switch_on");
+  EXPECT_EQ(game.picture(kVibrationSwitch), "ui/switch_on");
   EXPECT_EQ(shownPanels(), std::vector<std::string>{"HomeCanvas"});
   EXPECT_TRUE(game.app().headlessDevice().screenAwake());
   EXPECT_EQ(game.world().targetFrameRate(), 60);
@@ -272,8 +260,8 @@ TEST_F(HomeScreen, TextsStillRefreshOnTheFrameOfTheBackKey) {
   game.click("HomeCanvas/SettingBtn");
   game.prefs().setInt(keys::Level, 4);
   game.back();
-  EXPECT_EQ(textAt("SettingCanvas/Panel/LevelBanner/LevelText"), "LEVEL 4");
-  EXPECT_EQ(textAt("HomeCanvas/LevelBanner/LevelText"), "LEVEL 4");
+  EXPECT_EQ(game.text("SettingCanvas/Panel/LevelBanner/LevelText"), "LEVEL 4");
+  EXPECT_EQ(game.text("HomeCanvas/LevelBanner/LevelText"), "LEVEL 4");
 }
 
 TEST(HomeScreenQuit, TheBackKeyOnTheHomePanelQuitsAndKeepsTheSave) {
@@ -305,10 +293,10 @@ TEST_F(HomeScreen, EachSwitchFlipsItsKeyAndItsFaceAndPlaysNoCue) {
     const int clicks = buttonClicks();
     game.click(c.path);
     EXPECT_EQ(game.prefs().getInt(c.key), 0);
-    EXPECT_EQ(picture(c.path), "ui/switch_off");
+    EXPECT_EQ(game.picture(c.path), "ui/switch_off");
     game.click(c.path);
     EXPECT_EQ(game.prefs().getInt(c.key), 1);
-    EXPECT_EQ(picture(c.path), "ui/switch_on");
+    EXPECT_EQ(game.picture(c.path), "ui/switch_on");
     EXPECT_EQ(buttonClicks(), clicks);
   }
 }
@@ -327,9 +315,9 @@ TEST_F(HomeScreen, SwitchesShowTheStoredStateAtStart) {
     p.setInt(keys::Music, 1);
     p.setInt(keys::Vibration, 2);  // any value but 1 is off
   });
-  EXPECT_EQ(picture(kSoundSwitch), "ui/switch_off");
-  EXPECT_EQ(picture(kMusicSwitch), "ui/switch_on");
-  EXPECT_EQ(picture(kVibrationSwitch), "ui/switch_off");
+  EXPECT_EQ(game.picture(kSoundSwitch), "ui/switch_off");
+  EXPECT_EQ(game.picture(kMusicSwitch), "ui/switch_on");
+  EXPECT_EQ(game.picture(kVibrationSwitch), "ui/switch_off");
 }
 
 // --- texts and faces ------------------------------------------------------------------------
@@ -343,12 +331,12 @@ TEST_F(HomeScreen, CoinTextsShowTheBalanceRoundedHalfToEvenAndLevelTextsTheLevel
   for (const auto& [balance, shownText] : balances) {
     game.prefs().setFloat(keys::Coin, balance);
     game.frame();
-    for (const std::string& path : coinTexts) EXPECT_EQ(textAt(path), shownText) << path << " at " << balance;
+    for (const std::string& path : coinTexts) EXPECT_EQ(game.text(path), shownText) << path << " at " << balance;
   }
   game.prefs().setInt(keys::Level, 4);
   game.frame();
-  EXPECT_EQ(textAt("HomeCanvas/LevelBanner/LevelText"), "LEVEL 4");
-  EXPECT_EQ(textAt("SettingCanvas/Panel/LevelBanner/LevelText"), "LEVEL 4");
+  EXPECT_EQ(game.text("HomeCanvas/LevelBanner/LevelText"), "LEVEL 4");
+  EXPECT_EQ(game.text("SettingCanvas/Panel/LevelBanner/LevelText"), "LEVEL 4");
 }
 
 TEST_F(HomeScreen, FacesFollowTheLevelAtStartOnly) {
@@ -395,7 +383,7 @@ TEST_F(HomeScreen, TheStartGivesOwnedItemsTheirLookAndLeavesTheOthersAsLaidOut) 
   EXPECT_EQ(look(3), ".##..") << "owned and chosen";
   for (int n : {1, 2, 4, 7, 11}) EXPECT_EQ(look(n), "#...#") << "for sale, as the scene lays it out: " << n;
   EXPECT_EQ(game.live<game::HomeManager>()->BgObj.size(), 12u);
-  EXPECT_EQ(textAt("StoreCanvas/SafeArea/Panel/Grid/Card5/Theme-5/BuyBtn/Price"), "750");
+  EXPECT_EQ(game.text("StoreCanvas/SafeArea/Panel/Grid/Card5/Theme-5/BuyBtn/Price"), "750");
 }
 
 // --- the other buttons ---------------------------------------------------------------------------

@@ -71,20 +71,8 @@ class Store : public ::testing::Test {
     for (const auto& [n, l] : except) out[static_cast<std::size_t>(n)] = l;
     return out;
   }
-  std::string picture(const std::string& path) {
-    eng::GameObject* o = game.find(path);
-    eng::Image* image = o != nullptr ? o->getComponent<eng::Image>() : nullptr;
-    EXPECT_NE(image, nullptr) << path;
-    return image != nullptr ? image->picture : "";
-  }
   void expectBackdrops(const std::string& picture_) {
-    for (const std::string& b : kBackdrops) EXPECT_EQ(picture(b), picture_) << b;
-  }
-  std::string text(const std::string& path) {
-    eng::GameObject* o = game.find(path);
-    eng::Text* t = o != nullptr ? o->getComponent<eng::Text>() : nullptr;
-    EXPECT_NE(t, nullptr) << path;
-    return t != nullptr ? t->text : "";
+    for (const std::string& b : kBackdrops) EXPECT_EQ(game.picture(b), picture_) << b;
   }
   // Prints `price` on item n's buy control, so the cases do not hang on the shop's price list.
   void setPrice(int n, const std::string& price) {
@@ -151,8 +139,8 @@ TEST_F(Store, BuyingPaysThePriceWhenTheBalanceCoversIt) {
     EXPECT_EQ(game.prefs().getString(name), "isa");
     EXPECT_EQ(game.prefs().getString(keys::OnFirstBg), "setBg");
     EXPECT_EQ(look(c.item), kSelected);
-    EXPECT_EQ(text(kSafeArea + "/CoinCounter/CoinText"), c.shown);
-    EXPECT_EQ(text("HomeCanvas/CoinCounter/CoinText"), c.shown);
+    EXPECT_EQ(game.text(kSafeArea + "/CoinCounter/CoinText"), c.shown);
+    EXPECT_EQ(game.text("HomeCanvas/CoinCounter/CoinText"), c.shown);
     EXPECT_EQ(cues("BuyItem"), bought);
     EXPECT_EQ(cues("ButtonClick"), 1) << "only the store button's; buying plays no click";
   }

@@ -18,7 +18,7 @@
 #include "game/common/pref_keys.h"
 #include "game/level/ui_manager.h"
 #include "game/meter/rotation.h"
-#include "tests/kit/game_harness.h"
+#include "tests/kit/game_scene_fixture.h"
 
 namespace {
 
@@ -29,16 +29,9 @@ constexpr const char* kContinue = "LevelComplateCanvas/LevelComplate/Panel/Conti
 constexpr const char* kRetry = "LevelFailedCanvas/LevelFailed/Panel/RetryBtn";
 constexpr const char* kLoseHome = "LevelFailedCanvas/LevelFailed/Panel/HomeBtn";
 
-class LevelOutcome : public ::testing::Test {
+class LevelOutcome : public kit::GameSceneTest {
  protected:
   void SetUp() override { game::runFirstStartStep(h.prefs()); }
-  void enter(const std::function<void(eng::PrefStore&)>& before = {}) {
-    if (before) before(h.prefs());
-    h.world().loadSceneNow(1);
-    h.frames(1);
-  }
-  game::UiManager& ui() { return *h.live<game::UiManager>(); }
-  game::Rotation& meter() { return *h.live<game::Rotation>(); }
   bool enabled(const eng::Ref<eng::GameObject>& o) { return o->getComponent<eng::Button>()->interactable; }
   float fillOf(const eng::Ref<eng::GameObject>& o) { return o->getComponent<eng::Image>()->fillAmount(); }
   int clipStarts(const std::string& clip) { return h.clipStarts(clip); }
@@ -67,8 +60,6 @@ class LevelOutcome : public ::testing::Test {
     h.frames(kFps);
     ASSERT_TRUE(ui().LevelFailed->activeSelf());
   }
-
-  kit::GameHarness h;  // on the home scene until a test enters the game
 };
 
 TEST_F(LevelOutcome, AFullBarCreditsExactlyOneLevelHoweverLongItStaysFull) {

@@ -12,7 +12,7 @@
 
 #include "engine/backend/headless/headless_device.h"
 #include "engine/backend/headless/recording_audio.h"
-#include "engine/content/resources.h"
+#include "engine/scene_loading/resources.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/prefs/pref_store.h"
@@ -25,7 +25,7 @@
 #include "game/level/coin_mover.h"
 #include "game/level/ui_manager.h"
 #include "game/meter/rotation.h"
-#include "tests/kit/game_harness.h"
+#include "tests/kit/game_scene_fixture.h"
 
 #include <adsdk/sdk.h>
 
@@ -43,7 +43,7 @@ constexpr const char* kContinue = "LevelComplateCanvas/LevelComplate/Panel/Conti
 constexpr const char* kDoubleBtn = "UiCanvas/SafeArea/UiADBtn";
 constexpr const char* kCounterIcon = "UiCanvas/SafeArea/CoinBg/Coin";
 
-class Rewards : public ::testing::Test {
+class Rewards : public kit::GameSceneTest {
  protected:
   void SetUp() override {
     // The pending flags are class-wide: each test starts with none.
@@ -62,12 +62,6 @@ class Rewards : public ::testing::Test {
     UiManager::isminvideo = false;
     game::StoreBtnScript::isBgVideo = false;
   }
-  void enter() {
-    h.world().loadSceneNow(1);
-    h.frames(1);
-  }
-  UiManager& ui() { return *h.live<UiManager>(); }
-  game::Rotation& meter() { return *h.live<game::Rotation>(); }
   float coins() { return h.prefs().getFloat(keys::Coin); }
   // The ad service's part: the player has watched the video to its end.
   void videoEarned() { UiManager::AfterRewardVideo(h.world()); }
@@ -99,8 +93,6 @@ class Rewards : public ::testing::Test {
   std::string countdown() { return ui().uiText->text; }
   // A frame that takes no game time: the countdown stays where a test put it.
   void stillFrame() { h.world().runFrame({}, 0); }
-
-  GameHarness h;  // on the home scene until a test enters the game
 };
 
 // --- the 5X bonus ----------------------------------------------------------------

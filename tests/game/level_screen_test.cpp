@@ -13,7 +13,7 @@
 #include "engine/backend/headless/recording_audio.h"
 #include "engine/core/game_object.h"
 #include "content/art/pictures.h"
-#include "engine/content/resources.h"
+#include "engine/scene_loading/resources.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/render/picture.h"
 #include "engine/ui/button.h"
@@ -22,7 +22,7 @@
 #include "game/common/pref_keys.h"
 #include "game/level/ui_manager.h"
 #include "game/meter/rotation.h"
-#include "tests/kit/game_harness.h"
+#include "tests/kit/game_scene_fixture.h"
 
 namespace {
 
@@ -42,16 +42,9 @@ Box WorldBox(const eng::GameObject& o) {
   return {c.x - hw, c.y - hh, c.x + hw, c.y + hh};
 }
 
-class LevelScreen : public ::testing::Test {
+class LevelScreen : public kit::GameSceneTest {
  protected:
   void SetUp() override { game::runFirstStartStep(h.prefs()); }
-  // Enters the game scene after `before` has written the store, and runs its first frame.
-  void enter(const std::function<void(eng::PrefStore&)>& before = {}) {
-    if (before) before(h.prefs());
-    h.world().loadSceneNow(1);
-    h.frames(1);
-  }
-  game::UiManager& ui() { return *h.live<game::UiManager>(); }
   eng::Image& imageAt(const eng::Ref<eng::GameObject>& o) { return *o->getComponent<eng::Image>(); }
   int errorLinesWith(const std::string& part) {
     int n = 0;
@@ -59,8 +52,6 @@ class LevelScreen : public ::testing::Test {
       if (line.level == eng::LogLevel::Error && line.text.find(part) != std::string::npos) ++n;
     return n;
   }
-
-  kit::GameHarness h;  // on the home scene until a test enters the game
 };
 
 TEST_F(LevelScreen, StartsFromTheStoredBackgroundLevelAndStage) {

@@ -12,7 +12,7 @@
 #include "game/common/pref_keys.h"
 #include "game/level/ui_manager.h"
 #include "game/meter/rotation.h"
-#include "tests/kit/game_harness.h"
+#include "tests/kit/game_scene_fixture.h"
 
 namespace {
 
@@ -26,24 +26,19 @@ float FillStep(float weight) {
   return weight / divisor;
 }
 
-class ProgressRun : public ::testing::Test {
+class ProgressRun : public kit::GameSceneTest {
  protected:
   void SetUp() override {
     game::runFirstStartStep(h.prefs());
-    h.world().loadSceneNow(1);
-    h.frames(1);
+    enter();
     meter().Speed = 0;
   }
-  game::Rotation& meter() { return *h.live<game::Rotation>(); }
-  game::UiManager& ui() { return *h.live<game::UiManager>(); }
   void stopAt(float angle) {
     meter().gameObject().setAngle(angle);
     h.tap();
   }
   float fill() { return h.prefs().getFloat(keys::FillLevelUi); }
   float coins() { return h.prefs().getFloat(keys::Coin); }
-
-  kit::GameHarness h;  // on the home scene until a test enters the game
 };
 
 TEST_F(ProgressRun, EachTickAddsTheZoneRateInFloatUntilWaiterEndsIt) {

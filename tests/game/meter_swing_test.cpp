@@ -21,7 +21,7 @@
 #include "game/common/pref_keys.h"
 #include "game/level/ui_manager.h"
 #include "game/meter/rotation.h"
-#include "tests/kit/game_harness.h"
+#include "tests/kit/game_scene_fixture.h"
 
 namespace {
 
@@ -34,18 +34,12 @@ int SignedRounded(float angle) {
   return r > 180 ? r - 360 : r;
 }
 
-class Meter : public ::testing::Test {
+class Meter : public kit::GameSceneTest {
  protected:
   void SetUp() override {
     game::runFirstStartStep(h.prefs());
     enter();
   }
-  void enter() {
-    h.world().loadSceneNow(1);
-    h.frames(1);
-  }
-  game::Rotation& meter() { return *h.live<game::Rotation>(); }
-  game::UiManager& ui() { return *h.live<game::UiManager>(); }
   eng::GameObject& arrow() { return meter().gameObject(); }
   eng::GameObject& character() { return *ui().Character->child(0); }
   eng::Animator& animator() { return *character().getComponent<eng::Animator>(); }
@@ -64,8 +58,6 @@ class Meter : public ::testing::Test {
       if (root->name() == name && !root->isDestroying()) ++n;
     return n;
   }
-
-  kit::GameHarness h;  // on the home scene until a test enters the game
 };
 
 TEST_F(Meter, SwingsBetweenBothEndsForSeveralPeriods) {

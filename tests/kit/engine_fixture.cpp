@@ -1,6 +1,6 @@
 #include "tests/kit/engine_fixture.h"
 
-#include "engine/content/standard_phases.h"
+#include "engine/scene_loading/standard_phases.h"
 namespace eng::testing {
 
 EngineFixture::EngineFixture(std::uint64_t seed)

@@ -13,6 +13,8 @@
 
 #include "app/script.h"
 #include "engine/core/input.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 
 extern char** environ;
 
@@ -68,6 +70,20 @@ void GameHarness::tapAt(float x, float y) { frame(eng::FrameInput::tap(eng::Vec2
 void GameHarness::click(const std::string& path) {
   if (find(path) == nullptr) ADD_FAILURE() << "no object at " << path;
   frame(eng::FrameInput::tap(std::nullopt, path));
+}
+
+std::string GameHarness::picture(const std::string& path) {
+  eng::GameObject* o = find(path);
+  const eng::Image* image = o != nullptr ? o->getComponent<eng::Image>() : nullptr;
+  if (image == nullptr) ADD_FAILURE() << "no Image at " << path;
+  return image != nullptr ? image->picture : "";
+}
+
+std::string GameHarness::text(const std::string& path) {
+  eng::GameObject* o = find(path);
+  const eng::Text* text = o != nullptr ? o->getComponent<eng::Text>() : nullptr;
+  if (text == nullptr) ADD_FAILURE() << "no Text at " << path;
+  return text != nullptr ? text->text : "";
 }
 
 void GameHarness::back() {

@@ -49,6 +49,10 @@ class GameHarness {
   void script(const std::string& text);
 
   eng::GameObject* find(const std::string& path) { return world().find(path); }
+  // The picture of the Image at `path` / the text of the Text there; "" (and
+  // a failure of the test) when there is no such object or component.
+  std::string picture(const std::string& path);
+  std::string text(const std::string& path);
   template <class T>
   T* live() {
     return world().findLive<T>();

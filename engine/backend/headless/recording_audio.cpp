@@ -1,85 +1,12 @@
 #include "engine/backend/headless/recording_audio.h"
 
-#include <cmath>
+#include <utility>
 
 namespace eng {
 
-AudioOutput::Voice RecordingAudio::createVoice() {
-  voices_.push_back({});
-  voices_.back().alive = true;
-  return static_cast<Voice>(voices_.size() - 1);
-}
-
-const RecordingAudio::State* RecordingAudio::state(Voice voice) const {
-  if (voice < 0 || static_cast<std::size_t>(voice) >= voices_.size() || !voices_[voice].alive) return nullptr;
-  return &voices_[voice];
-}
-
-void RecordingAudio::destroyVoice(Voice voice) {
-  if (state(voice) != nullptr) voices_[voice] = {};
-}
-
 void RecordingAudio::play(Voice voice, AudioClipPtr clip, bool loop) {
-  if (state(voice) == nullptr || !clip) return;
-  State& s = voices_[voice];
-  starts_.push_back({voice, clip->name, loop});
-  s.clip = std::move(clip);
-  s.loop = loop;
-  s.playing = true;
-  s.position = 0;
-}
-
-void RecordingAudio::stop(Voice voice) {
-  if (state(voice) == nullptr) return;
-  voices_[voice].playing = false;
-  voices_[voice].position = 0;
-}
-
-void RecordingAudio::setVolume(Voice voice, float volume01) {
-  if (state(voice) != nullptr) voices_[voice].volume = volume01;
-}
-
-bool RecordingAudio::isPlaying(Voice voice) const {
-  const State* s = state(voice);
-  return s != nullptr && s->playing;
-}
-
-double RecordingAudio::position(Voice voice) const {
-  const State* s = state(voice);
-  return s != nullptr ? s->position : 0.0;
-}
-
-float RecordingAudio::volume(Voice voice) const {
-  const State* s = state(voice);
-  return s != nullptr ? s->volume : 0.0f;
-}
-
-std::string RecordingAudio::clipName(Voice voice) const {
-  const State* s = state(voice);
-  return s != nullptr && s->clip ? s->clip->name : std::string();
-}
-
-double RecordingAudio::audibleSeconds(Voice voice) const {
-  const State* s = state(voice);
-  return s != nullptr ? s->audible : 0.0;
-}
-
-void RecordingAudio::advance(double seconds) {
-  if (paused_) return;
-  for (State& s : voices_) {
-    if (!s.alive || !s.playing || !s.clip) continue;
-    const double length = s.clip->seconds();
-    if (s.volume > 0) s.audible += seconds;
-    s.position += seconds;
-    if (s.position >= length) {
-      if (s.loop && length > 0) {
-        s.position = std::fmod(s.position, length);
-      } else {
-        s.playing = false;
-        s.position = 0;
-      }
-    }
-  }
+  if (hasVoice(voice) && clip) starts_.push_back({voice, clip->name, loop});
+  SilentAudio::play(voice, std::move(clip), loop);
 }
 
 }  // namespace eng

@@ -1,15 +1,15 @@
 #pragma once
-// An audio output with a clock of its own and no sound: voices advance by
-// the frame's duration, so tests can check what plays, at what volume and
-// where it has got to. Each start of a clip is recorded.
+// The headless backend's audio: a silent output on the game's clock (what
+// plays, at what volume, where it has got to) that records each start of a
+// clip, so tests and the state dump can tell what was heard.
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_output.h"
+#include "engine/audio/silent_audio.h"
 
 namespace eng {
 
-class RecordingAudio final : public AudioOutput {
+class RecordingAudio final : public SilentAudio {
  public:
   struct Start {
     Voice voice;
@@ -17,38 +17,13 @@ class RecordingAudio final : public AudioOutput {
     bool loop;
   };
 
-  Voice createVoice() override;
-  void destroyVoice(Voice voice) override;
   void play(Voice voice, AudioClipPtr clip, bool loop) override;
-  void stop(Voice voice) override;
-  void setVolume(Voice voice, float volume01) override;
-  bool isPlaying(Voice voice) const override;
-  double position(Voice voice) const override;
-  void advance(double seconds) override;
-  void setPaused(bool paused) override { paused_ = paused; }
-  bool paused() const { return paused_; }
 
   const std::vector<Start>& starts() const { return starts_; }
-  float volume(Voice voice) const;
-  std::string clipName(Voice voice) const;
-  // Seconds during which a voice was audible (playing at volume > 0).
-  double audibleSeconds(Voice voice) const;
   void clearStarts() { starts_.clear(); }
 
  private:
-  struct State {
-    bool alive = false;
-    AudioClipPtr clip;
-    bool loop = false;
-    bool playing = false;
-    float volume = 1;
-    double position = 0;
-    double audible = 0;
-  };
-  const State* state(Voice voice) const;
-  std::vector<State> voices_;
   std::vector<Start> starts_;
-  bool paused_ = false;
 };
 
 }  // namespace eng

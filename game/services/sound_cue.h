@@ -1,6 +1,7 @@
 #pragma once
-// The sound cues of the game scene, on the live sound service (which a game
-// scene started on its own does not have).
+// A sound cue played on the live sound service, for the screens (level, home,
+// meter): a scene started on its own has no SoundManager, and then the cue is
+// silently skipped.
 #include "game/common/live_call.h"
 #include "game/services/sound_manager.h"
 

@@ -1,4 +1,4 @@
-#include "engine/content/component_registry.h"
+#include "engine/scene_loading/component_registry.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -8,7 +8,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
-#include "engine/content/json_values.h"
+#include "engine/scene_loading/json_values.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"

@@ -1,11 +1,11 @@
-#include "engine/content/content_library.h"
+#include "engine/scene_loading/content_library.h"
 
 #include <fstream>
 #include <sstream>
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
-#include "engine/content/json_values.h"
+#include "engine/scene_loading/json_values.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"

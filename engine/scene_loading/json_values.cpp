@@ -1,4 +1,4 @@
-#include "engine/content/json_values.h"
+#include "engine/scene_loading/json_values.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -25,8 +25,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/content/component_registry.h"
-#include "engine/content/resources.h"
+#include "engine/scene_loading/component_registry.h"
+#include "engine/scene_loading/resources.h"
 #include "engine/core/error.h"
 #include "engine/core/scene_source.h"
 #include "engine/core/log.h"

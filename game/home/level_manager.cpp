@@ -1,4 +1,4 @@
-#include "game/home/level_list.h"
+#include "game/home/level_manager.h"
 
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
