@@ -255,7 +255,6 @@ void World::runFrame(FrameInput input, double deltaSeconds, bool draw) {
   deltaTime_ = deltaSeconds;
   addUp(time_, timeCarry_, deltaSeconds);
   input_.beginFrame(std::move(input));
-  frameCovered_ = paused();
   phases_.run(FramePhase::Reports, *this);  // may cover the game or uncover it
   frameCovered_ = paused();
   if (frameCovered_) {
@@ -284,6 +283,10 @@ void World::runFrame(FrameInput input, double deltaSeconds, bool draw) {
 // what they ask for happens at the end of the frame. Destructions due after
 // a delay wait, as that delay counts game time.
 void World::runCoveredFrame() {
+  // A hidden window or page shows nothing to press: a press that still
+  // comes reaches nothing (under an ad the reports phase has kept only those
+  // on the ad's own controls).
+  if (!covered(Cover::FullScreenAd)) input_.beginFrame(FrameInput{});
   phases_.run(FramePhase::PointerRouting, *this);
   const std::size_t count = behaviours_.size();
   for (std::size_t i = 0; i < count; ++i) {

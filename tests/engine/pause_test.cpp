@@ -109,9 +109,13 @@ TEST_F(PauseTest, WhatCoversTheGameStartsUpdatesAndTakesPressesWhileItIsCovered)
   fx.click("Close");
   EXPECT_EQ(closes, 1);
   world.setCovered(Cover::FullScreenAd, false);
+  world.setCovered(Cover::Hidden, true);
+  fx.click("Close");
+  EXPECT_EQ(closes, 1) << "a hidden window's presses reach nothing";
+  world.setCovered(Cover::Hidden, false);
   fx.frame();
   EXPECT_EQ(probe->updates, 1);
-  EXPECT_EQ(cover->updates, 5);
+  EXPECT_EQ(cover->updates, 6);
 }
 
 // Either reason pauses on its own; the game runs again only when neither holds.
