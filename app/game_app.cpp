@@ -231,7 +231,7 @@ eng::StepLoop::Result GameApp::displayFrame(double realSeconds, eng::FrameInput 
 
 // A headless run with a real audio device (the disk driver, say) would race
 // ahead of the sound card and end before its cues were mixed; so it keeps
-// the game clock no more than `lead` seconds ahead of the device's clock.
+// the loop's clock no more than `lead` seconds ahead of the device's clock.
 void GameApp::keepPaceWithAudio(double lead) {
   if (audioStalled_ || recordingAudio_ != nullptr || audio_->deviceSeconds() < 0) return;
   using Clock = std::chrono::steady_clock;

@@ -52,7 +52,7 @@ class Autoplay;
 class GameApp {
  public:
   static constexpr double kHeadlessStep = eng::FixedStep::kStep;
-  static constexpr double kAudioLead = 0.1;  // game clock ahead of a real audio device, at most
+  static constexpr double kAudioLead = 0.1;  // loop's clock ahead of a real audio device, at most
   static constexpr double kAudioTail = 0.2;  // sound mixed after the last frame of such a run
 
   explicit GameApp(AppOptions options);
@@ -127,7 +127,7 @@ class GameApp {
   eng::RecordingAudio* recordingAudio_ = nullptr;
   eng::RecordingHaptics* recordingHaptics_ = nullptr;
   // The ad network outlives the world: the ad service releases its ads into
-  // it as the world ends. Its clock is the game's, moved in the Reports phase.
+  // it as the world ends. Its clock is the loop's, moved in the Reports phase.
   std::unique_ptr<adsdk::ManualClock> adClock_;
   std::unique_ptr<adsdk::Sdk> adSdk_;
   std::unique_ptr<eng::World> world_;
