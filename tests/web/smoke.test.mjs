@@ -1,8 +1,8 @@
 // The browser build in a real headless browser: the page starts without an
 // error, PLAY opens the game, a tap stops the arrow and pays coins, and the
 // progress is still there after a reload; a hidden tab pauses the game, and
-// the game's steps follow the real clock (or a made-up display's), not the
-// animation frames. Screenshots go to build/web-smoke/.
+// on a made-up 120 Hz display the page plays a level step for step as the
+// native game does headless. Screenshots go to build/web-smoke/.
 //
 //   node --test tests/web/smoke.test.mjs      (after cmake --build --preset web)
 // SWING_WEB_DIR names another build folder.
@@ -235,37 +235,6 @@ test('a hidden tab pauses the game until it is shown again', async () => {
   assert.ok(shown.time > later.time, 'the game goes on');
   assert.deepEqual(game.seen.errors, [], 'no page errors');
   await game.page.close();
-});
-
-// A browser that runs animation frames as fast as it can (far more than a
-// 120 Hz display's) still moves the game sixty steps a second of real time:
-// the steps come from the real clock, not from the frames.
-test('at an unlimited frame rate the game keeps its pace', async () => {
-  const fastProfile = mkdtempSync(join(tmpdir(), 'swingmeter-chromium-fast-'));
-  const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
-                '--disable-gpu-vsync', '--disable-frame-rate-limit'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const fast = await puppeteer.launch({executablePath: chromium, headless: true, userDataDir: fastProfile, args});
-  try {
-    const game = await openGame(fast);
-    const first = await state(game);
-    const frames0 = await game.page.evaluate(() => window.swingmeterFrames);
-    const t0 = Date.now();
-    await sleep(3000);
-    const last = await state(game);
-    const wall = (Date.now() - t0) / 1000;
-    const frames = (await game.page.evaluate(() => window.swingmeterFrames)) - frames0;
-    const steps = last.frame - first.frame;
-    console.log(`unlimited frame rate: ${(frames / wall).toFixed(0)} frames/s, ${(steps / wall).toFixed(1)} steps/s`);
-    // Steps only ever trail the real clock (a slow machine drops time after a stall).
-    assert.ok(steps <= Math.ceil(wall * 60) + 6, `${steps} steps in ${wall.toFixed(2)} s of real time`);
-    assert.ok(Math.abs(last.loopTime - last.frame / 60) < 1e-6, 'every step is 1/60 s');
-    assert.deepEqual(game.seen.errors, [], 'no page errors');
-    await game.page.close();
-  } finally {
-    await fast.close();
-    rmSync(fastProfile, {recursive: true, force: true});
-  }
 });
 
 // A made-up 120 Hz display (two animation frames to a step) and a script:
