@@ -53,10 +53,13 @@ GameApp::~GameApp() {
   // The world goes first: its behaviours may still write to the save as they end.
   world_.reset();
   adSdk_.reset();
+  // The sound goes before the window and the haptics: its device may still
+  // be opening on a thread of its own, inside SDL (a run that ends at once),
+  // and no SDL subsystem may quit meanwhile. Ending it waits for the opening.
+  audio_.reset();  // closes the device, which ends a recording's raw stream
   window_.reset();
   if (prefs_) prefs_->flush();
   if (recording_) {
-    audio_.reset();  // closes the device, which ends the raw stream
     if (const eng::Status done = recording_->finish(recordedFormat_); !done) log_->error(done.error().text());
   }
   if (!trialSaveDir_.empty()) {

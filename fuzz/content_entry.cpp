@@ -23,6 +23,7 @@ void readContent(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   eng::Log log;
   log.setSink(nullptr);
+  log.setFaultsStop(false);  // any input: what the reader reports, not where a debug build would stop
   eng::PrefStore prefs(log);  // in memory: never opened on a folder
   eng::HeadlessDevice device(log);
   eng::RecordingAudio audio;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace eng {
 
@@ -30,6 +31,20 @@ void Log::errorOnce(std::string_view onceKey, std::string_view text) {
 
 void Log::infoOnce(std::string_view onceKey, std::string_view text) {
   if (firstTime(onceKey)) info(text);
+}
+
+void Log::fault(std::string_view text) {
+  error(text);
+  if (faultsStop_) {
+    // On stderr whatever the sink: a quiet run stops with its reason too.
+    std::fprintf(stderr, "swingmeter: stopped at a fault of the game's own (this build checks invariants): %.*s\n",
+                 static_cast<int>(text.size()), text.data());
+    std::abort();
+  }
+}
+
+void Log::faultOnce(std::string_view onceKey, std::string_view text) {
+  if (firstTime(onceKey)) fault(text);
 }
 
 }  // namespace eng

@@ -14,6 +14,12 @@ namespace eng {
 
 enum class LogLevel { Info, Error };
 
+#ifdef SWING_CHECK_INVARIANTS
+inline constexpr bool kChecksInvariants = true;
+#else
+inline constexpr bool kChecksInvariants = false;
+#endif
+
 struct LogLine {
   LogLevel level;
   std::string text;
@@ -34,6 +40,19 @@ class Log {
   void errorOnce(std::string_view onceKey, std::string_view text);
   void infoOnce(std::string_view onceKey, std::string_view text);
 
+  // A fault of the game's own making that the code steps around: its code
+  // or the content it ships asks for something that is not there, or holds
+  // a value outside what the code allows. Not for what the player, the save
+  // or the machine may bring. Logged as an error; a build that checks
+  // invariants (kChecksInvariants, on in the debug preset) stops there
+  // instead, so that no fallback hides the fault.
+  void fault(std::string_view text);
+  void faultOnce(std::string_view onceKey, std::string_view text);
+  // Whether a fault stops the run (kChecksInvariants unless set). Off where
+  // faults are fed on purpose and their report is the point: the content
+  // reader's fuzzing, the tests of what a fault does in a release build.
+  void setFaultsStop(bool stop) { faultsStop_ = stop; }
+
   void setSink(Sink sink) { sink_ = std::move(sink); }
   // The last kKeptLines lines, oldest first.
   const std::deque<LogLine>& lines() const { return lines_; }
@@ -46,6 +65,7 @@ class Log {
   std::deque<LogLine> lines_;
   std::uint64_t lineCount_ = 0;
   std::vector<std::string> onceKeys_;
+  bool faultsStop_ = kChecksInvariants;
 };
 
 }  // namespace eng

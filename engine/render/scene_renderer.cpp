@@ -40,7 +40,7 @@ void SceneRenderer::drawObject(const GameObject& o, Canvas& canvas, double now) 
       const Painter* painter = pictures_.find(image->picture);
       if (painter == nullptr) {
         if (missing_.insert(image->picture).second)
-          log_.error("Renderer: " + Error{o.path(), "no picture named \"" + image->picture + "\""}.text());
+          log_.fault("Renderer: " + Error{o.path(), "no picture named \"" + image->picture + "\""}.text());
         continue;
       }
       PictureContext ctx;

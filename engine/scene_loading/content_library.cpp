@@ -214,7 +214,7 @@ class JsonFields final : public Fields {
   }
   void handler(std::string_view, std::function<void()>) override {}
   void outOfRange(std::string_view name, std::string_view allowed) override {
-    problem(name, "out of range: expected " + std::string(allowed));
+    tb_.lib_.reportFault({where_ + "." + std::string(name), "out of range: expected " + std::string(allowed)});
   }
 
   void reportUnused() {
@@ -357,6 +357,12 @@ Error ContentLibrary::report(Error problem) {
   const std::string line = "Content: " + problem.text();
   log_.errorOnce(line, line);
   return problem;
+}
+
+void ContentLibrary::reportFault(Error problem) {
+  ++problems_;
+  const std::string line = "Content: " + problem.text();
+  log_.faultOnce(line, line);
 }
 
 namespace {
@@ -504,13 +510,13 @@ Status ContentLibrary::buildScene(int index, World& world) {
 
 GameObject* ContentLibrary::spawn(std::string_view name, GameObject* parent) {
   if (world_ == nullptr) {
-    log_.errorOnce("Resources: no world", "Resources: cannot spawn \"" + std::string(name) + "\": no world attached");
+    log_.faultOnce("Resources: no world", "Resources: cannot spawn \"" + std::string(name) + "\": no world attached");
     return nullptr;
   }
   auto it = prefabs_.find(name);
   if (it == prefabs_.end()) {
     if (missingReported_.emplace("resource:" + std::string(name)).second)
-      log_.error("Resources: no resource named \"" + std::string(name) + "\"");
+      log_.fault("Resources: no resource named \"" + std::string(name) + "\"");
     return nullptr;
   }
   GameObject* root = nullptr;
@@ -532,14 +538,14 @@ ControllerPtr ContentLibrary::controller(std::string_view name) {
   auto it = controllers_.find(name);
   if (it != controllers_.end()) return it->second;
   if (missingReported_.emplace("controller:" + std::string(name)).second)
-    log_.error("Resources: no animation controller named \"" + std::string(name) + "\"");
+    log_.fault("Resources: no animation controller named \"" + std::string(name) + "\"");
   return nullptr;
 }
 
 AudioClipPtr ContentLibrary::clip(std::string_view name) {
   AudioClipPtr c = clips_ ? clips_(name) : nullptr;
   if (!c && missingReported_.emplace("clip:" + std::string(name)).second)
-    log_.error("Resources: no clip named \"" + std::string(name) + "\"");
+    log_.fault("Resources: no clip named \"" + std::string(name) + "\"");
   return c;
 }
 

@@ -75,6 +75,10 @@ class ContentLibrary final : public Resources, public SceneSource {
   friend class JsonFields;
   // Logs `problem` once and counts it; hands it back for a caller that fails with it.
   Error report(Error problem);
+  // The same for a value the loader replaces by the behaviour's own (one out
+  // of the range it declares): a fault (Log::fault), which a build that
+  // checks invariants stops at.
+  void reportFault(Error problem);
 
   Log& log_;
   const ComponentRegistry& registry_;

@@ -50,13 +50,13 @@ void PointerRouting::run(World& world) {
     if (e.kind == PointerEvent::Kind::Press) {
       const bool usable = button != nullptr && button->interactable;
       world.eventSystem().setSelected(usable ? target : nullptr);
-      pressedButton_ = usable ? target : nullptr;
+      pressedButton_ = usable ? button : nullptr;
     } else {
       // Press and release may come frames apart (a real finger); the click
       // belongs to the button that took the press, if the release is on it.
-      GameObject* pressed = pressedButton_.get();
+      Button* pressed = pressedButton_.get();
       pressedButton_.reset();
-      if (pressed != nullptr && pressed == target && button->interactable && button->onClick) {
+      if (pressed != nullptr && pressed == button && button->interactable && button->onClick) {
         const std::function<void()> handler = button->onClick;  // the handler may replace it
         handler();
       }

@@ -9,6 +9,7 @@
 
 namespace eng {
 
+class Button;
 class GameObject;
 
 class PointerRouting final : public FrameSystem {
@@ -16,7 +17,9 @@ class PointerRouting final : public FrameSystem {
   void run(World& world) override;
 
  private:
-  Ref<GameObject> pressedButton_;  // pressed and not yet released; a click needs both on one button
+  // Pressed and not yet released; a click needs both on one button. Held by
+  // handle: a Button ended in between (its object may stay) reads empty.
+  Ref<Button> pressedButton_;
   std::vector<GameObject*> drawOrder_;  // kept between frames: no allocation once grown
 };
 

@@ -91,7 +91,7 @@ void showPicture(const eng::Ref<eng::Button>& button, const std::string& picture
                  std::string_view field) {
   eng::Image* image = button ? button->gameObject().getComponent<eng::Image>() : nullptr;
   if (image == nullptr) {
-    log.errorOnce(std::string("home-switch-") + std::string(field),
+    log.faultOnce(std::string("home-switch-") + std::string(field),
                   "HomeManager: " + std::string(field) + " has no picture to show the switch on");
     return;
   }
@@ -226,7 +226,7 @@ void HomeManager::OnPrivacyPolicy() {
   log().info("PrivacyPolicy");
   home_cues::ButtonClick(*this);
   if (PrivacyPolicyUrl.empty()) {
-    log().errorOnce("home-privacy-url", "HomeManager: no PrivacyPolicyUrl set in the scene, nothing to open");
+    log().faultOnce("home-privacy-url", "HomeManager: no PrivacyPolicyUrl set in the scene, nothing to open");
     return;
   }
   device().openUrl(PrivacyPolicyUrl);
@@ -239,7 +239,7 @@ void HomeManager::setActive(const eng::Ref<eng::GameObject>& object, bool active
     o->setActive(active);
     return;
   }
-  log().errorOnce(std::string("home-missing-") + std::string(field),
+  log().faultOnce(std::string("home-missing-") + std::string(field),
                   "HomeManager: " + std::string(field) + " is not set in the scene");
 }
 

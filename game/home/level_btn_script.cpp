@@ -62,7 +62,7 @@ void LevelBtnScript::OnSelectedLevel() {
   const std::string& name = gameObject().name();
   int chosen = 0;
   if (!parseWholeNumber(name, chosen)) {
-    log().error("LevelBtnScript: level button \"" + gameObject().path() + "\" is not named by a level number");
+    log().fault("LevelBtnScript: level button \"" + gameObject().path() + "\" is not named by a level number");
     return;
   }
   const int previous = prefs().getInt(keys::Level);

@@ -28,7 +28,7 @@ void showLevelLooks(const List& list) {
     eng::GameObject* number = button->child(1);
     eng::Image* picture = tile != nullptr ? tile->template getComponent<eng::Image>() : nullptr;
     if (picture == nullptr || number == nullptr) {
-      list.log().errorOnce("level-button-" + button->path(),
+      list.log().faultOnce("level-button-" + button->path(),
                            std::string(list.typeName()) + ": level button \"" + button->path() +
                                "\" needs a picture on child 0 and the number on child 1");
       continue;

@@ -121,7 +121,7 @@ void StoreBtnScript::showNotice(std::string_view resource) const {
     if (eng::GameObject* parent = world().find(kNoticeParent))
       notice->setParent(parent, true);
     else
-      log().errorOnce("store-notice-parent", std::string("StoreBtnScript: the scene has no \"") + kNoticeParent +
+      log().faultOnce("store-notice-parent", std::string("StoreBtnScript: the scene has no \"") + kNoticeParent +
                                                  "\"; the notice stays at the roots");
     world().destroy(notice, kNoticeLife);
   }

@@ -22,7 +22,7 @@ void SetChild(eng::GameObject& item, int index, bool shown) {
     c->setActive(shown);
     return;
   }
-  item.world().log().errorOnce("store-item-child-" + item.path() + "-" + std::to_string(index),
+  item.world().log().faultOnce("store-item-child-" + item.path() + "-" + std::to_string(index),
                                "Store item \"" + item.path() + "\" has no child " + std::to_string(index) +
                                    ": its look cannot be set");
 }

@@ -36,7 +36,7 @@ void StoreManager::ApplyChosenBackground() {
 
 const std::string* StoreManager::pictureOf(const std::string& name) {
   if (Background.empty()) {
-    log().errorOnce("store-no-pictures", "StoreManager: Background lists no pictures; backdrops left as they are");
+    log().faultOnce("store-no-pictures", "StoreManager: Background lists no pictures; backdrops left as they are");
     return nullptr;
   }
   int number = 0;
@@ -53,7 +53,7 @@ void StoreManager::show(const eng::Ref<eng::GameObject>& backdrop, std::string_v
   const eng::GameObject* object = backdrop.get();
   eng::Image* image = object != nullptr ? object->getComponent<eng::Image>() : nullptr;
   if (image == nullptr) {
-    log().errorOnce("store-backdrop-" + std::string(field),
+    log().faultOnce("store-backdrop-" + std::string(field),
                     "StoreManager: " + std::string(field) + " has no picture to show the background on");
     return;
   }

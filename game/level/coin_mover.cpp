@@ -17,9 +17,6 @@ constexpr int kSpeedSecondBound = 15;
 constexpr float kPushX = 0.5f, kPushY = 0.6f;  // the push's direction, drawn in +-these
 constexpr float kPushStrength = 180;
 constexpr float kScatterMin = 0.25f, kScatterMax = 0.65f;  // seconds under physics
-// The counter's icon sits this far in depth from the coins' plane, so a coin
-// that has landed on it is exactly this far from it.
-constexpr float kArrivalDistance = 90;
 }  // namespace
 
 void CoinMover::declareFields(eng::Fields& f) { f.handler("rbDisableWait", [this] { rbDisableWait(); }); }
@@ -27,13 +24,13 @@ void CoinMover::declareFields(eng::Fields& f) { f.handler("rbDisableWait", [this
 void CoinMover::awake() {
   moveSpeed = static_cast<float>(random().between(kSpeedFirstBound, kSpeedSecondBound));
   target = world().find(kTargetPath);
-  if (!target) log().errorOnce("coin-no-target", "CoinMover: no object at \"UiCanvas/SafeArea/CoinBg/Coin\"");
+  if (!target) log().faultOnce("coin-no-target", "CoinMover: no object at \"UiCanvas/SafeArea/CoinBg/Coin\"");
   const float rx = random().range(-kPushX, kPushX);
   const float ry = random().range(-kPushY, kPushY);
   if (auto* body = gameObject().getComponent<eng::Rigidbody2D>())
     body->addForce({rx * kPushStrength, ry * kPushStrength});
   else
-    log().errorOnce("coin-no-body", "CoinMover: the coin has no Rigidbody2D; it flies at once");
+    log().faultOnce("coin-no-body", "CoinMover: the coin has no Rigidbody2D; it flies at once");
   invoke(&CoinMover::rbDisableWait, "rbDisableWait", random().range(kScatterMin, kScatterMax));
 }
 
@@ -49,13 +46,12 @@ void CoinMover::update() {
   const float dx = goal.x - here.x, dy = goal.y - here.y;
   const float d = std::sqrt(dx * dx + dy * dy);
   const float s = moveSpeed * deltaTime();
-  eng::Vec3 next{goal.x, goal.y, 0};
-  if (!(d == 0 || (s >= 0 && d <= s))) next = {here.x + dx / d * s, here.y + dy / d * s, 0};
+  const bool arrives = d == 0 || (s >= 0 && d <= s);
+  const eng::Vec3 next = arrives ? eng::Vec3{goal.x, goal.y, 0} : eng::Vec3{here.x + dx / d * s, here.y + dy / d * s, 0};
   gameObject().setPosition(next);
-  // Measured from where the coin was put, not read back through its parent's
-  // transform, whose rounding would keep a landed coin an ulp off the mark.
-  const eng::Vec3 gap = goal - next;
-  if (std::sqrt(gap.x * gap.x + gap.y * gap.y + gap.z * gap.z) == kArrivalDistance) world().destroy(&gameObject());
+  // Gone the frame it lands on the icon's place. Not told by its distance to
+  // the icon: that is the icon's depth, which is the layout's to choose.
+  if (arrives) world().destroy(&gameObject());
 }
 
 }  // namespace game

@@ -72,7 +72,7 @@ void UiManager::start() {
 void UiManager::showBackground() {
   eng::Image* picture = imageOf(BackGroundUi);
   if (picture == nullptr || Backgrounds.empty()) {
-    log().errorOnce("ui-no-background", "UiManager: BackGroundUi has no picture or Backgrounds is empty");
+    log().faultOnce("ui-no-background", "UiManager: BackGroundUi has no picture or Backgrounds is empty");
     return;
   }
   const std::string name = prefs().getString(keys::BackgroundNo);
@@ -100,7 +100,7 @@ void UiManager::ChangeCharacter() {
   if (copy == nullptr) return;
   eng::GameObject* parent = world().find(kCharacterParentPath);
   if (parent == nullptr)
-    log().errorOnce("ui-no-character-parent", "UiManager: no object at \"CharacterCanvas/SafeArea\"");
+    log().faultOnce("ui-no-character-parent", "UiManager: no object at \"CharacterCanvas/SafeArea\"");
   else
     copy->setParent(parent);
   copy->setLocalScale({1, 1, 0});
@@ -130,7 +130,7 @@ void UiManager::winCheck() {
   if (bar == nullptr || bar->fillAmount() != 1.0f) return;
   if (eng::Animator* animator = characterAnimator()) animator->controller = nullptr;
   Rotation* meter = findLive<Rotation>();
-  if (meter == nullptr) log().errorOnce("ui-no-meter", "UiManager: no live Rotation in the scene");
+  if (meter == nullptr) log().faultOnce("ui-no-meter", "UiManager: no live Rotation in the scene");
   if (meter != nullptr) {
     meter->StopArrov = true;
     meter->IsProgress = false;
@@ -141,8 +141,11 @@ void UiManager::winCheck() {
     particlewinbool = true;
     playCue(*this, &SoundManager::OnLevelWin);
     if (meter != nullptr && meter->Particles1) world().destroy(meter->Particles1.get());
+    // One win sequence per win, started with its celebration: one started
+    // on every frame the bar reads full would leave later ones pending
+    // after the credit, to credit the next level if the panel closed early.
+    startSequence(WinWaiter());
   }
-  startSequence(WinWaiter());
 }
 
 eng::Image* UiManager::imageOf(const eng::Ref<eng::GameObject>& object) const {

@@ -33,8 +33,9 @@ std::string PercentText(double percent) { return NumberText(WholePart(percent)) 
 
 eng::Sequence UiManager::WinWaiter() {
   co_await wait(kCreditDelay);
-  // The win check starts one of these every frame the bar reads full; the
-  // first to get here credits the win, the rest find it done.
+  // A panel closed during the celebration (a 5X reward) lets the full bar
+  // start a second one; the first sequence to end credits the win, the
+  // other finds it done.
   if (WinBool) co_return;
   creditLevel();
 

@@ -69,7 +69,7 @@ void UiManager::showNotice(std::string_view resource, std::string_view parentPat
   if (eng::GameObject* parent = world().find(parentPath))
     notice->setParent(parent);
   else
-    log().errorOnce("ui-no-notice-parent-" + std::string(parentPath),
+    log().faultOnce("ui-no-notice-parent-" + std::string(parentPath),
                     "UiManager: no object \"" + std::string(parentPath) + "\" for the notice " + std::string(resource));
   if (localAt) notice->setLocalPosition(*localAt);
   world().destroy(notice, kNoticeSeconds);
@@ -138,7 +138,7 @@ eng::Sequence UiManager::giftwaiter() {
   co_await wait(kBurstDelay);
   if (!claim) {
     eng::GameObject* layer = world().find(kCharacterCanvas);
-    if (layer == nullptr) log().errorOnce("ui-no-coin-layer", "UiManager: no CharacterCanvas for the coin burst");
+    if (layer == nullptr) log().faultOnce("ui-no-coin-layer", "UiManager: no CharacterCanvas for the coin burst");
     for (int i = 0; i < kBurstCoins; ++i) {
       eng::GameObject* coin = resources().spawn("coin");
       if (coin == nullptr) break;  // the loader has said it is missing; the reward is paid all the same

@@ -49,9 +49,15 @@ void Rotation::start() { firstFrame_ = world().frameCount(); }
 
 void Rotation::update() {
   if (!StopArrov) {
+    // Turns back on the frame it reaches an end or has passed it: a step
+    // that does not land on an end exactly (1.7, say) would otherwise carry
+    // the arrow round the whole gauge. Read as a signed position, 302..360
+    // being -58..0; the far side of the gauge, where it never goes, is split
+    // between the two ends.
     const float r = roundedAngle();
-    if (r == kSwingStart) Clockwise = true;
-    if (r == kSwingEnd) Clockwise = false;
+    const float at = r > 180 ? r - 360 : r;
+    if (at >= kSwingStart) Clockwise = true;
+    if (at <= kSwingEnd - 360) Clockwise = false;
     // Per frame, not per second: the swing's pace is tied to the frame rate.
     gameObject().rotate(Clockwise ? -Speed : Speed);
   }
@@ -93,7 +99,7 @@ void Rotation::acceptTap() {
   bool ok = false;
   scoreminusvalue = WholeNumber(ui->MeterText->text, ok);
   if (!ok)
-    log().errorOnce("meter-text", "Rotation: the meter text \"" + ui->MeterText->text + "\" is not a whole number");
+    log().faultOnce("meter-text", "Rotation: the meter text \"" + ui->MeterText->text + "\" is not a whole number");
   Scoreminus = static_cast<float>(scoreminusvalue);
 }
 
@@ -181,7 +187,7 @@ bool Rotation::doubleScoreRunning() const {
 
 UiManager* Rotation::level() const {
   UiManager* ui = findLive<UiManager>();
-  if (ui == nullptr) log().errorOnce("meter-no-level", "Rotation: no live UiManager in the scene");
+  if (ui == nullptr) log().faultOnce("meter-no-level", "Rotation: no live UiManager in the scene");
   return ui;
 }
 

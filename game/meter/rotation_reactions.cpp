@@ -34,7 +34,7 @@ constexpr int kPopupMinY = -200, kPopupEndY = 460;
 void moveOntoCharacterLayer(eng::GameObject& spawned, eng::Log& log) {
   eng::GameObject* layer = spawned.world().find(kCharacterLayer);
   if (layer == nullptr) {
-    log.errorOnce("Rotation.noCharacterCanvas",
+    log.faultOnce("Rotation.noCharacterCanvas",
                   "Rotation: the scene has no \"CharacterCanvas\"; popups and emoji stay at the roots");
     return;
   }
@@ -59,7 +59,7 @@ void Rotation::ScorePopupStep() {
       if (text != nullptr)
         text->text = std::string(label);
       else
-        log().errorOnce("Rotation.popupLabel", "Rotation: resource \"ScoreImage\" has no Text on child 0");
+        log().faultOnce("Rotation.popupLabel", "Rotation: resource \"ScoreImage\" has no Text on child 0");
     }
     moveOntoCharacterLayer(*popup, log());
     const int x = random().range(kPopupMinX, kPopupEndX);  // x is drawn first

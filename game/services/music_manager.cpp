@@ -29,7 +29,7 @@ void MusicManager::start() {
   source->setVolume(musicVolume(prefs()));
   audioSource = source;
   if (!gameMusic) {
-    log().error("MusicManager: no gameMusic set in the scene; the game runs without music");
+    log().fault("MusicManager: no gameMusic set in the scene; the game runs without music");
     return;
   }
   source->play();

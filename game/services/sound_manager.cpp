@@ -86,7 +86,7 @@ void SoundManager::OnCharacterSound() {
   if (!soundOn()) return;
   const auto index = static_cast<std::size_t>(SelectedIndex);
   if (SelectedIndex < 0 || index >= ManSound.size()) {
-    log().errorOnce("SoundManager.voiceMissing",
+    log().faultOnce("SoundManager.voiceMissing",
                     "SoundManager.OnCharacterSound: ManSound holds " + std::to_string(ManSound.size()) +
                         " clips, none at index " + std::to_string(SelectedIndex) + "; the voice is skipped");
     return;
@@ -102,7 +102,7 @@ void SoundManager::OnManSound() {
 void SoundManager::playFromStart(const eng::AudioClipPtr& clip, std::string_view cueName) {
   if (!audioSource) return;  // a copy, or a cue before our first frame
   if (!clip) {
-    log().errorOnce(std::string("SoundManager.noClip.") + std::string(cueName),
+    log().faultOnce(std::string("SoundManager.noClip.") + std::string(cueName),
                     "SoundManager." + std::string(cueName) + ": no clip set in the scene; nothing is played");
     return;
   }

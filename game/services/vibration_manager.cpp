@@ -25,7 +25,7 @@ HapticPresetPlayer* VibrationManager::player() {
   // A cue may come before our start() (a button on the scene's first frame).
   if (!vibro) vibro = findLive<HapticPresetPlayer>();
   if (!vibro)
-    log().errorOnce("VibrationManager.noPlayer",
+    log().faultOnce("VibrationManager.noPlayer",
                     "VibrationManager: the scene has no HapticPresetPlayer; haptic presets are skipped");
   return vibro.get();
 }

@@ -181,6 +181,7 @@ TEST_F(ContentTest, ValuesBeyondWhatTheGameCanUseAreReportedAndKeepTheirDefault)
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.what);
     EngineFixture local;
+    local.log.setFaultsStop(false);  // the release build's report and default are what is checked
     expectOneFaultLine(local, c);
     local.frame();
     EXPECT_EQ(local.errorCount(), 1u) << "nothing more once it runs";
@@ -344,6 +345,7 @@ TEST_F(ContentTest, RandomlyDamagedContentIsReportedAndNeverCrashes) {
   const auto scene = nlohmann::json::parse(kSceneText);
   const auto resources = nlohmann::json::parse(kResourceText);
   const auto play = [](EngineFixture& local, const nlohmann::json& s, const nlohmann::json& r) {
+    local.log.setFaultsStop(false);  // damage is reported, in every build
     local.registry.add<Settings>("Settings");
     local.addClip("Click");
     // Only that nothing breaks matters here, not whether the text is accepted.
@@ -389,6 +391,7 @@ TEST_F(ContentTest, TruncatedAndScrambledTextIsRefusedAndNeverCrashes) {
   for (const std::string& text : texts) {
     for (std::size_t cut = 0; cut < text.size(); cut += 3) {
       EngineFixture local;
+      local.log.setFaultsStop(false);  // damage is reported, in every build
       local.registry.add<Settings>("Settings");
       EXPECT_FALSE(local.content.addSceneText("cut_scene.json", text.substr(0, cut)).ok()) << "cut at " << cut;
       EXPECT_FALSE(local.content.addResourceText("cut_resources.json", text.substr(0, cut)).ok()) << "cut at " << cut;
@@ -401,6 +404,7 @@ TEST_F(ContentTest, TruncatedAndScrambledTextIsRefusedAndNeverCrashes) {
       std::string scrambled = text;
       for (int k = 0; k < 3; ++k) scrambled[rng() % scrambled.size()] = static_cast<char>(rng() % 256);
       EngineFixture local;
+      local.log.setFaultsStop(false);  // damage is reported, in every build
       local.registry.add<Settings>("Settings");
       const bool asScene = local.content.addSceneText("scrambled_scene.json", scrambled).ok();
       const bool asResources = local.content.addResourceText("scrambled_resources.json", scrambled).ok();

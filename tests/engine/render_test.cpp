@@ -67,6 +67,7 @@ TEST(SceneRenderer, AButtonThatCannotBePressedLooksDisabled) {
 
 TEST(SceneRenderer, AMissingPictureIsReportedOnceAndSkipped) {
   EngineFixture fx;
+  fx.log.setFaultsStop(false);  // what a release build does with it
   PictureLibrary pictures;
   fx.world.createObject("Ghost")->addComponent<Image>()->picture = "no/such";
   SceneRenderer renderer(pictures, fx.log);

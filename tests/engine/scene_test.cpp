@@ -287,6 +287,7 @@ TEST_F(SceneTest, ControllersByNameAndOnAnimators) {
 }
 
 TEST_F(SceneTest, MissingResourcesGiveNullAndOneErrorLineEach) {
+  fx.log.setFaultsStop(false);  // what a release build does with them
   fx.addResources(kResources);
   struct Case {
     const char* what;

@@ -190,6 +190,43 @@ TEST_F(UiTest, ClickNeedsPressAndReleaseOnTheSameButtonEvenFramesApart) {
   }
 }
 
+// A handler can end a button between the press and the release (a panel
+// that closes itself, a list rebuilt): the release clicks nothing, even
+// where the object stays and its picture still catches the release, or a
+// new button now sits on the object.
+TEST_F(UiTest, AButtonEndedBetweenPressAndReleaseIsNotClicked) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject& play)> end;
+  };
+  int newClicks = 0;
+  const Case cases[] = {
+      {"its Button destroyed, its picture still catching presses",
+       [this](GameObject& play) {
+         fx.world.destroy(play.getComponent<Button>());
+         play.getComponent<Image>()->raycastTarget = true;
+       }},
+      {"its Button replaced by a new one",
+       [&](GameObject& play) {
+         fx.world.destroy(play.getComponent<Button>());
+         play.addComponent<Button>()->onClick = [&newClicks] { ++newClicks; };
+       }},
+      {"its object destroyed", [this](GameObject& play) { fx.world.destroy(&play); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fx.world.loadSceneNow(0);  // each case on a scene of its own
+    menu = fx.world.find("Menu")->getComponent<Menu>();
+    send({at(Press, screen(0, 0))});
+    ASSERT_EQ(selected(), fx.world.find("Canvas/Play"));
+    c.end(*fx.world.find("Canvas/Play"));
+    fx.frames(2);
+    send({at(Release, screen(0, 0))});
+    EXPECT_EQ(menu->plays, 0);
+    EXPECT_EQ(newClicks, 0);
+  }
+}
+
 TEST_F(UiTest, TopmostButtonTakesThePress) {
   // Later in the tree draws on top; a root with a higher sorting order draws over all.
   GameObject* canvas = fx.world.find("Canvas");

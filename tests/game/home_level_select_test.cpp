@@ -184,6 +184,7 @@ TEST(LevelButton, ANameThatIsNotAWholeNumberOnlyEmptiesTheBar) {
   for (const std::string name : {"abc", "3a", "", "-", " 4", "4.0", "99999999999"}) {
     SCOPED_TRACE("name \"" + name + "\"");
     GameHarness run;
+    run.app().log().setFaultsStop(false);  // what a release build does with it
     run.frame();
     run.prefs().setFloat(keys::FillLevelUi, 0.5f);
     eng::GameObject* o = run.world().createObject(name);

@@ -169,6 +169,7 @@ class StartOrderDevice final : public eng::Device {
 TEST(HomeScreenStart, KeepsTheScreenAwakeBeforeTheFirstStartStep) {
   eng::Log log;
   log.setSink({});
+  log.setFaultsStop(false);  // a HomeManager without its scene's objects
   eng::PrefStore prefs(log);
   StartOrderDevice device(prefs);
   eng::RecordingAudio audio;

@@ -81,6 +81,27 @@ TEST_F(LevelOutcome, AFullBarCreditsExactlyOneLevelHoweverLongItStaysFull) {
   EXPECT_EQ(clipStarts("LevelWin"), 1) << "one celebration";
 }
 
+// One win, one credit, whenever the win panel closes: a 5X reward that lands
+// while the panel still counts (a video started during the celebration and
+// watched to its end behind it) closes the panel early, and nothing of that
+// win is left to credit the next level too.
+TEST_F(LevelOutcome, AWinPanelClosedWhileItCountsLeavesNoSecondCredit) {
+  enter([](eng::PrefStore& p) { p.setInt(keys::Level, 5); });
+  h.prefs().setFloat(keys::FillLevelUi, 1);
+  h.frames(2 * kFps);
+  EXPECT_EQ(ui().runningSequences(), 1u) << "one win sequence while the bar reads full";
+  h.frames(kCreditFrames - 2 * kFps + 1);
+  ASSERT_TRUE(ui().LevelComplate->activeSelf());
+  ASSERT_EQ(h.prefs().getInt(keys::Level), 6);
+  ui().OnContinueBtnX();  // what the 5X reward does with an open panel
+  h.frames(3 * kFps);
+  EXPECT_EQ(h.prefs().getInt(keys::Level), 6);
+  EXPECT_EQ(h.prefs().getInt(keys::levelKey(7)), 0);
+  EXPECT_FALSE(ui().LevelComplate->activeSelf());
+  EXPECT_TRUE(ui().UiCanvas->activeSelf());
+  EXPECT_EQ(clipStarts("LevelWin"), 1);
+}
+
 // A save can hold any value (a script's set-pref, a hand edit): a count at
 // the largest int stays there, said once, where a step past it would be
 // undefined (and wrap to a negative level); a percentage no int holds shows

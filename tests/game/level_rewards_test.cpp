@@ -402,16 +402,14 @@ TEST_F(CoinFlight, ACoinScattersUnderPhysicsAndFliesOnlyOnceItsBodyIsGone) {
   EXPECT_EQ(coins(), before) << "the flight never pays";
 }
 
-TEST_F(CoinFlight, ACoinWithinOneStepLandsExactlyOnTheIconsPlace) {
-  struct Case {
-    float iconDepth;
-    bool gone;
-  };
-  for (const Case c : {Case{90, true}, Case{-90, true}, Case{50, false}}) {
-    SCOPED_TRACE(c.iconDepth);
+// A coin is gone in the frame it lands on the counter's icon, wherever the
+// icon lies in depth (that is the scene's layout, not part of the flight).
+TEST_F(CoinFlight, ACoinWithinOneStepOfTheIconLandsAndIsGoneInThatFrame) {
+  for (const float iconDepth : {90.0f, -90.0f, 50.0f, 0.0f}) {
+    SCOPED_TRACE(iconDepth);
     eng::GameObject* icon = h.find(kCounterIcon);
     eng::Vec3 local = icon->localPosition();
-    local.z = c.iconDepth;
+    local.z = iconDepth;
     icon->setLocalPosition(local);
     eng::Ref<eng::GameObject> coin = spawnCoin();
     coin->getComponent<game::CoinMover>()->rbDisableWait();
@@ -419,15 +417,24 @@ TEST_F(CoinFlight, ACoinWithinOneStepLandsExactlyOnTheIconsPlace) {
     const eng::Vec3 target = icon->position();
     coin->setPosition({target.x + 0.1f, target.y - 0.05f, 0});  // closer than one step
     h.frames(1);
-    EXPECT_EQ(!coin, c.gone) << "destroyed in the frame it lands, when the icon is 90 deep";
-    if (coin) {
-      EXPECT_FLOAT_EQ(coin->position().x, target.x);
-      EXPECT_FLOAT_EQ(coin->position().y, target.y);
-      h.frames(kFps);
-      EXPECT_TRUE(coin) << "one that never meets the test stays on the icon";
-      h.world().destroy(coin.get());
-      h.frames(1);
-    }
+    EXPECT_FALSE(coin) << "gone in the frame it lands";
+  }
+}
+
+TEST_F(CoinFlight, EveryCoinOfABurstIsGoneOnArrivalWhereverTheIconLiesInDepth) {
+  for (const float iconDepth : {90.0f, 50.0f, -3.5f}) {
+    SCOPED_TRACE(iconDepth);
+    enter();
+    eng::GameObject* icon = h.find(kCounterIcon);
+    eng::Vec3 local = icon->localPosition();
+    local.z = iconDepth;
+    icon->setLocalPosition(local);
+    UiManager::isShoe5xvideo = true;
+    videoEarned();
+    h.frames(kFps / 2);
+    ASSERT_EQ(flyingCoins().size(), 50u);
+    h.frames(3 * kFps);
+    EXPECT_TRUE(flyingCoins().empty());
   }
 }
 

@@ -8,12 +8,14 @@
 #include <fstream>
 #include <iterator>
 #include <cmath>
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/backend/headless/recording_audio.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/ui/image.h"
 #include "engine/prefs/pref_store.h"
 #include "game/common/first_start.h"
@@ -60,38 +62,70 @@ class Meter : public kit::GameSceneTest {
   }
 };
 
+// What the arrow did over some frames, read as signed rounded angles.
+struct SwingSeen {
+  int lowest = 0, highest = 0;
+  std::vector<int> turns;  // the angle at each change of direction
+  std::string leftTheSwing;  // the first frame beyond the ends and their slack, if any
+};
+
+SwingSeen WatchSwing(kit::GameHarness& h, eng::GameObject& arrow, int frames, int slack) {
+  SwingSeen seen;
+  int last = SignedRounded(arrow.angle());
+  int direction = -1;
+  for (int f = 0; f < frames && seen.leftTheSwing.empty(); ++f) {
+    h.frames(1);
+    const int now = SignedRounded(arrow.angle());
+    if (now < -58 - slack || now > 57 + slack)
+      seen.leftTheSwing = "frame " + std::to_string(f) + ": the arrow left the swing at " + std::to_string(now);
+    const int step = now > last ? 1 : (now < last ? -1 : 0);
+    if (step != 0 && step != direction) {
+      seen.turns.push_back(last);
+      direction = step;
+    }
+    seen.lowest = std::min(seen.lowest, now);
+    seen.highest = std::max(seen.highest, now);
+    last = now;
+  }
+  return seen;
+}
+
 TEST_F(Meter, SwingsBetweenBothEndsForSeveralPeriods) {
   // The scene starts the arrow at 57 (set when it is shown) turning down.
   h.world().loadSceneNow(1);
   EXPECT_EQ(SignedRounded(arrow().angle()), 57);
-  std::vector<int> turns;  // signed rounded angle at each change of direction
-  int last = SignedRounded(arrow().angle());
-  int direction = -1;
-  int lowest = 0, highest = 0;
   const int periods = 10;
-  for (int f = 0; f < periods * 2 * kFps * 2; ++f) {
-    h.frames(1);
-    const int now = SignedRounded(arrow().angle());
-    ASSERT_TRUE(now >= -58 && now <= 57) << "frame " << f << ": the arrow left the swing at " << now;
-    const int step = now > last ? 1 : (now < last ? -1 : 0);
-    if (step != 0 && step != direction) {
-      turns.push_back(last);
-      direction = step;
-    }
-    lowest = std::min(lowest, now);
-    highest = std::max(highest, now);
-    last = now;
+  const SwingSeen seen = WatchSwing(h, arrow(), periods * 2 * kFps * 2, 0);
+  ASSERT_EQ(seen.leftTheSwing, "");
+  EXPECT_EQ(seen.lowest, -58);
+  EXPECT_EQ(seen.highest, 57);
+  ASSERT_GE(seen.turns.size(), static_cast<std::size_t>(2 * periods));
+  for (std::size_t i = 0; i < seen.turns.size(); ++i)
+    EXPECT_EQ(seen.turns[i], i % 2 == 0 ? -58 : 57) << "turn " << i << " happened away from an end";
+}
+
+// Any speed the arrow takes (the scene's, the class default, anything in the
+// field's range) swings it between the two ends: it turns back on the frame
+// it reaches or passes an end, never more than one step beyond it, and so
+// never sweeps the gauge's far side.
+TEST_F(Meter, EverySpeedInRangeTurnsBackAtBothEnds) {
+  for (const float speed : {0.05f, 0.3f, 1.0f, 1.7f, 1.796875f, 2.5f, 7.0f, 16.0f, 45.0f}) {
+    SCOPED_TRACE(speed);
+    enter();
+    meter().Speed = speed;
+    const int oneStep = static_cast<int>(std::ceil(speed)) + 1;  // and the rounding
+    const SwingSeen seen = WatchSwing(h, arrow(), static_cast<int>(3 * 2 * 116 / speed) + 10, oneStep);
+    EXPECT_EQ(seen.leftTheSwing, "");
+    EXPECT_LE(seen.lowest, -58);
+    EXPECT_GE(seen.highest, 57);
+    EXPECT_GE(seen.turns.size(), 5u);
   }
-  EXPECT_EQ(lowest, -58);
-  EXPECT_EQ(highest, 57);
-  ASSERT_GE(turns.size(), static_cast<std::size_t>(2 * periods));
-  for (std::size_t i = 0; i < turns.size(); ++i)
-    EXPECT_EQ(turns[i], i % 2 == 0 ? -58 : 57) << "turn " << i << " happened away from an end";
 }
 
 // A swing speed the arrow cannot work with (it would stand still, or run the
 // wrong way and never reach its turn) is a content fault: reported with its
-// file, object and field, and the arrow swings at its own default.
+// file, object and field, and the arrow swings at its own default; a build
+// that checks invariants stops there instead, saying the same.
 TEST(MeterContent, ASpeedOutOfRangeIsReportedAndTheGameRunsOnItsDefault) {
   for (const char* speed : {"0", "-1.5", "1e-30", "1e9"}) {
     SCOPED_TRACE(speed);
@@ -112,7 +146,7 @@ TEST(MeterContent, ASpeedOutOfRangeIsReportedAndTheGameRunsOnItsDefault) {
     std::ofstream(gameScene) << text;
     const auto r = kit::runGame({"--headless", "--scene", "1", "--frames", "30", "--content-dir",
                                  (dir.path() / "content").string(), "--save-dir", (dir.path() / "save").string()});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.exitCode, eng::kChecksInvariants ? 128 + SIGABRT : 0) << r.err;
     EXPECT_NE(r.err.find("game.json: MeterCanvas/Arrow: Rotation.Speed: out of range: expected a number from "
                          "0.05 to 45"),
               std::string::npos)

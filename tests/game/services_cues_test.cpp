@@ -377,6 +377,7 @@ TEST(CharacterVoice, OnManSoundDrawsOneToNineAndSelectsNineMinusIt) {
 
 TEST(CharacterVoice, TooFewVoicesSkipTheCueWithOneErrorLine) {
   ServicesWorld s;
+  s.log.setFaultsStop(false);  // what a release build does with it
   s.setSwitches(1, 0, 0);
   s.sound().ManSound.resize(2);
   while (s.sound().selectedIndex() < 2) s.sound().OnManSound();
@@ -396,6 +397,7 @@ TEST(Services, ASceneWithoutVibrationStillSoundsItsCues) {
 
 TEST(Services, WithoutAPresetPlayerThePresetIsSkippedAndSaidOnce) {
   ServicesWorld s(true, /*withPresetPlayer=*/false);
+  s.log.setFaultsStop(false);  // what a release build does with it
   s.setSwitches(1, 0, 1);
   s.sound().OnAlert();
   s.sound().OnAlert();
