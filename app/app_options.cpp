@@ -3,16 +3,20 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 
 #include <CLI/CLI.hpp>
 #include <SDL.h>
 #include <adsdk/profile.h>
 
+#include "app/audio_recording.h"
 #include "app/echo_text.h"
+#include "app/script.h"
 #include "app/run_limits.h"
 #include "engine/scene_loading/content_library.h"
 #include "engine/core/error.h"
+#include "engine/core/file_access.h"
 #include "engine/core/number_chars.h"
 
 namespace app {
@@ -45,6 +49,16 @@ eng::Result<double> numberFrom(const char* option, const std::string& text, doub
   if (ec != std::errc() || end != text.data() + text.size() || !(value >= min && value <= max))
     return eng::Error{option, "expected " + allowed + ", got " + echoed(text)};
   return value;
+}
+
+// A bad profile as one line: the file and the key quoted like a script's
+// line (a key or value may hold a newline or a megabyte), then the why,
+// whose quoted value is cut and escaped the same way.
+std::string adsErrorText(const adsdk::ProfileError& bad) {
+  std::string text;
+  if (!bad.file.empty()) text += echoed(bad.file) + ": ";
+  if (!bad.key.empty()) text += echoed(bad.key) + ": ";
+  return text + escaped(bad.why, 2 * kEchoLimit);
 }
 
 // "--autoplay" without a value means the default skill.
@@ -97,6 +111,42 @@ eng::Status readValues(const CLI::App& cli, const Texts& t, AppOptions& o) {
   return eng::Status::success();
 }
 
+// The files and folders the options name, checked before anything opens:
+// each must be what the run will use it as, so a FIFO, a device, a missing
+// folder or a 100 MB script stops the run here with one line rather than
+// blocking it, swamping it or failing it at the end.
+eng::Status checkPaths(const AppOptions& o) {
+  const auto named = [](const char* option, const std::string& path, const eng::Status& s) -> eng::Status {
+    if (s) return s;
+    return eng::Error{std::string(option) + " " + echoed(path), s.error().why};
+  };
+  if (!o.scriptFile.empty())
+    if (auto s = named("--script", o.scriptFile, eng::checkReadableFile(o.scriptFile, kMaxScriptBytes)); !s) return s;
+  if (!o.screenshot.empty())
+    if (auto s = named("--screenshot", o.screenshot, eng::checkWritableFile(o.screenshot)); !s) return s;
+  if (!o.recordAudio.empty()) {
+    if (auto s = named("--record-audio", o.recordAudio, eng::checkWritableFile(o.recordAudio)); !s) return s;
+    // The sound device streams to a file beside it first.
+    const std::string partial = AudioRecording(o.recordAudio).partialFile().string();
+    if (auto s = named("--record-audio", o.recordAudio, eng::checkWritableFile(partial)); !s) return s;
+  }
+  if (!o.contentDir.empty()) {
+    std::error_code ec;
+    const std::filesystem::path scenes = std::filesystem::path(o.contentDir) / "scenes";
+    if (!std::filesystem::is_directory(o.contentDir, ec))
+      return eng::Error{"--content-dir " + echoed(o.contentDir), "expected a folder of scenes/ and resources/, " +
+                                                                    std::string(ec ? ec.message() : "not a folder")};
+    if (!std::filesystem::is_directory(scenes, ec))
+      return eng::Error{"--content-dir " + echoed(o.contentDir), "expected a folder of scenes/ and resources/, it has no scenes/"};
+    bool anyScene = false;
+    for (std::filesystem::directory_iterator it(scenes, ec), end; !ec && it != end && !anyScene; it.increment(ec))
+      anyScene = it->path().extension() == ".json";
+    if (!anyScene)
+      return eng::Error{"--content-dir " + echoed(o.contentDir), "expected a folder of scenes/ and resources/, its scenes/ has no .json file"};
+  }
+  return eng::Status::success();
+}
+
 bool asksForHelp(const CLI::ParseError& e) {
   return dynamic_cast<const CLI::CallForHelp*>(&e) != nullptr ||
          dynamic_cast<const CLI::CallForAllHelp*>(&e) != nullptr ||
@@ -120,9 +170,7 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
   cli.add_option("--save-dir", o.saveDir, "Folder of the saved progress (default: the per-user folder)")
       ->type_name("DIR");
   cli.add_option("--scene", t.scene, "Start scene index (0 home, 1 game)")->type_name("I");
-  cli.add_option("--script", o.scriptFile, "Play the commands of FILE (see README)")
-      ->check(CLI::ExistingFile.description(""))
-      ->type_name("FILE");
+  cli.add_option("--script", o.scriptFile, "Play the commands of FILE (see README)")->type_name("FILE");
   cli.add_flag("--dump-state", o.dumpState, "Print the state as JSON at the end");
   cli.add_option("--screenshot", o.screenshot, "Save the last frame as a PNG")->type_name("FILE");
   cli.add_flag("--offline", o.offline, "Start with no internet");
@@ -155,10 +203,14 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
     std::fprintf(stderr, "swingmeter: %s\n", read.error().text().c_str());
     return 2;
   }
+  if (const eng::Status paths = checkPaths(o); !paths) {
+    std::fprintf(stderr, "swingmeter: %s\n", paths.error().text().c_str());
+    return 2;
+  }
   // Read once here so a bad profile stops the run before anything opens.
   if (const adsdk::ProfileResult ads = adsdk::Profile::fromArgument(o.ads);
       const auto* bad = std::get_if<adsdk::ProfileError>(&ads)) {
-    std::fprintf(stderr, "swingmeter: --ads: %s\n", bad->text().c_str());
+    std::fprintf(stderr, "swingmeter: --ads: %s\n", adsErrorText(*bad).c_str());
     return 2;
   }
   return std::nullopt;

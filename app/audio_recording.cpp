@@ -1,10 +1,14 @@
 #include "app/audio_recording.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
 #include <vector>
+
+#include "engine/core/file_access.h"
 
 namespace app {
 
@@ -31,14 +35,20 @@ void AudioRecording::routeDeviceToFile() const {
 
 eng::Status AudioRecording::finish(const RecordedFormat& format) const {
   const std::string where = "--record-audio " + wav_.string();
-  std::ifstream in(raw_, std::ios::binary);
-  if (!in) return eng::Error{where, "the sound device wrote no stream"};
-  const std::vector<char> samples((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
+  // The stream is copied a block at a time, never held whole: an hour of
+  // the mix is hundreds of megabytes. A WAV file counts its bytes in 32 bits.
+  constexpr std::uint64_t kMaxSampleBytes = 0xffffffffull - 36;
+  const eng::Result<eng::OpenedFile> raw = eng::openBoundedFile(raw_, kMaxSampleBytes);
+  if (!raw) {
+    std::error_code exists;
+    if (!std::filesystem::exists(raw_, exists)) return eng::Error{where, "the sound device wrote no stream"};
+    return eng::Error{where, "the sound device's stream: " + raw.error().why};
+  }
+  const auto bytes = static_cast<std::uint32_t>(raw->size);
   const auto blockAlign = static_cast<std::uint16_t>(format.channels * format.bitsPerSample / 8);
   std::ofstream out(wav_, std::ios::binary | std::ios::trunc);
   out.write("RIFF", 4);
-  put32(out, static_cast<std::uint32_t>(36 + samples.size()));
+  put32(out, 36 + bytes);
   out.write("WAVEfmt ", 8);
   put32(out, 16);
   put16(out, format.isFloat ? 3 : 1);
@@ -48,8 +58,15 @@ eng::Status AudioRecording::finish(const RecordedFormat& format) const {
   put16(out, blockAlign);
   put16(out, static_cast<std::uint16_t>(format.bitsPerSample));
   out.write("data", 4);
-  put32(out, static_cast<std::uint32_t>(samples.size()));
-  out.write(samples.data(), static_cast<std::streamsize>(samples.size()));
+  put32(out, bytes);
+  std::vector<char> block(1 << 16);
+  for (std::uint64_t left = bytes; left > 0 && out;) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
+    const std::size_t got = std::fread(block.data(), 1, want, raw->file.get());
+    if (got == 0) break;  // the stream got shorter: what was read stands
+    out.write(block.data(), static_cast<std::streamsize>(got));
+    left -= got;
+  }
   out.close();
   if (!out) return eng::Error{where, "could not be written"};
   std::error_code ec;

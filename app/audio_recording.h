@@ -21,6 +21,8 @@ class AudioRecording {
   // Points SDL's audio at the raw file; before the audio device opens.
   void routeDeviceToFile() const;
   const std::filesystem::path& wav() const { return wav_; }
+  // The device's raw stream, beside the WAV file until finish().
+  const std::filesystem::path& partialFile() const { return raw_; }
   // After the device has closed: the raw stream becomes the WAV file.
   eng::Status finish(const RecordedFormat& format) const;
 

@@ -47,8 +47,10 @@ float Autoplay::aimSpreadDegrees(float skill) { return 0.8f + (1 - std::clamp(sk
 
 void Autoplay::produce(eng::World& world, eng::FrameInput& input) {
   // A full-screen ad: wait for its close control, then close it.
-  if (const eng::GameObject* ad = world.find(game::AdOverlay::kScreen); ad != nullptr && ad->activeInHierarchy()) {
-    const eng::GameObject* close = world.find(game::AdOverlay::kClose);
+  if (!adScreen_) adScreen_ = world.find(game::AdOverlay::kScreen);
+  if (const eng::GameObject* ad = adScreen_.get(); ad != nullptr && ad->activeInHierarchy()) {
+    if (!adClose_) adClose_ = world.find(game::AdOverlay::kClose);
+    const eng::GameObject* close = adClose_.get();
     answerPanel(close != nullptr && close->activeInHierarchy() ? close : nullptr, input);
     return;
   }

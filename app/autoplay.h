@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/core/object.h"
+
 #include "engine/core/input.h"
 #include "engine/core/random.h"
 
@@ -48,6 +50,10 @@ class Autoplay {
   eng::Random random_;
   std::optional<float> lastAngle_;  // signed swing angle seen last frame
   std::optional<float> aim_;        // signed angle to stop at, this swing
+  // The full-screen ad's objects, found once (they outlive the scenes) and
+  // found again only once gone: a path lookup each frame was a tenth of
+  // a headless frame.
+  eng::Ref<eng::GameObject> adScreen_, adClose_;
   int panelFrames_ = 0;             // frames the current panel has been up
   int panelPatience_ = 0;           // frames to look at it before pressing
 };

@@ -4,12 +4,9 @@
 #include <adsdk/sdk.h>
 
 #include <chrono>
-#include <system_error>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -17,6 +14,7 @@
 #include "app/audio_recording.h"
 #include "app/autoplay.h"
 #include "app/backends.h"
+#include "app/echo_text.h"
 #include "content/audio/clip_library.h"
 #include "engine/audio/deferred_audio.h"
 #include "engine/backend/sdl/frame_painter.h"
@@ -31,6 +29,7 @@
 #include "engine/scene_loading/component_registry.h"
 #include "engine/scene_loading/content_library.h"
 #include "engine/scene_loading/standard_phases.h"
+#include "engine/core/file_access.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/register_physics.h"
@@ -100,8 +99,11 @@ eng::Status GameApp::start() {
   content_ = std::make_unique<eng::ContentLibrary>(*log_, *registry_,
                                                    [this](std::string_view name) { return clips_->get(name); });
   const std::string contentDir = options_.contentDir.empty() ? SWING_CONTENT_DIR : options_.contentDir;
+  // A quit asked for during a long load is heard at once, not after it.
+  content_->stopWhen([] { return terminationRequested(); });
   // Each problem is logged as it is found; the game starts on what could be read.
   (void)content_->loadDirectory(contentDir);
+  if (terminationRequested()) return eng::Error{contentDir, "not loaded: the game was asked to quit"};
   if (content_->sceneCount() == 0) return eng::Error{contentDir + "/scenes", "no scenes found"};
   const int startScene = options_.scene.value_or(0);
   if (startScene >= content_->sceneCount())
@@ -185,6 +187,7 @@ void GameApp::buildWorld() {
   world_ = std::make_unique<eng::World>(eng::WorldServices{*log_, *prefs_, device, *audio_, *haptics_},
                                         options_.seed);
   eng::addStandardPhases(*world_);
+  game::installGame(*world_);
   // The network draws from the game's seed, so a headless run repeats exactly.
   adClock_ = std::make_unique<adsdk::ManualClock>(0.0);
   adsdk::ProfileResult profile = adsdk::Profile::fromArgument(options_.ads);
@@ -222,7 +225,7 @@ bool GameApp::beforeDisplayStep(eng::FrameInput& input, std::ostream* out) {
   if (pastBound()) return false;
   if (autoplay_) autoplay_->produce(*world_, input);
   // The page has no --dump-state: it asks for the state on its console.
-  if (out != nullptr && eng::browser::takeStateRequest()) *out << "swingmeter-state " << state().dump() << std::endl;
+  if (out != nullptr && eng::browser::takeStateRequest()) *out << "swingmeter-state " << stateLine(state()) << std::endl;
   ++framesRun_;
   return true;
 }
@@ -272,8 +275,14 @@ void GameApp::stepSeconds(double seconds) {
 nlohmann::json GameApp::state() {
   cueLog_->collect(world_->frameCount());
   nlohmann::json state = dumpState(*world_, adSdk_.get());
-  if (recordingAudio_ != nullptr) state["cues"] = cueLog_->cues();
-  if (recordingHaptics_ != nullptr) state["haptics"] = cueLog_->haptics();
+  if (recordingAudio_ != nullptr) {
+    state["cues"] = cueLog_->cues();
+    state["cuesNotListed"] = cueLog_->cuesNotListed();
+  }
+  if (recordingHaptics_ != nullptr) {
+    state["haptics"] = cueLog_->haptics();
+    state["hapticsNotListed"] = cueLog_->hapticsNotListed();
+  }
   return state;
 }
 
@@ -311,12 +320,11 @@ bool GameApp::nextScriptStep(eng::FrameInput& input, std::ostream& out) {
       return true;
     } else if (const auto* click = std::get_if<s::Click>(&c.action)) {
       eng::GameObject* target = world_->find(click->path);
-      const char* why = target == nullptr ? "expected the path of an object of the current scene, no object at \""
-                        : target->getComponent<eng::Button>() == nullptr ? "expected a button, \""
-                                                                         : nullptr;
-      if (why != nullptr) {
-        const std::string tail = target == nullptr ? "\"" : "\" has none";
-        scriptError_ = eng::Error{"line " + std::to_string(c.line), why + click->path + tail};
+      if (target == nullptr || target->getComponent<eng::Button>() == nullptr) {
+        const std::string why = target == nullptr
+                                    ? "expected the path of an object of the current scene, no object at " + echoed(click->path)
+                                    : "expected a button, " + echoed(click->path) + " has none";
+        scriptError_ = eng::Error{"line " + std::to_string(c.line), why};
         return false;
       }
       input.addTap(std::nullopt, click->path);
@@ -350,7 +358,7 @@ eng::Status GameApp::runBetweenSteps(const script::Action& action, std::ostream&
     if (const std::optional<adsdk::ProfileError> bad = adSdk_->setKnob(knob->knob, knob->value))
       return eng::Error{"", "ads-knob: " + bad->text()};
   } else if (std::holds_alternative<s::Dump>(action)) {
-    out << state().dump() << "\n";
+    out << stateLine(state()) << "\n";
   } else if (const auto* shot = std::get_if<s::Screenshot>(&action)) {
     return saveScreenshot(shot->file);
   }
@@ -358,29 +366,41 @@ eng::Status GameApp::runBetweenSteps(const script::Action& action, std::ostream&
 }
 
 eng::Status GameApp::saveScreenshot(const std::string& path) {
+  // A FIFO or a device there would hold the write until a reader came.
+  if (const eng::Status writable = eng::checkWritableFile(path); !writable)
+    return eng::Error{"screenshot " + echoed(path), writable.error().why};
   std::string error;
   if (!eng::sdl::FramePainter::saveOffscreen(*world_, *pictures_, *log_,
                                    options_.contentDir.empty() ? SWING_CONTENT_DIR : options_.contentDir, path, error))
-    return eng::Error{"screenshot " + path, error};
+    return eng::Error{"screenshot " + echoed(path), error};
   return eng::Status::success();
 }
 
-void GameApp::finishRun(std::ostream& out) {
+eng::Status GameApp::finishRun(std::ostream& out) {
   world_->quit();
   keepPaceWithAudio(-kAudioTail);  // let the last cues reach the device
-  if (!options_.screenshot.empty()) {
-    if (eng::Status shot = saveScreenshot(options_.screenshot); !shot) log_->error(shot.error().text());
-  }
+  eng::Status shot;
+  if (!options_.screenshot.empty()) shot = saveScreenshot(options_.screenshot);
   prefs_->flush();
-  if (options_.dumpState) out << state().dump() << "\n";
+  if (options_.dumpState) out << stateLine(state()) << "\n";
+  return shot;
+}
+
+// The run's exit code after finishRun(): a screenshot asked for on the
+// command line that could not be written fails the run, said on stderr
+// (even with --quiet: it is the answer to the command, not a log line).
+int GameApp::finished(int code, const eng::Status& shot) const {
+  if (shot) return code;
+  std::fprintf(stderr, "swingmeter: --%s\n", shot.error().text().c_str());
+  return code != 0 ? code : 1;
 }
 
 eng::Status GameApp::loadScriptFile() {
-  std::ifstream in(options_.scriptFile);
-  std::stringstream text;
-  text << in.rdbuf();
-  auto parsed = parseScript(text.str());
-  if (!parsed) return parsed.error();
+  const std::string shown = echoed(options_.scriptFile);
+  const eng::Result<std::string> text = eng::readBoundedFile(options_.scriptFile, kMaxScriptBytes);
+  if (!text) return eng::Error{"--script " + shown, text.error().why};
+  auto parsed = parseScript(*text);
+  if (!parsed) return eng::Error{"script " + shown, parsed.error().text()};
   script_ = std::move(*parsed);
   scriptAt_ = 0;
   return eng::Status::success();
@@ -389,24 +409,25 @@ eng::Status GameApp::loadScriptFile() {
 int GameApp::runHeadless(std::ostream& out) {
   int code = 0;
   if (!options_.scriptFile.empty()) {
+    const std::string shown = echoed(options_.scriptFile);
     if (const eng::Status read = loadScriptFile(); !read) {
-      std::fprintf(stderr, "swingmeter: script %s: %s\n", options_.scriptFile.c_str(), read.error().text().c_str());
+      std::fprintf(stderr, "swingmeter: %s\n", read.error().text().c_str());
       return 2;
     }
     if (const eng::Status played = play(std::vector<ScriptCommand>(script_), out); !played) {
-      std::fprintf(stderr, "swingmeter: script %s: %s\n", options_.scriptFile.c_str(), played.error().text().c_str());
+      std::fprintf(stderr, "swingmeter: script %s: %s\n", shown.c_str(), played.error().text().c_str());
       code = 2;
     }
   } else {
     if (!options_.frames && !options_.seconds) options_.seconds = 10.0;
     while (!pastBound()) step();
   }
-  finishRun(out);
+  const eng::Status shot = finishRun(out);
   if (!options_.dumpState && !options_.quiet)
     std::fprintf(stderr, "swingmeter: ran %lld frames, %.2f s of game time; scene %d, level %d, coins %.0f\n",
                  framesRun_, world_->time(), world_->sceneIndex(), prefs_->getInt("Level"),
                  std::round(prefs_->getFloat("Coin")));
-  return code;
+  return finished(code, shot);
 }
 
 int GameApp::runWindowed(std::ostream& out) {
@@ -416,7 +437,7 @@ int GameApp::runWindowed(std::ostream& out) {
   const bool scripted = !options_.scriptFile.empty();
   if (scripted) {
     if (const eng::Status read = loadScriptFile(); !read) {
-      std::fprintf(stderr, "swingmeter: script %s: %s\n", options_.scriptFile.c_str(), read.error().text().c_str());
+      std::fprintf(stderr, "swingmeter: %s\n", read.error().text().c_str());
       return 2;
     }
   }
@@ -425,12 +446,12 @@ int GameApp::runWindowed(std::ostream& out) {
     if (scripted && (pastBound() || !nextScriptStep(input, out))) return false;
     return beforeDisplayStep(input, &out);
   });
-  finishRun(out);
+  const int code = finished(0, finishRun(out));
   if (scriptError_) {
-    std::fprintf(stderr, "swingmeter: script %s: %s\n", options_.scriptFile.c_str(), scriptError_->text().c_str());
+    std::fprintf(stderr, "swingmeter: script %s: %s\n", echoed(options_.scriptFile).c_str(), scriptError_->text().c_str());
     return 2;
   }
-  return 0;
+  return code;
 }
 
 }  // namespace app

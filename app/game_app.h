@@ -107,7 +107,9 @@ class GameApp {
   eng::Status runBetweenSteps(const script::Action& action, std::ostream& out);
   eng::Status loadScriptFile();
   eng::Status useTrialSave();
-  void finishRun(std::ostream& out);
+  // Ends the run: quit hooks, the screenshot asked for, the save, the dump.
+  eng::Status finishRun(std::ostream& out);
+  int finished(int code, const eng::Status& shot) const;
   bool pastBound() const;
   void keepPaceWithAudio(double lead);
   // Before each step of a display's loop: the bound, the autoplay, the page's questions.

@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
   if (options.resetProgress) return app::resetProgress(options, std::cin, std::cout, isatty(STDIN_FILENO) != 0);
   app::GameApp game(options);
   if (const eng::Status started = game.start(); !started) {
+    // Asked to quit while still loading: nothing was played, nothing to say.
+    if (app::terminationRequested()) return 0;
     std::fprintf(stderr, "swingmeter: cannot start: %s\n", started.error().text().c_str());
     return 1;
   }

@@ -8,7 +8,7 @@
 
 #include "engine/core/error.h"
 #include "engine/core/log.h"
-#include "engine/prefs/pref_store.h"
+#include "engine/prefs/save_claim.h"
 
 namespace app {
 
@@ -23,19 +23,6 @@ std::string stamp() {
   char text[32];
   std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
   return text;
-}
-
-// A running copy of the game holds the save: moving it then would lose what
-// that copy writes next. The store's own lock says whether one does.
-eng::Status saveIsFree(const fs::path& dir) {
-  eng::Log quiet;
-  quiet.setSink(nullptr);
-  eng::PrefStore store(quiet);
-  store.open(dir);
-  if (store.isPersistent()) return {};
-  return eng::Error{dir.string(),
-                    "the save is in use by a running copy of the game, or cannot be written; close the game and "
-                    "try again"};
 }
 
 }  // namespace
@@ -61,8 +48,13 @@ int resetProgress(const AppOptions& options, std::istream& in, std::ostream& out
       return 1;
     }
   }
-  if (const eng::Status free = saveIsFree(dir); !free) {
-    out << "swingmeter: cannot reset the progress: " << free.error().text() << "\n";
+  // A running copy of the game would go on writing into the moved folder, so
+  // the save's lock is taken first and held until the folder is moved; the
+  // save itself is not opened.
+  const eng::Result<eng::SaveClaim> claim = eng::SaveClaim::take(dir);
+  if (!claim) {
+    out << "swingmeter: cannot reset the progress: " << claim.error().text()
+        << "; close the game and try again\n";
     return 1;
   }
   const fs::path aside = dir.string() + ".before-reset-" + stamp();

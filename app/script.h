@@ -17,6 +17,7 @@
 // type: a script that parses can be played without any conversion that
 // could fail, and a bad value stops the run before its first frame with the
 // line that holds it.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -74,6 +75,9 @@ struct ScriptCommand {
   int line = 0;
   script::Action action;
 };
+
+// Bytes a script file may hold; a longer one is refused before it is read.
+inline constexpr std::uint64_t kMaxScriptBytes = 8ull * 1024 * 1024;
 
 // Parses the whole script. The first bad line fails it with where "line N"
 // and why "expected ..., got "...""; its text() is "line N: expected ...".

@@ -26,7 +26,7 @@ json formatCounts(const adsdk::FormatStats& f) {
           {"impressions", f.impressions}, {"rewards", f.rewards}};
 }
 
-json adsState(const adsdk::Sdk& sdk) {
+json adsState(const adsdk::Sdk& sdk, const eng::World& world) {
   const adsdk::Stats stats = sdk.stats();
   json showing = nullptr;
   if (const std::optional<adsdk::Presentation> p = sdk.presentation())
@@ -34,7 +34,7 @@ json adsState(const adsdk::Sdk& sdk) {
                {"secondsLeft", p->secondsLeft},
                {"closeAllowed", p->closeAllowed},
                {"rewardEarned", p->rewardEarned}};
-  const game::AdsCotroller* service = game::AdsCotroller::Instance.get();
+  const game::AdsCotroller* service = game::AdsCotroller::Instance.get(world);
   return {{"banner",
            {{"state", stats.bannerView.state},
             {"position", adsdk::positionName(stats.bannerView.position)},
@@ -79,7 +79,11 @@ json dumpState(eng::World& world, const adsdk::Sdk* ads) {
               {"selected", selected ? json(selected->path()) : json(nullptr)},
               {"log", log},
               {"logLines", world.log().lineCount()},
-              {"ads", ads != nullptr ? adsState(*ads) : json(nullptr)}};
+              {"ads", ads != nullptr ? adsState(*ads, world) : json(nullptr)}};
+}
+
+std::string stateLine(const nlohmann::json& state) {
+  return state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace app

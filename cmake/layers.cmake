@@ -12,7 +12,9 @@
 # With no SEES the target keeps only the include folders it sets itself (the
 # ad SDK's <adsdk/...>), so it reaches none of the game's folders.
 # <folder> is a top-level source folder (engine, content, game, app, tools,
-# tests, bench). <library> is one of: sdl, sqlite, box2d.
+# tests, bench), or one folder inside one (game/services): then only that
+# folder of it is seen, which is how the game's folders keep their own
+# directions. <library> is one of: sdl, sqlite, box2d.
 
 set(SWING_INCLUDE_ROOTS "${CMAKE_BINARY_DIR}/include")
 
@@ -46,6 +48,10 @@ function(swing_layer target)
     foreach(folder IN LISTS arg_SEES)
       if(NOT IS_DIRECTORY "${CMAKE_SOURCE_DIR}/${folder}")
         message(FATAL_ERROR "swing_layer(${target}): no source folder ${folder}")
+      endif()
+      get_filename_component(parent "${folder}" DIRECTORY)
+      if(parent)
+        file(MAKE_DIRECTORY "${root}/${parent}")
       endif()
       file(CREATE_LINK "${CMAKE_SOURCE_DIR}/${folder}" "${root}/${folder}" SYMBOLIC)
     endforeach()

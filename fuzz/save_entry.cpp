@@ -48,7 +48,7 @@ void readSave(const std::uint8_t* data, std::size_t size) {
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   eng::prefs_detail::Batch stored;
-  std::vector<std::string> skipped;
+  std::vector<eng::prefs_detail::SkippedRow> skipped;
   std::string stale;
   (void)eng::prefs_detail::PrefDb::read(file, stored, skipped, stale);
 }

@@ -281,7 +281,7 @@ def store_item(number, price):
     # The thumbnail fills the window of the card frame (centre 10% up, 86% x 62%).
     window_y = CARD[1] * 0.1
     return obj(f"Theme-{number}", (0, window_y), (CARD[0] * 0.83, CARD[1] * 0.6),
-               [image(f"bg/Theme-{number}"), {"type": "StoreBtnScript"}], [
+               [image(f"bg/Theme-{number}"), {"type": "StoreBtnScript", "price": price}], [
         obj("BuyBtn", (0, -150), (182, 52), [image("ui/store_for_sale"), control("OnSelectBackground")],
             [tag_text("Price", str(price))]),
         obj("SelectedMark", (0, -window_y), (CARD[0] + 14, CARD[1] + 14), [image("ui/store_selected")],

@@ -2,7 +2,13 @@
 
 #include <cmath>
 #include <charconv>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <locale>
 #include <sstream>
 
@@ -264,12 +270,37 @@ ProfileResult Profile::fromJson(std::string_view text, const std::string& file) 
 }
 
 ProfileResult Profile::fromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return ProfileError{path, "", "cannot open the file"};
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return ProfileError{path, "", "cannot read the file"};
-  return fromJson(text.str(), path);
+  // Opened without blocking and refused unless a regular file: a FIFO would
+  // wait for a writer, /dev/zero would never end.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return ProfileError{path, "", std::string("cannot open the file: ") + std::strerror(errno)};
+  struct stat info {};
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (!regular || static_cast<std::uint64_t>(info.st_size) > kMaxFileBytes) {
+    ::close(fd);
+    if (!regular) return ProfileError{path, "", "not a regular file"};
+    return ProfileError{path, "", "too large: " + std::to_string(info.st_size) + " bytes, at most " +
+                                      std::to_string(kMaxFileBytes)};
+  }
+  std::string text(kMaxFileBytes + 1, '\0');
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ::ssize_t got = ::read(fd, text.data() + done, text.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got < 0) {
+        const int e = errno;
+        ::close(fd);
+        return ProfileError{path, "", std::string("cannot read the file: ") + std::strerror(e)};
+      }
+      break;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  if (done > kMaxFileBytes) return ProfileError{path, "", "too large: it grew past " + std::to_string(kMaxFileBytes) + " bytes"};
+  text.resize(done);
+  return fromJson(text, path);
 }
 
 ProfileResult Profile::fromArgument(const std::string& nameOrPath) {

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/file_access.h"
+
 namespace eng {
 namespace {
 
@@ -24,10 +26,15 @@ constexpr std::uint16_t kBitsPerSample = 16;
 constexpr std::uint32_t kLowestRate = 8000;
 constexpr std::uint32_t kHighestRate = 192000;
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using File = FilePtr;
+
+// Opens a clip for reading: a regular file within the bound, never a FIFO
+// or a device that would block or never end.
+Result<File> openClip(const fs::path& path) {
+  Result<OpenedFile> opened = openBoundedFile(path, kMaxClipFileBytes);
+  if (!opened) return opened.error();
+  return std::move(opened->file);
+}
 
 template <class T>
 void putLittle(unsigned char* at, T value) {
@@ -168,8 +175,9 @@ bool writeClipFile(const eng::AudioClip& clip, const fs::path& path, std::string
 
 Result<ClipFileHeader> readClipHeader(const fs::path& path) {
   const auto fail = [&path](std::string why) -> Result<ClipFileHeader> { return Error{quoted(path), std::move(why)}; };
-  File file(std::fopen(path.string().c_str(), "rb"));
-  if (!file) return fail(std::strerror(errno));
+  Result<File> opened = openClip(path);
+  if (!opened) return fail(opened.error().why);
+  File file = std::move(*opened);
   if (std::fseek(file.get(), 0, SEEK_END) != 0) return fail(std::string("cannot seek: ") + std::strerror(errno));
   const long end = std::ftell(file.get());
   if (end < 0) return fail(std::string("cannot tell its size: ") + std::strerror(errno));
@@ -257,8 +265,9 @@ namespace {
 Status walkSamples(const fs::path& path, const ClipFileHeader& header,
                    const std::function<void(std::span<const std::int16_t>)>& take) {
   const auto fail = [&path](std::string why) -> Status { return Error{quoted(path), std::move(why)}; };
-  File file(std::fopen(path.string().c_str(), "rb"));
-  if (!file) return fail(std::strerror(errno));
+  Result<File> opened = openClip(path);
+  if (!opened) return fail(opened.error().why);
+  File file = std::move(*opened);
   if (std::fseek(file.get(), static_cast<long>(header.dataOffset), SEEK_SET) != 0)
     return fail(std::string("cannot seek: ") + std::strerror(errno));
   // A multiple of four samples, so the checksum's words never straddle blocks.

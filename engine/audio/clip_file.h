@@ -36,6 +36,8 @@ namespace eng {
 inline constexpr std::uint32_t kClipFileVersion = 1;
 inline constexpr std::size_t kClipHeaderBytes = 68;
 inline constexpr std::string_view kClipFileExtension = ".wav";
+// Bytes of one clip file; the music, the longest clip, has about 5 MB.
+inline constexpr std::uint64_t kMaxClipFileBytes = 256ull * 1024 * 1024;
 
 // Samples are read and checked this many at a time (128 KiB), so checking
 // the music never holds it whole.

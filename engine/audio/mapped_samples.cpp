@@ -27,11 +27,16 @@ Result<std::shared_ptr<MappedSamples>> MappedSamples::open(const std::filesystem
   return fail("no file mappings in a browser");
 #else
   if constexpr (std::endian::native != std::endian::little) return fail("samples are stored little-endian");
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: a FIFO put in the file's place would wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return fail(std::strerror(errno));
   struct stat info {};
   const std::uint64_t end = offset + count * sizeof(std::int16_t);
-  if (::fstat(fd, &info) != 0 || static_cast<std::uint64_t>(info.st_size) < end) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return fail("not a regular file");
+  }
+  if (static_cast<std::uint64_t>(info.st_size) < end) {
     ::close(fd);
     return fail("shorter than its header says");
   }

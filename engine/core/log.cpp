@@ -1,6 +1,5 @@
 #include "engine/core/log.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,8 +19,8 @@ void Log::write(LogLevel level, std::string_view text) {
 }
 
 bool Log::firstTime(std::string_view onceKey) {
-  if (std::find(onceKeys_.begin(), onceKeys_.end(), onceKey) != onceKeys_.end()) return false;
-  onceKeys_.emplace_back(onceKey);
+  if (onceKeys_.find(onceKey) != onceKeys_.end()) return false;
+  onceKeys_.emplace(onceKey);
   return true;
 }
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace eng {
 
@@ -64,7 +64,7 @@ class Log {
   Sink sink_;
   std::deque<LogLine> lines_;
   std::uint64_t lineCount_ = 0;
-  std::vector<std::string> onceKeys_;
+  std::set<std::string, std::less<>> onceKeys_;  // looked up by every report: a tree, not a list
   bool faultsStop_ = kChecksInvariants;
 };
 

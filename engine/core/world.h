@@ -182,6 +182,25 @@ class World {
   EventSystem& eventSystem() { return eventSystem_; }
   const ObjectTable& objects() const { return table_; }
 
+  // --- records of the code above the engine ---------------------------------
+  // One T per world, made on first use and ended with the world (after its
+  // objects): what a game keeps across scenes lives here, not in a process
+  // global, so two worlds in one process share nothing.
+  template <class T>
+  T& record() {
+    if (T* found = findRecord<T>()) return *found;
+    records_.push_back({recordKey<T>(), std::make_shared<T>()});
+    return *static_cast<T*>(records_.back().value.get());
+  }
+  // The T of this world, or null before its first use.
+  template <class T>
+  T* findRecord() const {
+    // A handful per world, asked for every frame: a short list beats hashing a type.
+    for (const Record& r : records_)
+      if (r.key == recordKey<T>()) return static_cast<T*>(r.value.get());
+    return nullptr;
+  }
+
   // --- for the engine's own pieces ----------------------------------------
   // While a scope is open, new objects and components get no awake/onEnable:
   // loaders build a whole tree, bind its fields, then call activateTree().
@@ -222,6 +241,17 @@ class World {
   void compactBehaviours();
 
   WorldServices services_;
+  // Before everything else: the last to go, so objects ending with the world may still read them.
+  struct Record {
+    const void* key;  // recordKey<T>()
+    std::shared_ptr<void> value;
+  };
+  template <class T>
+  static const void* recordKey() {
+    static constexpr char tag = 0;  // one address per type: the record's name
+    return &tag;
+  }
+  std::vector<Record> records_;
   Resources* resources_ = nullptr;
   SceneSource* scenes_ = nullptr;
   ObjectTable table_;

@@ -60,11 +60,13 @@ std::uint64_t PhysicsWorld::stepsRun() const { return simulation_->steps; }
 std::size_t PhysicsWorld::bodyCount() const { return simulation_->bodies.size(); }
 
 void PhysicsWorld::Simulation::step() {
+  bool anyTakesPart = false;
   for (Rigidbody2D* b : bodies) {
     if (!takesPart(*b)) {
       if (b->body_ != nullptr && b->body_->IsEnabled()) b->body_->SetEnabled(false);
       continue;
     }
+    anyTakesPart = true;
     const Vec3 at = b->gameObject().position();
     if (b->body_ == nullptr) {
       b2BodyDef def;
@@ -92,8 +94,11 @@ void PhysicsWorld::Simulation::step() {
       b->pendingForce_ = {};
     }
   }
-  world.Step(static_cast<float>(kStepSeconds), kVelocityIterations, kPositionIterations);
   ++steps;
+  // Nothing to move: the library's step would still time itself, reading the
+  // clock several times, fifty times a second for most of a session.
+  if (!anyTakesPart) return;
+  world.Step(static_cast<float>(kStepSeconds), kVelocityIterations, kPositionIterations);
   for (Rigidbody2D* b : bodies) {
     if (b->body_ == nullptr || !b->body_->IsEnabled()) continue;
     GameObject& o = b->gameObject();

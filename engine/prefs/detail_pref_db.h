@@ -4,6 +4,7 @@
 // start-up, then the connection moves to the writer thread for good.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,6 +47,16 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 struct PrefRef {
   std::string_view key;
   const PrefValue* value;
+  // Set when the row on disk is a value the game dropped: it is copied into
+  // the table of dropped values, with this reason, before it is replaced.
+  const std::string* keepAsideWhy = nullptr;
+};
+
+// A stored row the store could not use. With a key, a later write of that
+// key would replace the row: it is kept aside first.
+struct SkippedRow {
+  std::optional<std::string> key;
+  std::string why;
 };
 
 class PrefDb {
@@ -60,7 +71,10 @@ class PrefDb {
   // file can be read. That is the whole save when there is no WAL; otherwise
   // the values come back with `stale` set to why they are older than the save.
   static DbStatus read(const std::filesystem::path& file, Batch& stored,
-                       std::vector<std::string>& skipped, std::string& stale);
+                       std::vector<SkippedRow>& skipped, std::string& stale);
+  // Reads only the main file, leaving out whatever its WAL holds (no
+  // connection to the WAL is made, so nothing is replayed or changed).
+  static DbStatus readMainFile(const std::filesystem::path& file, Batch& stored);
   static constexpr int kReadWaitMs = 3000;
 
   // Opens `file` for writing, creating it if missing: WAL, table, statements.
@@ -79,6 +93,7 @@ class PrefDb {
   Connection connection_;
   Statement begin_;
   Statement upsert_;
+  Statement keepAside_;
   Statement commit_;
   Statement rollback_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Value helpers shared by the store's frame side and its writer thread.
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -43,7 +44,20 @@ struct KeyHash {
 struct PrefWrite {
   std::string key;
   PrefValue value;
+  // Not empty when the value on disk was dropped by the game (a type that
+  // does not convert): why, for the table of dropped values.
+  std::string keepAsideWhy;
 };
+
+// The same value, bit for bit (a NaN equals itself, -0 differs from 0).
+inline bool sameValue(const PrefValue& a, const PrefValue& b) {
+  if (a.index() != b.index()) return false;
+  if (const float* x = std::get_if<float>(&a)) {
+    const float y = std::get<float>(b);
+    return std::memcmp(x, &y, sizeof y) == 0;
+  }
+  return a == b;
+}
 
 // The writes of one frame, one entry per key (the frame's last value).
 using Batch = std::vector<PrefWrite>;

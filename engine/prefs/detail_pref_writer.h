@@ -32,6 +32,9 @@ using PrefMap = std::unordered_map<std::string, PrefValue, KeyHash, std::equal_t
 struct WriterNews {
   std::vector<LogLine> lines;
   std::optional<bool> saving;  // set when saving started to fail or works again
+  // Set when the writer gave up for this run: the file it finally reached is
+  // not the one the run's progress was built on.
+  std::optional<Error> abandoned;
 };
 
 class PrefWriter {
@@ -41,8 +44,12 @@ class PrefWriter {
   // `unsaved` names the keys among them that the file does not have yet.
   // `lock` is this run's hold on the save; when it could not be taken (no
   // folder yet) the writer takes it before it first opens the file.
+  // `onDisk` is what the file held when the run read it (nothing when it
+  // could not be reached): a file opened later must still hold just that.
+  // `keepAside` names stored rows the game could not use, with why.
   PrefWriter(std::filesystem::path dir, PrefDb db, SaveLock lock, PrefMap known,
-             std::vector<std::string> unsaved, bool failing);
+             std::vector<std::string> unsaved, PrefMap onDisk,
+             std::unordered_map<std::string, std::string> keepAside, bool failing);
   ~PrefWriter();  // commits what is queued, then stops
   PrefWriter(const PrefWriter&) = delete;
   PrefWriter& operator=(const PrefWriter&) = delete;
@@ -50,8 +57,9 @@ class PrefWriter {
   // Frame thread. Takes `batch` and leaves an empty one in its place.
   void submit(Batch& batch);
   // Frame thread. Like submit, then waits until everything handed over so
-  // far was committed, or the attempt failed.
-  void flush(Batch& batch);
+  // far was committed, or the attempt failed. `last`: the store is closing,
+  // so news owed for later (saving works again) is given now.
+  void flush(Batch& batch, bool last = false);
   bool hasNews() const { return hasNews_.load(std::memory_order_acquire); }
   WriterNews takeNews();
 
@@ -64,8 +72,10 @@ class PrefWriter {
   bool commitQueued(std::unique_lock<std::mutex> lock);
   void waitForWork(std::unique_lock<std::mutex>& lock);
   void merge(Batch& batch);
-  void save(WriterNews& news);
+  void save(WriterNews& news, bool closing);
   void saveFailed(const Error& why, WriterNews& news);
+  void saveWorked(WriterNews& news, bool closing);
+  bool holdsWhatWeKnow(const Batch& stored) const;
   void coalesceIntoLast(Batch& batch);
 
   // --- shared, under mutex_ ------------------------------------------------
@@ -82,6 +92,7 @@ class PrefWriter {
   std::uint64_t flushWanted_ = 0;
   std::uint64_t flushDone_ = 0;
   bool stop_ = false;
+  bool lastFlush_ = false;
   bool sleeping_ = false;  // the writer waits to be woken, not for its next tick
   WriterNews news_;
   std::atomic<bool> hasNews_{false};
@@ -91,10 +102,17 @@ class PrefWriter {
   PrefDb db_;
   SaveLock lock_;
   PrefMap known_;  // everything the file should hold, for a file started over
+  PrefMap onDisk_;  // what the file holds as far as this run knows
+  std::unordered_map<std::string, std::string> keepAside_;  // key -> why its row is dropped
   std::unordered_set<std::string, KeyHash, std::equal_to<>> unsaved_;
   std::vector<Batch> taken_;  // the batches of the round being committed
   bool rewriteAll_ = false;  // the file was started over: write all of known_
   bool failing_;
+  bool abandoned_ = false;  // the file is not ours to write this run
+  // Saving worked again after failing, but not yet for long: a nearly full
+  // disk fails and works by turns, and each turn is not worth two lines.
+  bool recovering_ = false;
+  Clock::time_point recoveredAt_;
   Clock::duration backoff_;
   Clock::time_point retryAt_;
   Clock::time_point awakeUntil_;  // ticks on its own until then

@@ -23,6 +23,9 @@ struct OpenedSave {
   // what was read would put older progress over newer, so it is not written.
   std::optional<Error> unread;
   bool startedFresh = false;   // a damaged file was moved aside for a new one
+  // Rows of the file that could not be used; those with a key are kept in
+  // the file's table of dropped values before a write replaces them.
+  std::vector<SkippedRow> skipped;
 };
 
 std::filesystem::path saveFilePath(const std::filesystem::path& dir);

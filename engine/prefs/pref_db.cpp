@@ -6,6 +6,7 @@
 #include "engine/core/bit_cast.h"
 #include "engine/platform/browser.h"
 #include "engine/prefs/detail_pref_db.h"
+#include "engine/prefs/detail_utf8.h"
 
 namespace eng::prefs_detail {
 
@@ -44,6 +45,15 @@ constexpr std::string_view kCreateTable =
     "ivalue INTEGER, fvalue REAL, svalue TEXT)";
 constexpr std::string_view kTableExists =
     "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'";
+// Values the game could not use are kept here before a write replaces them,
+// so a wrong guess about a value never loses it for good.
+constexpr std::string_view kCreateDropped =
+    "CREATE TABLE IF NOT EXISTS dropped("
+    "key TEXT NOT NULL, type INTEGER, ivalue INTEGER, fvalue REAL, svalue TEXT, "
+    "why TEXT NOT NULL, at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP)";
+constexpr std::string_view kKeepAside =
+    "INSERT INTO dropped(key, type, ivalue, fvalue, svalue, why) "
+    "SELECT key, type, ivalue, fvalue, svalue, ?2 FROM prefs WHERE key = ?1";
 constexpr std::string_view kSelectAll = "SELECT key, type, ivalue, svalue FROM prefs";
 // Floats are kept as their 32-bit pattern in ivalue, so every float comes back
 // bit for bit (-0, NaN, denormals); fvalue holds the same number as REAL for
@@ -85,6 +95,12 @@ bool decodeRow(sqlite3_stmt* row, PrefValue& value, std::string& why) {
         why = "string value missing";
         return false;
       }
+      // Every text the game writes is UTF-8; other bytes are damage, and
+      // would break every reader that expects text (the state dump).
+      if (!isUtf8(columnText(row, 3))) {
+        why = "string value is not UTF-8 text";
+        return false;
+      }
       value = std::string(columnText(row, 3));
       return true;
     default:
@@ -94,9 +110,14 @@ bool decodeRow(sqlite3_stmt* row, PrefValue& value, std::string& why) {
 }
 
 DbStatus failure(sqlite3* db, int code) {
-  const DbFault fault = faultOf(code);
-  return {fault == DbFault::None ? DbFault::Unavailable : fault,
-          db ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
+  DbFault fault = faultOf(code);
+  std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+  // A damaged header (its schema format field) comes back as a plain error
+  // with these words, not as corruption; it is damage all the same.
+  if ((code & 0xff) == SQLITE_ERROR && message == "unsupported file format") {
+    fault = DbFault::Damaged;
+  }
+  return {fault == DbFault::None ? DbFault::Unavailable : fault, std::move(message)};
 }
 
 DbStatus prepare(sqlite3* db, std::string_view sql, Statement& out) {
@@ -142,7 +163,7 @@ DbStatus checkIntegrity(sqlite3* db) {
   return {};
 }
 
-DbStatus loadRows(sqlite3* db, Batch& stored, std::vector<std::string>& skipped) {
+DbStatus loadRows(sqlite3* db, Batch& stored, std::vector<SkippedRow>& skipped) {
   Statement exists;
   DbStatus status = prepare(db, kTableExists, exists);
   if (!status.ok()) return status;
@@ -160,23 +181,28 @@ DbStatus loadRows(sqlite3* db, Batch& stored, std::vector<std::string>& skipped)
   int step = SQLITE_ROW;
   while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
     if (sqlite3_column_type(select.get(), 0) != SQLITE_TEXT) {
-      skipped.emplace_back("a row without a text key");
+      skipped.push_back({std::nullopt, "a row without a text key"});
       continue;
     }
     std::string key(columnText(select.get(), 0));
+    if (!isUtf8(key)) {
+      // No write of the game can name it, so the row stays where it is.
+      skipped.push_back({std::nullopt, "a row whose key is not UTF-8 text"});
+      continue;
+    }
     PrefValue value;
     std::string why;
     if (decodeRow(select.get(), value, why)) {
-      stored.push_back({std::move(key), std::move(value)});
+      stored.push_back({std::move(key), std::move(value), {}});
     } else {
-      skipped.push_back("key \"" + key + "\": " + why);
+      skipped.push_back({std::move(key), std::move(why)});
     }
   }
   return step == SQLITE_DONE ? DbStatus{} : failure(db, step);
 }
 
 DbStatus readAll(const std::string& name, int flags, Batch& stored,
-                 std::vector<std::string>& skipped) {
+                 std::vector<SkippedRow>& skipped) {
   Connection db;
   DbStatus status = connect(name, flags, db, PrefDb::kReadWaitMs);
   if (status.ok()) status = checkIntegrity(db.get());
@@ -204,8 +230,13 @@ std::string immutableUri(const std::filesystem::path& file) {
 void SqliteCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 void StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
+DbStatus PrefDb::readMainFile(const std::filesystem::path& file, Batch& stored) {
+  std::vector<SkippedRow> skipped;
+  return readAll(immutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, stored, skipped);
+}
+
 DbStatus PrefDb::read(const std::filesystem::path& file, Batch& stored,
-                      std::vector<std::string>& skipped, std::string& stale) {
+                      std::vector<SkippedRow>& skipped, std::string& stale) {
   stale.clear();
   DbStatus status = readAll(file.string(), SQLITE_OPEN_READONLY, stored, skipped);
   if (status.fault != DbFault::Unavailable) return status;
@@ -213,7 +244,7 @@ DbStatus PrefDb::read(const std::filesystem::path& file, Batch& stored,
   // directory cannot hold. An immutable open needs none but sees only the
   // main file: commits still in the WAL are missed.
   Batch fallback;
-  std::vector<std::string> fallbackSkipped;
+  std::vector<SkippedRow> fallbackSkipped;
   if (!readAll(immutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, fallback,
                fallbackSkipped)
            .ok()) {
@@ -260,8 +291,10 @@ DbStatus PrefDb::open(const std::filesystem::path& file) {
   journal.reset();
   if (status.ok()) status = run(db, "PRAGMA synchronous = NORMAL");
   if (status.ok()) status = run(db, kCreateTable);
+  if (status.ok()) status = run(db, kCreateDropped);
   if (status.ok()) status = prepare(db, "BEGIN IMMEDIATE", begin_);
   if (status.ok()) status = prepare(db, kUpsert, upsert_);
+  if (status.ok()) status = prepare(db, kKeepAside, keepAside_);
   if (status.ok()) status = prepare(db, "COMMIT", commit_);
   if (status.ok()) status = prepare(db, "ROLLBACK", rollback_);
   if (!status.ok()) close();
@@ -269,6 +302,16 @@ DbStatus PrefDb::open(const std::filesystem::path& file) {
 }
 
 DbStatus PrefDb::write(const PrefRef& ref) const {
+  if (ref.keepAsideWhy != nullptr) {
+    sqlite3_stmt* aside = keepAside_.get();
+    sqlite3_bind_text(aside, 1, ref.key.data(), static_cast<int>(ref.key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(aside, 2, ref.keepAsideWhy->data(), static_cast<int>(ref.keepAsideWhy->size()),
+                      SQLITE_STATIC);
+    const int step = sqlite3_step(aside);
+    sqlite3_reset(aside);
+    sqlite3_clear_bindings(aside);
+    if (step != SQLITE_DONE) return failure(connection_.get(), step);
+  }
   sqlite3_stmt* upsert = upsert_.get();
   sqlite3_bind_text(upsert, 1, ref.key.data(), static_cast<int>(ref.key.size()), SQLITE_STATIC);
   switch (typeOf(*ref.value)) {
@@ -341,6 +384,7 @@ DbStatus PrefDb::commit(std::span<const PrefRef> writes) {
 void PrefDb::close() {
   rollback_.reset();
   commit_.reset();
+  keepAside_.reset();
   upsert_.reset();
   begin_.reset();
   connection_.reset();

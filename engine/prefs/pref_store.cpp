@@ -1,6 +1,7 @@
 #include "engine/prefs/pref_store.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <optional>
 #include <type_traits>
@@ -29,6 +30,7 @@ constexpr PrefType prefTypeOf() {
 }
 
 struct Entry {
+  explicit Entry(PrefValue v) : value(std::move(v)) {}
   PrefValue value;
   // The frame whose batch holds this key (0: none) and where, so a key
   // written many times in a frame is queued once with its last value.
@@ -37,7 +39,31 @@ struct Entry {
   // Type mismatches already logged: a bit per (read or write, asked type).
   // A screen that reads a key with the wrong type every frame logs it once.
   mutable std::uint8_t reported = 0;
+  // Set when the value on disk is one the game dropped: why, so the writer
+  // keeps the old row aside when it replaces it.
+  std::string asideWhy;
 };
+
+// A value of another type that stands for exactly the same number (an int
+// 982 for a float key, a float 50.0 for an int key): a save edited by hand or
+// written by an older build says what it means, and is read as that.
+template <class T>
+std::optional<T> exactly(const PrefValue& value) {
+  if constexpr (std::is_same_v<T, float>) {
+    if (const auto* i = std::get_if<std::int32_t>(&value)) {
+      const float f = static_cast<float>(*i);
+      if (static_cast<double>(f) == static_cast<double>(*i)) return f;
+    }
+  } else if constexpr (std::is_same_v<T, std::int32_t>) {
+    if (const auto* f = std::get_if<float>(&value)) {
+      const double d = *f;
+      if (std::isfinite(d) && d == std::trunc(d) && d >= -2147483648.0 && d <= 2147483647.0) {
+        return static_cast<std::int32_t>(d);
+      }
+    }
+  }
+  return std::nullopt;
+}
 
 // Game code never sees an exception from the store; at worst a value is not
 // kept and the log says why.
@@ -69,13 +95,18 @@ struct PrefStore::Impl {
   void write(std::string_view key, V&& value);
   void reportMismatch(const std::string& key, const Entry& entry, PrefType asked,
                       bool writing) const;
+  void reportConversion(const std::string& key, const Entry& entry, PrefType asked) const;
+  template <class T>
+  bool convert(std::string_view key);
   void queue(const std::string& key, Entry& entry);
   void open(const std::filesystem::path& dir);
   void takeNews();
   void tellWhatIsUnsaved();
 
   // A copy of the game that is just quitting still flushes its last frames.
-  static constexpr int kLockWaitMs = 2000;
+  // A second copy does not wait for the first to quit: it shows the save at
+  // once and plays without writing it (and says so).
+  static constexpr int kLockWaitMs = 0;
 
   Log& log;
   std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>> entries;
@@ -96,21 +127,54 @@ T PrefStore::Impl::read(std::string_view key) const {
   const auto it = entries.find(key);
   if (it == entries.end()) return T{};
   if (const T* value = std::get_if<T>(&it->second.value)) return *value;
+  if (const std::optional<T> same = exactly<T>(it->second.value)) {
+    reportConversion(it->first, it->second, prefTypeOf<T>());
+    return *same;
+  }
   reportMismatch(it->first, it->second, prefTypeOf<T>(), false);
   return T{};
+}
+
+template <class T>
+bool PrefStore::Impl::convert(std::string_view key) {
+  const auto it = entries.find(key);
+  if (it == entries.end()) return false;
+  if (std::holds_alternative<T>(it->second.value)) return true;
+  const std::optional<T> same = exactly<T>(it->second.value);
+  if (!same) return false;
+  reportConversion(it->first, it->second, prefTypeOf<T>());
+  it->second.value.template emplace<T>(*same);
+  queue(it->first, it->second);  // the file gets the value's own type
+  return true;
+}
+
+void PrefStore::Impl::reportConversion(const std::string& key, const Entry& entry,
+                                       PrefType asked) const {
+  const auto bit = static_cast<std::uint8_t>(1u << static_cast<unsigned>(asked));
+  if (entry.reported & bit) return;
+  entry.reported |= bit;
+  log.info("prefs: key \"" + key + "\" holds a " + typeName(prefs_detail::typeOf(entry.value)) +
+           " of the same value; read as " + typeName(asked));
 }
 
 template <class T, class V>
 void PrefStore::Impl::write(std::string_view key, V&& value) {
   auto it = entries.find(key);
   if (it == entries.end()) {
-    it = entries.emplace(std::string(key), Entry{PrefValue(std::in_place_type<T>, value)}).first;
+    it = entries.emplace(std::string(key), Entry(PrefValue(std::in_place_type<T>, value))).first;
   } else if (T* current = std::get_if<T>(&it->second.value)) {
     *current = std::forward<V>(value);
   } else {
     // The newest write says what the key is: a value of the wrong type left
-    // in the save (by hand, or an older build) must not freeze the key.
-    reportMismatch(it->first, it->second, prefTypeOf<T>(), true);
+    // in the save (by hand, or an older build) must not freeze the key. One
+    // that meant another number is kept aside in the file, not lost.
+    if (exactly<T>(it->second.value)) {
+      reportConversion(it->first, it->second, prefTypeOf<T>());
+    } else {
+      reportMismatch(it->first, it->second, prefTypeOf<T>(), true);
+      it->second.asideWhy = std::string("a ") + typeName(prefs_detail::typeOf(it->second.value)) +
+                            " replaced by a " + typeName(prefTypeOf<T>());
+    }
     it->second.value.template emplace<T>(std::forward<V>(value));
   }
   queue(it->first, it->second);
@@ -137,11 +201,14 @@ void PrefStore::Impl::queue(const std::string& key, Entry& entry) {
   }
   if (entry.batchFrame == frame) {
     batch[entry.batchSlot].value = entry.value;
+    if (!entry.asideWhy.empty()) batch[entry.batchSlot].keepAsideWhy = std::move(entry.asideWhy);
+    entry.asideWhy.clear();
     return;
   }
   entry.batchFrame = frame;
   entry.batchSlot = batch.size();
-  batch.push_back({key, entry.value});
+  batch.push_back({key, entry.value, std::move(entry.asideWhy)});
+  entry.asideWhy.clear();
 }
 
 void PrefStore::Impl::open(const std::filesystem::path& dir) {
@@ -169,13 +236,21 @@ void PrefStore::Impl::open(const std::filesystem::path& dir) {
   }
   for (const LogLine& line : save.notes) log.write(line.level, line.text);
 
+  prefs_detail::PrefMap onDisk;
+  onDisk.reserve(save.stored.size());
+  for (const prefs_detail::PrefWrite& stored : save.stored) onDisk.emplace(stored.key, stored.value);
+  std::unordered_map<std::string, std::string> keepAside;
+  for (prefs_detail::SkippedRow& row : save.skipped) {
+    if (row.key) keepAside.emplace(std::move(*row.key), std::move(row.why));
+  }
+
   // Keys written before open() are newer than the file's: they win and are
   // saved with the first commit.
   std::vector<std::string> unsaved;
   unsaved.reserve(entries.size());
   for (const auto& [key, entry] : entries) unsaved.push_back(key);
   for (prefs_detail::PrefWrite& stored : save.stored) {
-    entries.try_emplace(std::move(stored.key), Entry{std::move(stored.value)});
+    entries.try_emplace(std::move(stored.key), Entry(std::move(stored.value)));
   }
 
   if (save.unread) {
@@ -189,9 +264,9 @@ void PrefStore::Impl::open(const std::filesystem::path& dir) {
 
   saving = !save.failure;
   if (!saving) log.error(prefs_detail::cannotSaveLine(*save.failure));
-  writer = std::make_unique<prefs_detail::PrefWriter>(dir, std::move(save.db), std::move(lock),
-                                                      std::move(known), std::move(unsaved),
-                                                      !saving);
+  writer = std::make_unique<prefs_detail::PrefWriter>(
+      dir, std::move(save.db), std::move(lock), std::move(known), std::move(unsaved),
+      std::move(onDisk), std::move(keepAside), !saving);
 }
 
 void PrefStore::Impl::tellWhatIsUnsaved() {
@@ -215,6 +290,15 @@ void PrefStore::Impl::takeNews() {
   prefs_detail::WriterNews news = writer->takeNews();
   for (const LogLine& line : news.lines) log.write(line.level, line.text);
   if (news.saving) saving = *news.saving;
+  if (news.abandoned) {
+    // From here on the run is played from memory only, as if the save could
+    // not be read at the start; its writer has nothing more to do.
+    notSaving = std::move(news.abandoned);
+    unsavedWrites = true;
+    toldUnsaved = true;  // the writer's line said it
+    saving = false;
+    writer.reset();
+  }
 }
 
 PrefStore::PrefStore(Log& log) : impl_(std::make_unique<Impl>(log)) {}
@@ -224,7 +308,11 @@ PrefStore::~PrefStore() {
     impl_->tellWhatIsUnsaved();
     return;
   }
-  flush();
+  shielded(impl_->log, "flush", [&] {
+    impl_->writer->flush(impl_->batch, true);
+    impl_->takeNews();
+    impl_->tellWhatIsUnsaved();
+  });
   shielded(impl_->log, "closing the save file", [&] { impl_->writer.reset(); });
 }
 
@@ -256,6 +344,31 @@ void PrefStore::setFloat(std::string_view key, float value) {
 
 void PrefStore::setString(std::string_view key, std::string_view value) {
   shielded(impl_->log, "setString", [&] { impl_->write<std::string>(key, value); });
+}
+
+bool PrefStore::convert(std::string_view key, PrefType type) {
+  bool held = false;
+  shielded(impl_->log, "convert", [&] {
+    switch (type) {
+      case PrefType::Int:
+        held = impl_->convert<std::int32_t>(key);
+        break;
+      case PrefType::Float:
+        held = impl_->convert<float>(key);
+        break;
+      case PrefType::String:
+        held = impl_->convert<std::string>(key);
+        break;
+    }
+  });
+  return held;
+}
+
+void PrefStore::keepAside(std::string_view key, std::string_view why) {
+  shielded(impl_->log, "keepAside", [&] {
+    const auto it = impl_->entries.find(key);
+    if (it != impl_->entries.end()) it->second.asideWhy = std::string(why);
+  });
 }
 
 bool PrefStore::hasKey(std::string_view key) const {

@@ -23,6 +23,11 @@ constexpr std::chrono::steady_clock::duration kMaxBackoff = std::chrono::seconds
 constexpr std::chrono::steady_clock::duration kTick = std::chrono::milliseconds(16);
 constexpr std::chrono::steady_clock::duration kQuietSpell = std::chrono::seconds(1);
 
+// Saving that works again is said once it has worked this long without a
+// failure; until then a failure is not said again either. A nearly full disk
+// that fails and works by turns gets one line, then one when it is over.
+constexpr std::chrono::steady_clock::duration kSteady = std::chrono::seconds(10);
+
 // Enough to cover the frames in flight; more would only hold memory.
 constexpr std::size_t kMaxSpares = 4;
 constexpr std::size_t kMaxQueuedFrames = 8;
@@ -30,11 +35,14 @@ constexpr std::size_t kMaxQueuedFrames = 8;
 }  // namespace
 
 PrefWriter::PrefWriter(std::filesystem::path dir, PrefDb db, SaveLock lock, PrefMap known,
-                       std::vector<std::string> unsaved, bool failing)
+                       std::vector<std::string> unsaved, PrefMap onDisk,
+                       std::unordered_map<std::string, std::string> keepAside, bool failing)
     : dir_(std::move(dir)),
       db_(std::move(db)),
       lock_(std::move(lock)),
       known_(std::move(known)),
+      onDisk_(std::move(onDisk)),
+      keepAside_(std::move(keepAside)),
       failing_(failing),
       backoff_(kFirstBackoff),
       retryAt_(Clock::now() + (failing ? kFirstBackoff : Clock::duration::zero())) {
@@ -94,12 +102,14 @@ void PrefWriter::coalesceIntoLast(Batch& batch) {
       last.push_back(std::move(write));
     } else {
       last[slot->second].value = std::move(write.value);
+      if (!write.keepAsideWhy.empty()) last[slot->second].keepAsideWhy = std::move(write.keepAsideWhy);
     }
   }
 }
 
-void PrefWriter::flush(Batch& batch) {
+void PrefWriter::flush(Batch& batch, bool last) {
   std::unique_lock lock(mutex_);
+  if (last) lastFlush_ = true;
   if (!batch.empty()) {
     if (queue_.size() >= kMaxQueuedFrames) {
       coalesceIntoLast(batch);
@@ -158,6 +168,7 @@ bool PrefWriter::commitQueued(std::unique_lock<std::mutex> lock) {
   lastBatchIndex_.clear();
   const std::uint64_t ticket = flushWanted_;
   const bool stopping = stop_;
+  const bool closing = stop_ || lastFlush_;  // nothing more will be said after this round
   lock.unlock();
 
   // Several frames waiting are committed together: each still lands whole,
@@ -165,7 +176,13 @@ bool PrefWriter::commitQueued(std::unique_lock<std::mutex> lock) {
   WriterNews news;
   try {
     for (Batch& batch : taken_) merge(batch);
-    if (!unsaved_.empty() || rewriteAll_) save(news);
+    if (abandoned_) {
+      unsaved_.clear();
+    } else if (!unsaved_.empty() || rewriteAll_) {
+      save(news, closing);
+    } else if (recovering_ && closing) {
+      saveWorked(news, true);  // the last commit worked: say so before the game goes away
+    }
   } catch (const std::exception& e) {
     // Out of memory or threads: keep what is unsaved, try again later.
     db_.close();
@@ -180,9 +197,10 @@ bool PrefWriter::commitQueued(std::unique_lock<std::mutex> lock) {
     spares_.push_back(std::move(batch));
   }
   flushDone_ = std::max(flushDone_, ticket);
-  if (!news.lines.empty() || news.saving) {
+  if (!news.lines.empty() || news.saving || news.abandoned) {
     for (LogLine& line : news.lines) news_.lines.push_back(std::move(line));
     if (news.saving) news_.saving = news.saving;
+    if (news.abandoned) news_.abandoned = std::move(news.abandoned);
     hasNews_.store(true, std::memory_order_release);
   }
   lock.unlock();
@@ -194,12 +212,30 @@ bool PrefWriter::commitQueued(std::unique_lock<std::mutex> lock) {
 
 void PrefWriter::merge(Batch& batch) {
   for (PrefWrite& write : batch) {
+    if (!write.keepAsideWhy.empty()) keepAside_.insert_or_assign(write.key, std::move(write.keepAsideWhy));
     known_.insert_or_assign(write.key, std::move(write.value));
     unsaved_.insert(std::move(write.key));
   }
 }
 
-void PrefWriter::save(WriterNews& news) {
+// The file holds what this run last knew of it, or values this run wrote
+// itself (a commit that failed late may still have landed).
+bool PrefWriter::holdsWhatWeKnow(const Batch& stored) const {
+  std::size_t matched = 0;
+  for (const PrefWrite& row : stored) {
+    const auto disk = onDisk_.find(row.key);
+    if (disk != onDisk_.end() && sameValue(disk->second, row.value)) {
+      ++matched;
+      continue;
+    }
+    const auto ours = known_.find(row.key);
+    if (ours == known_.end() || !sameValue(ours->second, row.value)) return false;
+    if (disk != onDisk_.end()) ++matched;
+  }
+  return matched == onDisk_.size();
+}
+
+void PrefWriter::save(WriterNews& news, bool closing) {
   if (!db_.isOpen()) {
     if (lock_.outcome() != SaveLock::Outcome::Held) {
       SaveLock lock = SaveLock::take(saveFilePath(dir_), 0);
@@ -216,6 +252,24 @@ void PrefWriter::save(WriterNews& news) {
       saveFailed(*save.unread, news);
       return;
     }
+    if (!save.startedFresh && !holdsWhatWeKnow(save.stored)) {
+      // The run's progress was built on another state of the file (it could
+      // not be reached at the start, or something else wrote it since):
+      // writing it would put a fresh or older game over the player's.
+      abandoned_ = true;
+      unsaved_.clear();
+      news.abandoned = Error{saveFilePath(dir_).string(),
+                             "can be read now but holds progress this run did not start from; it is "
+                             "kept as it is"};
+      news.lines.push_back({LogLevel::Error, "prefs: " + news.abandoned->text() +
+                                                 ", and this run's progress is not saved (start the "
+                                                 "game again to play the saved progress)"});
+      news.saving = false;
+      return;
+    }
+    for (SkippedRow& row : save.skipped) {
+      if (row.key) keepAside_.try_emplace(std::move(*row.key), std::move(row.why));
+    }
     if (save.failure) {
       saveFailed(*save.failure, news);
       return;
@@ -223,15 +277,24 @@ void PrefWriter::save(WriterNews& news) {
     db_ = std::move(save.db);
     // Whatever the file held was lost or replaced: give it all we know.
     if (save.startedFresh) rewriteAll_ = true;
+    onDisk_.clear();
+    for (PrefWrite& row : save.stored) onDisk_.insert_or_assign(std::move(row.key), std::move(row.value));
   }
 
   std::vector<PrefRef> writes;
+  const auto aside = [&](std::string_view key) -> const std::string* {
+    if (keepAside_.empty()) return nullptr;
+    const auto it = keepAside_.find(std::string(key));
+    return it == keepAside_.end() ? nullptr : &it->second;
+  };
   if (rewriteAll_) {
     writes.reserve(known_.size());
-    for (const auto& [key, value] : known_) writes.push_back({key, &value});
+    for (const auto& [key, value] : known_) writes.push_back({key, &value, nullptr});
   } else {
     writes.reserve(unsaved_.size());
-    for (const std::string& key : unsaved_) writes.push_back({key, &known_.find(key)->second});
+    for (const std::string& key : unsaved_) {
+      writes.push_back({key, &known_.find(key)->second, aside(key)});
+    }
   }
   // WAL checkpoints run inside these commits (SQLite's auto-checkpoint), so
   // they too stay off the frame thread.
@@ -243,27 +306,48 @@ void PrefWriter::save(WriterNews& news) {
     saveFailed(Error{saveFilePath(dir_).string(), status.message}, news);
     return;
   }
+  for (const PrefRef& write : writes) {
+    if (write.keepAsideWhy != nullptr) keepAside_.erase(std::string(write.key));
+  }
+  if (rewriteAll_) onDisk_ = known_;
+  else
+    for (const std::string& key : unsaved_) onDisk_.insert_or_assign(key, known_.find(key)->second);
   unsaved_.clear();
   rewriteAll_ = false;
   browser::savesChanged();
+  saveWorked(news, closing);
+}
+
+void PrefWriter::saveWorked(WriterNews& news, bool closing) {
   if (failing_) {
     failing_ = false;
+    recovering_ = true;
+    recoveredAt_ = Clock::now();
+    news.saving = true;
+  }
+  if (recovering_ && (closing || Clock::now() - recoveredAt_ >= kSteady)) {
+    recovering_ = false;
     backoff_ = kFirstBackoff;
     news.lines.push_back(
         {LogLevel::Info, "prefs: saving to " + saveFilePath(dir_).string() + " works again"});
-    news.saving = true;
   }
 }
 
 void PrefWriter::saveFailed(const Error& why, WriterNews& news) {
   if (!failing_) {
     failing_ = true;
-    backoff_ = kFirstBackoff;
-    news.lines.push_back({LogLevel::Error, cannotSaveLine(why)});
     news.saving = false;
+    if (recovering_) {
+      // It worked only briefly: the same spell of failures, already said.
+      backoff_ = std::min(backoff_ * 2, kMaxBackoff);
+    } else {
+      backoff_ = kFirstBackoff;
+      news.lines.push_back({LogLevel::Error, cannotSaveLine(why)});
+    }
   } else {
     backoff_ = std::min(backoff_ * 2, kMaxBackoff);
   }
+  recovering_ = false;
   retryAt_ = Clock::now() + backoff_;
 }
 

@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <string_view>
 #include <system_error>
+#include <unordered_set>
 
 #include "engine/prefs/detail_save_file.h"
 
@@ -49,11 +52,48 @@ bool moveAside(const fs::path& file, fs::path& aside, std::string& error) {
   return false;
 }
 
-void noteSkipped(const fs::path& file, const std::vector<std::string>& skipped,
+void noteSkipped(const fs::path& file, const std::vector<SkippedRow>& skipped,
                  std::vector<LogLine>& notes) {
-  for (const std::string& what : skipped) {
-    notes.push_back({LogLevel::Error, "prefs: " + file.string() + ": ignoring stored " + what});
+  for (const SkippedRow& row : skipped) {
+    const std::string what = row.key ? "key \"" + *row.key + "\": " + row.why : row.why;
+    notes.push_back({LogLevel::Error, "prefs: " + file.string() + ": ignoring stored " + what +
+                                          (row.key ? " (its row is kept aside when the key is written again)" : "")});
   }
+}
+
+// No operation of the game deletes a key, so every key of the main file is
+// also in the save as its WAL leaves it. A WAL that loses keys was not
+// written for this file (SQLite cannot tell: a WAL names no database) and
+// would put some other progress in place of the player's.
+bool walLosesKeys(const fs::path& file, const Batch& withWal) {
+  std::error_code ec;
+  const auto walBytes = fs::file_size(withSuffix(file, "-wal"), ec);
+  if (ec || walBytes == 0) return false;  // the usual case: a WAL folded back on the last close
+  Batch mainOnly;
+  if (!PrefDb::readMainFile(file, mainOnly).ok()) return false;  // mid-checkpoint: trust the WAL
+  std::unordered_set<std::string_view> seen;
+  for (const PrefWrite& row : withWal) seen.insert(row.key);
+  return std::any_of(mainOnly.begin(), mainOnly.end(),
+                     [&](const PrefWrite& row) { return !seen.contains(row.key); });
+}
+
+bool moveWalAside(const fs::path& file, fs::path& aside, std::string& error) {
+  const fs::path wal = withSuffix(file, "-wal");
+  for (int n = 1; n < 100000; ++n) {
+    fs::path candidate = withSuffix(wal, ".foreign-" + std::to_string(n));
+    if (isTaken(candidate)) continue;
+    std::error_code ec;
+    fs::rename(wal, candidate, ec);
+    if (ec) {
+      error = ec.message();
+      return false;
+    }
+    fs::remove(withSuffix(file, "-shm"), ec);  // its index describes the WAL just moved
+    aside = std::move(candidate);
+    return true;
+  }
+  error = "no free name for the moved-aside file";
+  return false;
 }
 
 }  // namespace
@@ -79,6 +119,13 @@ OpenedSave openSaveFile(const fs::path& dir, SaveAccess access) {
 
   const fs::path file = saveFilePath(dir);
   const std::string where = file.string();
+  // A folder we may not look into hides whether a save is there at all: that
+  // is not "no save yet", and a fresh game must not be written there later.
+  const fs::file_status own = fs::symlink_status(file, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) {
+    out.failure = Error{where, "cannot be looked at (" + ec.message() + ")"};
+    return out;
+  }
   // SQLite would hang in open() on a FIFO and fail on a directory; neither is
   // a save to move aside, only something in the way.
   const fs::file_status target = fs::status(file, ec);
@@ -91,8 +138,8 @@ OpenedSave openSaveFile(const fs::path& dir, SaveAccess access) {
     return out;
   }
 
-  std::vector<std::string> skipped;
-  if (isTaken(file)) {
+  std::vector<SkippedRow> skipped;
+  if (fs::exists(own)) {
     std::string stale;
     const DbStatus read = PrefDb::read(file, out.stored, skipped, stale);
     if (read.fault == DbFault::Busy || read.fault == DbFault::Unavailable) {
@@ -102,6 +149,27 @@ OpenedSave openSaveFile(const fs::path& dir, SaveAccess access) {
       return out;
     }
     if (!stale.empty()) out.unread = Error{where, "showing older progress: " + stale};
+    if (read.ok() && stale.empty() && walLosesKeys(file, out.stored)) {
+      const std::string why = withSuffix(file, "-wal").string() +
+                              " does not belong to this save (keys the save holds are missing from it)";
+      fs::path aside;
+      std::string moveError;
+      if (access == SaveAccess::ReadOnly || !moveWalAside(file, aside, moveError)) {
+        out.stored.clear();
+        out.unread = Error{where, why + (moveError.empty() ? "" : "; cannot move it aside: " + moveError)};
+        return out;
+      }
+      out.notes.push_back({LogLevel::Error, "prefs: " + why + "; moved it aside as " + aside.string() +
+                                                " and playing the save without it"});
+      out.stored.clear();
+      skipped.clear();
+      const DbStatus again = PrefDb::read(file, out.stored, skipped, stale);
+      if (!again.ok()) {
+        out.stored.clear();
+        out.unread = Error{where, "cannot be read (" + again.message + ")"};
+        return out;
+      }
+    }
     if (!read.ok() && access == SaveAccess::ReadOnly) {
       out.stored.clear();
       out.unread = Error{where, "not a usable save (" + read.message + ")"};
@@ -126,6 +194,7 @@ OpenedSave openSaveFile(const fs::path& dir, SaveAccess access) {
     }
   }
   noteSkipped(file, skipped, out.notes);
+  out.skipped = std::move(skipped);
   if (out.unread || access == SaveAccess::ReadOnly) return out;
 
   // On failure the values read above stay: on a read-only disk the player

@@ -1,12 +1,11 @@
 #include "engine/scene_loading/content_library.h"
 
-#include <fstream>
-#include <sstream>
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/scene_loading/json_values.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/file_access.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 
@@ -40,6 +39,7 @@ class TreeBuilder {
       : lib_(library), world_(world), file_(std::move(file)), isResource_(isResource) {}
 
   GameObject* build(const json& j, GameObject* parent, const std::string& parentPath) {
+    if (stopped()) return nullptr;
     if (!j.is_object()) {
       lib_.report({file_ + ": " + parentPath, "an object must be a JSON object"});
       return nullptr;
@@ -66,6 +66,12 @@ class TreeBuilder {
   }
 
   void bind(GameObject* localRoot);
+
+  // The library's stop request, looked at every few thousand objects.
+  bool stopped() {
+    if (!stopped_ && ++built_ % 4096 == 0 && lib_.stop_) stopped_ = lib_.stop_();
+    return stopped_;
+  }
 
  private:
   struct PendingBehaviour {
@@ -151,6 +157,8 @@ class TreeBuilder {
   bool isResource_;
   std::vector<PendingBehaviour> behaviours_;
   std::vector<PendingButton> buttons_;
+  std::size_t built_ = 0;
+  bool stopped_ = false;
 };
 
 // Binds one behaviour's declared fields from its component JSON.
@@ -365,17 +373,6 @@ void ContentLibrary::reportFault(Error problem) {
   log_.faultOnce(line, line);
 }
 
-namespace {
-bool readFile(const std::filesystem::path& p, std::string& out) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
-}  // namespace
-
 Status ContentLibrary::loadDirectory(const std::filesystem::path& dir) {
   Status result;
   auto keepFirst = [&result](Status s) {
@@ -393,13 +390,13 @@ Status ContentLibrary::loadDirectory(const std::filesystem::path& dir) {
     }
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
-      std::string text;
-      if (!readFile(f, text)) {
-        keepFirst(report({f.string(), "cannot read the file"}));
+      const Result<std::string> text = readBoundedFile(f, kMaxFileBytes);
+      if (!text) {
+        keepFirst(report(text.error()));
         continue;
       }
-      keepFirst(std::string_view(sub) == "scenes" ? addSceneText(f.string(), text)
-                                                  : addResourceText(f.string(), text));
+      keepFirst(std::string_view(sub) == "scenes" ? addSceneText(f.string(), *text)
+                                                  : addResourceText(f.string(), *text));
     }
   }
   return result;
@@ -407,33 +404,81 @@ Status ContentLibrary::loadDirectory(const std::filesystem::path& dir) {
 
 namespace {
 
-// The file's JSON, or why not: the parser's line and column for a syntax
-// error, the depth for one nested too deep (no deeper value is ever built).
-Result<json> parseContent(std::string_view text) {
-  constexpr int kMaxNesting = ContentLibrary::kMaxNesting;
-  bool tooDeep = false;
-  const json::parser_callback_t bound = [&tooDeep](int depth, json::parse_event_t, json&) {
-    if (depth > kMaxNesting) tooDeep = true;
-    return !tooDeep;
-  };
-  json j;
-  try {
-    j = json::parse(text, bound, true);
-  } catch (const json::exception& e) {
+// Builds the file's document as the library's parser reads it, one value
+// at a time, and stops at the first value nested too deep (none deeper is
+// ever built, so the tree builder's recursion stays bounded) or when the
+// game is asked to quit. Its cost is linear in the file: the parser's own
+// filtering mode rescans a whole array at the end of each of its objects.
+class BoundedDocument {
+ public:
+  BoundedDocument(json& root, const std::function<bool()>& stop) : dom_(root, false), stop_(stop) {}
+
+  bool null() { return tick() && dom_.null(); }
+  bool boolean(bool v) { return tick() && dom_.boolean(v); }
+  bool number_integer(json::number_integer_t v) { return tick() && dom_.number_integer(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return tick() && dom_.number_unsigned(v); }
+  bool number_float(json::number_float_t v, const json::string_t& s) { return tick() && dom_.number_float(v, s); }
+  bool string(json::string_t& v) { return tick() && dom_.string(v); }
+  bool binary(json::binary_t& v) { return tick() && dom_.binary(v); }
+  bool start_object(std::size_t n) { return deeper() && dom_.start_object(n); }
+  bool key(json::string_t& v) { return dom_.key(v); }
+  bool end_object() {
+    --depth_;
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t n) { return deeper() && dom_.start_array(n); }
+  bool end_array() {
+    --depth_;
+    return dom_.end_array();
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
     // "[json.exception.parse_error.101] parse error at line 3, column 7: syntax error ...", or a
     // number no double holds ("[json.exception.out_of_range.406] number overflow parsing '1e999'").
     std::string why = e.what();
     if (const auto at = why.find("] "); at != std::string::npos) why = why.substr(at + 2);
-    return Error{"", "not valid JSON: " + why};
+    failure_ = "not valid JSON: " + why;
+    return false;
   }
-  if (tooDeep) return Error{"", "nested deeper than " + std::to_string(kMaxNesting) + " levels"};
+
+  // Why the document was not built, or nothing.
+  const std::optional<std::string>& failure() const { return failure_; }
+
+ private:
+  bool deeper() {
+    if (++depth_ > ContentLibrary::kMaxNesting) {
+      failure_ = "nested deeper than " + std::to_string(ContentLibrary::kMaxNesting) + " levels";
+      return false;
+    }
+    return tick();
+  }
+  // A look at the quit request every few thousand values: cheap, and soon enough.
+  bool tick() {
+    if (++values_ % 4096 != 0 || !stop_ || !stop_()) return true;
+    failure_ = "not read: the game was asked to quit";
+    return false;
+  }
+
+  nlohmann::detail::json_sax_dom_parser<json> dom_;
+  const std::function<bool()>& stop_;
+  int depth_ = 0;
+  std::size_t values_ = 0;
+  std::optional<std::string> failure_;
+};
+
+// The file's JSON, or why not: the parser's line and column for a syntax
+// error, the depth for one nested too deep.
+Result<json> parseContent(std::string_view text, const std::function<bool()>& stop) {
+  json j;
+  BoundedDocument document(j, stop);
+  const bool read = json::sax_parse(text.begin(), text.end(), &document);
+  if (!read || document.failure()) return Error{"", document.failure().value_or("not valid JSON")};
   return j;
 }
 
 }  // namespace
 
 Status ContentLibrary::addSceneText(std::string fileName, std::string_view text) {
-  Result<json> parsed = parseContent(text);
+  Result<json> parsed = parseContent(text, stop_);
   if (!parsed) return report({fileName, parsed.error().why});
   json& j = *parsed;
   if (!j.is_object() || !j.contains("index") || !j["index"].is_number_integer() || !j.contains("objects") ||
@@ -448,7 +493,7 @@ Status ContentLibrary::addSceneText(std::string fileName, std::string_view text)
 }
 
 Status ContentLibrary::addResourceText(std::string fileName, std::string_view text) {
-  Result<json> parsed = parseContent(text);
+  Result<json> parsed = parseContent(text, stop_);
   if (!parsed) return report({fileName, parsed.error().why});
   json& j = *parsed;
   if (!j.is_object()) return report({fileName, "not valid JSON content: expected an object at the top"});
@@ -503,6 +548,7 @@ Status ContentLibrary::buildScene(int index, World& world) {
   for (const Document& doc : it->second) {
     builders.push_back(std::make_unique<TreeBuilder>(*this, world, doc.file, false));
     for (const json& o : doc.object["objects"]) builders.back()->build(o, nullptr, "");
+    if (builders.back()->stopped()) return Error{doc.file, "not built: the game was asked to quit"};
   }
   for (auto& b : builders) b->bind(nullptr);
   return Status::success();

@@ -16,6 +16,7 @@
 //
 // Problems never stop the game: each is logged once as
 // "<file>: <object path>: <Type>.<field>: <why>" and the value keeps its default.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -40,11 +41,17 @@ class ContentLibrary final : public Resources, public SceneSource {
   static constexpr int kMaxSceneIndex = 999;
   static constexpr int kMaxNesting = 200;       // JSON levels; the game's deepest file has 20
   static constexpr float kMaxObjectSize = 16384;  // pixels a side; the frame is 1080x1920
+  // Bytes of one scene or resource file; the game's largest has about 300 KB.
+  static constexpr std::uint64_t kMaxFileBytes = 64ull * 1024 * 1024;
 
   using ClipSource = std::function<AudioClipPtr(std::string_view name)>;
 
   ContentLibrary(Log& log, const ComponentRegistry& registry, ClipSource clips);
   void attach(World& world) { world_ = &world; }
+  // Asked now and then while a file is read or a scene built: true stops the
+  // work (the file counts as unread, the scene as not built), so a quit
+  // request is heard during a long load.
+  void stopWhen(std::function<bool()> stop) { stop_ = std::move(stop); }
 
   // Reads scenes/*.json and resources/*.json below `dir`. Every problem is
   // logged as it is found ("Content: where: why"); the call fails with the
@@ -83,6 +90,7 @@ class ContentLibrary final : public Resources, public SceneSource {
   Log& log_;
   const ComponentRegistry& registry_;
   ClipSource clips_;
+  std::function<bool()> stop_;
   World* world_ = nullptr;
   std::map<int, std::vector<Document>> scenes_;
   std::map<std::string, Document, std::less<>> prefabs_;

@@ -3,7 +3,10 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
+#include "game/common/coin_balance.h"
+#include "game/common/numbers.h"
 #include "game/common/pref_keys.h"
 
 namespace game {
@@ -19,6 +22,25 @@ bool holdsProgress(const eng::PrefStore& prefs) {
 }
 
 }  // namespace
+
+void repairDamagedKeys(eng::PrefStore& prefs, eng::Log& log) {
+  for (const std::string_view key : {keys::Level, keys::CharacterLevel, keys::Sound, keys::Music,
+                                     keys::Vibration, keys::AdsRty, keys::BuyValue}) {
+    if (prefs.hasKey(key)) prefs.convert(key, eng::PrefType::Int);
+  }
+  for (const std::string_view key :
+       {keys::FillLevelUi, keys::WinFirstCount, keys::WinFirstNow, keys::TimerDouble}) {
+    if (prefs.hasKey(key)) prefs.convert(key, eng::PrefType::Float);
+  }
+  if (prefs.typeOf(keys::Level) == eng::PrefType::Int && prefs.getInt(keys::Level) < 1) {
+    log.error("Save: \"Level\" holds " + NumberText(prefs.getInt(keys::Level)) +
+              ", not a level; it starts again at 1 (the old value is kept in the save's table of "
+              "dropped values)");
+    prefs.keepAside(keys::Level, "not a level");
+    prefs.setInt(keys::Level, 1);
+  }
+  RepairCoins(prefs, log);
+}
 
 void runFirstStartStep(eng::PrefStore& prefs) {
   if (prefs.typeOf(keys::LevelAkvar) == eng::PrefType::String &&

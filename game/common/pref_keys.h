@@ -11,6 +11,7 @@ inline constexpr std::string_view Level = "Level";                    // int: le
 inline constexpr std::string_view CharacterLevel = "CharacterLevel";  // int: character look 1..30
 inline constexpr std::string_view FillLevelUi = "FillLevelUi";        // float: level bar 0..1 (may exceed 1)
 inline constexpr std::string_view Coin = "Coin";                      // float: coin balance
+inline constexpr std::string_view CoinMilli = "CoinMilli";            // string: exact balance in 1/1000 coins
 inline constexpr std::string_view Sound = "Soundoikopkopopl";         // int: 1 on, else off
 inline constexpr std::string_view Music = "Musicjgfjfjjk";            // int: 1 on, else off
 inline constexpr std::string_view Vibration = "Vibrationlkdsdkl";     // int: 1 on, else off

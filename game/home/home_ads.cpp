@@ -4,14 +4,14 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/log.h"
-#include "game/level/ui_manager.h"
 #include "game/services/ads_cotroller.h"
+#include "game/services/pending_rewards.h"
 
 namespace game::home_ads {
 
 namespace {
 AdsCotroller* service(const eng::Behaviour& from) {
-  AdsCotroller* ads = AdsCotroller::Instance.get();
+  AdsCotroller* ads = AdsCotroller::Instance.get(from.world());
   if (ads == nullptr)
     from.log().infoOnce("home-ads-none", std::string(from.typeName()) + ": no ad service in this run; ads are skipped");
   return ads;
@@ -27,7 +27,7 @@ void RequestBanner(const eng::Behaviour& from) {
 void ShowStoreRewardVideo(const eng::Behaviour& from) {
   if (AdsCotroller* ads = service(from)) {
     eng::World* world = &from.world();
-    ads->ShowVideoReward([world] { UiManager::AfterRewardVideo(*world); });
+    ads->ShowVideoReward([world] { payPendingRewards(*world); });
   }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "game/common/first_start.h"
 #include "game/common/numbers.h"
+#include "game/common/coin_balance.h"
 #include "game/common/pref_keys.h"
 #include "game/home/home_ads.h"
 #include "game/home/home_cues.h"
@@ -68,6 +69,7 @@ void HomeManager::awake() {
   // The first two steps of the start, here rather than in start() (see the
   // note on start order in the header), still in their order.
   device().setScreenAwake(true);
+  repairDamagedKeys(prefs(), log());
   runFirstStartStep(prefs());
 }
 
@@ -151,7 +153,7 @@ void HomeManager::refreshTexts() {
     if (eng::Text* t = label->get()) t->text = "LEVEL " + NumberText(prefs().getInt(keys::Level));
   for (const eng::Ref<eng::Text>* label :
        {&CointextSetting, &CoinScoreHomeText, &CoinScoreStoreText, &CoinScoreSatisfiedCharacterText})
-    if (eng::Text* t = label->get()) t->text = NumberText(RoundHalfEven(prefs().getFloat(keys::Coin)));
+    if (eng::Text* t = label->get()) t->text = CoinText(ReadCoins(prefs()));
 }
 
 // --- panel switches -----------------------------------------------------------

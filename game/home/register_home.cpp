@@ -1,8 +1,6 @@
 #include "game/home/register_home.h"
 
 #include "engine/scene_loading/component_registry.h"
-#include "engine/core/world.h"
-#include "game/common/store_reward_step.h"
 #include "game/home/home_manager.h"
 #include "game/home/level_btn_script.h"
 #include "game/home/level_manager.h"
@@ -12,17 +10,7 @@
 
 namespace game {
 
-namespace {
-// The store's step of the shared reward callback: a watched video for a
-// background. Any live item pays it; the item to unlock is in "TempBg".
-void payStoreVideo(eng::World& world) {
-  if (!StoreBtnScript::isBgVideo) return;
-  if (StoreBtnScript* store = world.findLive<StoreBtnScript>()) store->AfterVideoBg();
-}
-}  // namespace
-
 void registerHomeComponents(eng::ComponentRegistry& registry) {
-  setStoreRewardStep(&payStoreVideo);
   registry.add<HomeManager>("HomeManager");
   registry.add<LevelManager>("LevelManager");
   registry.add<Levels>("Levels");

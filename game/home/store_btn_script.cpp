@@ -10,16 +10,16 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/text.h"
 #include "game/common/numbers.h"
+#include "game/common/coin_balance.h"
 #include "game/common/pref_keys.h"
 #include "game/home/home_ads.h"
 #include "game/home/home_manager.h"
 #include "game/home/store_item_looks.h"
 #include "game/home/store_manager.h"
+#include "game/services/pending_rewards.h"
 #include "game/services/sound_cue.h"
 
 namespace game {
-
-bool StoreBtnScript::isBgVideo = false;
 
 namespace {
 constexpr const char* kNoticeParent = "StoreCanvas/SafeArea";
@@ -29,27 +29,30 @@ constexpr double kNoticeLife = 1.0;
 }  // namespace
 
 void StoreBtnScript::declareFields(eng::Fields& f) {
+  f.field("price", price);
   f.handler("OnSelectBackground", [this] { OnSelectBackground(); });
   f.handler("OnSelectBackgroundWatchAd", [this] { OnSelectBackgroundWatchAd(); });
   f.handler("AfterVideoBg", [this] { AfterVideoBg(); });
   f.handler("OnClickSelected", [this] { OnClickSelected(); });
 }
 
+// The label shows what the item costs, so the two never disagree.
+void StoreBtnScript::awake() {
+  if (eng::Text* label = priceLabel(); label != nullptr && price >= 0) label->text = NumberText(price);
+}
+
 void StoreBtnScript::OnSelectBackground() {
   eng::GameObject& item = gameObject();
-  const eng::GameObject* buy = item.child(0);
-  const eng::GameObject* price = buy != nullptr ? buy->child(0) : nullptr;
-  const eng::Text* label = price != nullptr ? price->getComponent<eng::Text>() : nullptr;
-  int cost = 0;
-  if (label == nullptr || !ParseWholeNumber(label->text, cost)) {
+  if (price < 0) {
     // A fault of the scene, not of the player: nothing is bought or written.
-    log().errorOnce("store-price-" + item.path(), "StoreBtnScript: item \"" + item.path() +
-                                                      "\" has no whole-number price on its buy control");
+    log().errorOnce("store-price-" + item.path(),
+                    "StoreBtnScript: item \"" + item.path() + "\" has no price (a whole number of coins, 0 or more)");
     return;
   }
-  prefs().setInt(keys::BuyValue, cost);
+  prefs().setInt(keys::BuyValue, price);
 
-  if (prefs().getFloat(keys::Coin) >= static_cast<float>(prefs().getInt(keys::BuyValue))) {
+  const Millicoins charge = ToMillicoins(prefs().getInt(keys::BuyValue));
+  if (ReadCoins(prefs()) >= charge) {
     prefs().setString(keys::BackgroundNo, item.name());
     prefs().setString(keys::OnFirstBg, keys::BackgroundSet);
     applyChosenBackground();
@@ -57,8 +60,7 @@ void StoreBtnScript::OnSelectBackground() {
     refreshStore();
     store_looks::Selected(item);
     playCue(*this, &SoundManager::OnBuyItem);
-    prefs().setFloat(keys::Coin,
-                     prefs().getFloat(keys::Coin) - static_cast<float>(prefs().getInt(keys::BuyValue)));
+    AddCoins(prefs(), -charge);
     return;
   }
   showNotice(kNotEnoughCoins);
@@ -69,14 +71,19 @@ void StoreBtnScript::OnSelectBackgroundWatchAd() {
     showNotice(kNoInternet);
     return;
   }
-  isBgVideo = true;
+  pendingRewards(world()).isBgVideo = true;
   playCue(*this, &SoundManager::Onbuttonclick);
   prefs().setString(keys::TempBg, gameObject().name());
   home_ads::ShowStoreRewardVideo(*this);
 }
 
+void StoreBtnScript::payPendingVideo(eng::World& world) {
+  if (!pendingRewards(world).isBgVideo) return;
+  if (StoreBtnScript* store = world.findLive<StoreBtnScript>()) store->AfterVideoBg();
+}
+
 void StoreBtnScript::AfterVideoBg() {
-  isBgVideo = false;
+  pendingRewards(world()).isBgVideo = false;
   const std::string unlocked = prefs().getString(keys::TempBg);
   prefs().setString(keys::BackgroundNo, unlocked);
   prefs().setString(keys::OnFirstBg, keys::BackgroundSet);
@@ -105,6 +112,12 @@ void StoreBtnScript::OnClickSelected() {
 }
 
 // --- helpers -----------------------------------------------------------------
+
+eng::Text* StoreBtnScript::priceLabel() const {
+  const eng::GameObject* buy = gameObject().child(0);
+  const eng::GameObject* label = buy != nullptr ? buy->child(0) : nullptr;
+  return label != nullptr ? label->getComponent<eng::Text>() : nullptr;
+}
 
 void StoreBtnScript::applyChosenBackground() const {
   withLive<StoreManager>(*this, "StoreManager", [](StoreManager& store) { store.ApplyChosenBackground(); });

@@ -6,8 +6,13 @@
 
 namespace game {
 
-float ADDoubeScoreTimer::timer = 0;
-SurvivingSingleton<ADDoubeScoreTimer> ADDoubeScoreTimer::instance;
+namespace {
+struct Countdown {
+  float timer = 0;
+};
+}  // namespace
+
+float& ADDoubeScoreTimer::timer(eng::World& world) { return world.record<Countdown>().timer; }
 
 void ADDoubeScoreTimer::awake() { instance.claim(*this); }
 
@@ -18,16 +23,21 @@ void ADDoubeScoreTimer::onEnable() {
   // store held a frame ago.
   if (instance.isCopy(*this)) return;
   const float stored = prefs().getFloat(keys::TimerDouble);
-  timer = stored > 0 ? stored : 0;
+  timer(world()) = stored > 0 ? stored : 0;
 }
 
 void ADDoubeScoreTimer::update() {
   if (instance.isCopy(*this)) return;
+  float& timer = ADDoubeScoreTimer::timer(world());
   if (timer >= 0) {
     timer -= deltaTime();
   } else {
     timer = 0;
   }
+  // While no period runs and the store already says so, writing 0 or minus
+  // one frame again carries nothing (a restart reads both as no period) and
+  // would cost a save commit every frame of an idle screen.
+  if (timer <= 0 && prefs().getFloat(keys::TimerDouble) <= 0) return;
   prefs().setFloat(keys::TimerDouble, timer);
 }
 

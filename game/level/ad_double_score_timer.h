@@ -3,13 +3,15 @@
 // carries it; the first copy records itself and survives scene changes,
 // and a copy that comes with a later scene load removes its own object.
 //
-// The seconds left are kept under "TimerDouble" every frame, so a period
-// goes on over scene changes and a restart of the app, and counts only
-// while the app runs.
+// The seconds left are kept under "TimerDouble" every frame of a period, so
+// a period goes on over scene changes and a restart of the app, and counts
+// only while the app runs. Without a period nothing is written once the
+// store holds 0 or less.
 #include <string_view>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "game/common/surviving_singleton.h"
 
 namespace game {
@@ -23,11 +25,13 @@ class ADDoubeScoreTimer final : public eng::Behaviour {
   void update() override;
   void onDestroy() override;
 
-  // Seconds left of the double-score period; above 0 while one runs.
-  static float timer;
+  // Seconds left of the double-score period of `world`; above 0 while one
+  // runs. A record of the world: it goes on over scene changes and ends
+  // with the world.
+  static float& timer(eng::World& world);
 
  private:
-  static SurvivingSingleton<ADDoubeScoreTimer> instance;
+  static constexpr SurvivingSingleton<ADDoubeScoreTimer> instance{};
 };
 
 }  // namespace game

@@ -8,13 +8,10 @@ class World;
 
 namespace game::level_ads {
 
-// What a rewarded video runs once the player has earned its reward, on the
-// frame thread, in the world the video was shown over.
-using RewardCallback = void (*)(eng::World& world);
-
 void RequestBanner(const eng::Behaviour& from);
 void ShowInterstitial(const eng::Behaviour& from);
-// Shows a rewarded video; `onEarned` runs only when the reward is earned.
-void ShowVideoReward(const eng::Behaviour& from, RewardCallback onEarned);
+// Shows a rewarded video; once the reward is earned the one reward callback
+// (payPendingRewards) pays what is pending. The caller has marked its own.
+void ShowVideoReward(const eng::Behaviour& from);
 
 }  // namespace game::level_ads

@@ -10,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/common/numbers.h"
+#include "game/common/coin_balance.h"
 #include "game/common/pref_keys.h"
 #include "game/services/sound_cue.h"
 #include "game/level/level_ads.h"
@@ -22,9 +23,6 @@ constexpr std::string_view kCharacterParentPath = "CharacterCanvas/SafeArea";
 constexpr std::string_view kCharacterPrefix = "Character";
 constexpr int kFallbackCharacter = 1;
 }  // namespace
-
-bool UiManager::isShoe5xvideo = false;
-bool UiManager::isminvideo = false;
 
 void UiManager::declareFields(eng::Fields& f) {
   f.field("Character", Character);
@@ -61,6 +59,7 @@ void UiManager::declareFields(eng::Fields& f) {
 }
 
 void UiManager::start() {
+  if (Rotation* meter = findLive<Rotation>()) meter->playOn(*this);
   showBackground();
   // Every visit of the game scene starts with an empty level bar.
   prefs().setFloat(keys::FillLevelUi, 0);
@@ -116,9 +115,25 @@ void UiManager::update() {
   if (input().backReleasedThisFrame() && UiCanvas && UiCanvas->activeSelf()) HomeBtn();
   doubleScoreDisplay();
   refreshLevelBar();
-  if (CoinScoreText) CoinScoreText->text = NumberText(RoundHalfEven(prefs().getFloat(keys::Coin)));
+  // The labels are set every frame; their texts are made again only when the
+  // value changes (formatting each frame was a tenth of a headless frame).
+  if (CoinScoreText) {
+    const Millicoins coins = ReadCoins(prefs());
+    if (coins != shownCoins_ || coinText_.empty()) {
+      shownCoins_ = coins;
+      coinText_ = CoinText(coins);
+    }
+    if (CoinScoreText->text != coinText_) CoinScoreText->text = coinText_;
+  }
   winCheck();
-  if (leveltextUi) leveltextUi->text = "LEVEL " + NumberText(prefs().getInt(keys::Level));
+  if (leveltextUi) {
+    const int level = prefs().getInt(keys::Level);
+    if (level != shownLevel_ || levelText_.empty()) {
+      shownLevel_ = level;
+      levelText_ = "LEVEL " + NumberText(level);
+    }
+    if (leveltextUi->text != levelText_) leveltextUi->text = levelText_;
+  }
 }
 
 void UiManager::refreshLevelBar() {
@@ -131,16 +146,13 @@ void UiManager::winCheck() {
   if (eng::Animator* animator = characterAnimator()) animator->controller = nullptr;
   Rotation* meter = findLive<Rotation>();
   if (meter == nullptr) log().faultOnce("ui-no-meter", "UiManager: no live Rotation in the scene");
-  if (meter != nullptr) {
-    meter->StopArrov = true;
-    meter->IsProgress = false;
-  }
+  if (meter != nullptr) meter->holdForWin();
   if (!particlewinbool) {
     if (LeftParticle) LeftParticle->setActive(true);
     if (RightParticle) RightParticle->setActive(true);
     particlewinbool = true;
     playCue(*this, &SoundManager::OnLevelWin);
-    if (meter != nullptr && meter->Particles1) world().destroy(meter->Particles1.get());
+    if (meter != nullptr) meter->endChargeEffect();
     // One win sequence per win, started with its celebration: one started
     // on every frame the bar reads full would leave later ones pending
     // after the credit, to credit the next level if the panel closed early.
@@ -159,8 +171,12 @@ void UiManager::setButtonsEnabled(bool enabled) {
 }
 
 eng::Animator* UiManager::characterAnimator() const {
-  eng::GameObject* shown = Character ? Character->child(0) : nullptr;
+  eng::GameObject* shown = characterOnShow();
   return shown != nullptr ? shown->getComponent<eng::Animator>() : nullptr;
+}
+
+void UiManager::dismissHand() {
+  if (Hand && Hand->activeSelf()) Hand->setActive(false);
 }
 
 }  // namespace game

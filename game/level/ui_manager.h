@@ -3,8 +3,9 @@
 // rewarded bonuses touch, the character on show, the background, the
 // per-frame refresh from the preference store, and the win and lose flows.
 //
-// The meter (Rotation) finds the live UiManager and reads and writes the
-// public fields below directly; their names are part of that contract.
+// It is the screen the meter (Rotation) plays on: the meter sees it only as
+// a MeterScreen (meter/meter_screen.h), and the screen holds, releases and
+// ends the meter only through Rotation's operations for its screen.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/text.h"
+#include "game/common/coin_balance.h"
+#include "game/meter/meter_screen.h"
 
 namespace eng {
 class Animator;
@@ -22,9 +25,7 @@ class Image;
 
 namespace game {
 
-class Rotation;
-
-class UiManager final : public eng::Behaviour {
+class UiManager final : public MeterScreen {
  public:
   std::string_view typeName() const override { return "UiManager"; }
   void declareFields(eng::Fields& fields) override;
@@ -32,6 +33,14 @@ class UiManager final : public eng::Behaviour {
   void update() override;
   void onDestroy() override;
   void onApplicationQuit() override;
+
+  // --- what the meter asks of its screen (MeterScreen) ---------------------
+  bool takesTaps() const override { return UiCanvas && UiCanvas->activeSelf(); }
+  void dismissHand() override;
+  eng::Text* meterText() const override { return MeterText.get(); }
+  void showLosePanel(float percent) override;
+  bool doubleScoreRunning() const override;
+  eng::GameObject* characterOnShow() const override { return Character ? Character->child(0) : nullptr; }
 
   // --- fields, in the order the scene lists them; all set in the scene ---
   eng::Ref<eng::GameObject> Character;     // "CharacterCanvas/SafeArea"; child 0 is the character on show
@@ -57,6 +66,10 @@ class UiManager final : public eng::Behaviour {
 
  private:
   bool particlewinbool = false;  // the celebration of the current win has started
+  Millicoins shownCoins_ = 0;    // the values the coin and level labels' texts were made for
+  std::string coinText_;
+  int shownLevel_ = 0;
+  std::string levelText_;
   int Tm = 0;                    // frames without a double-score period
  public:
   eng::Ref<eng::Text> uiText;  // the double-score countdown
@@ -68,10 +81,6 @@ class UiManager final : public eng::Behaviour {
   bool claim = false;  // the 5X bonus of the current win is paid
 
  public:
-  // Class-wide pending rewarded-ad rewards; they outlive scene changes.
-  static bool isShoe5xvideo;
-  static bool isminvideo;
-
   // --- operations --------------------------------------------------------
   void ChangeCharacter();
   void HomeBtn();
@@ -85,10 +94,10 @@ class UiManager final : public eng::Behaviour {
   void OnTimeAdBtn();
   void XMinVideoAfter();
   void Aftr5Video();
-  // The one callback of every rewarded video (5X, double score, a store
-  // background): pays every pending reward, in the world the video ended in.
-  // Safe on any screen: without a level screen the level's rewards are
-  // dropped and the store's step still runs.
+  // The level screen's step of the one reward callback (payPendingRewards):
+  // pays the pending 5X and double-score rewards (PendingRewards) in the
+  // world the video ended in. Safe on any screen: without a level screen
+  // they are dropped.
   static void AfterRewardVideo(eng::World& world);
 
  private:
@@ -112,7 +121,6 @@ class UiManager final : public eng::Behaviour {
 
   // Rewarded bonuses (ui_manager_rewards.cpp).
   void doubleScoreDisplay();
-  bool doubleScoreRunning() const;
   // A short-lived notice under `parentPath`, where it spawned unless `localAt` says.
   void showNotice(std::string_view resource, std::string_view parentPath,
                   std::optional<eng::Vec3> localAt = std::nullopt) const;

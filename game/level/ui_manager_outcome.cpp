@@ -111,7 +111,7 @@ eng::Sequence UiManager::CounterWinner() {
 
 eng::Sequence UiManager::ArrowWaiter() {
   co_await wait(kReleaseDelay);
-  if (Rotation* meter = findLive<Rotation>()) meter->StopArrov = false;
+  if (Rotation* meter = findLive<Rotation>()) meter->releaseArrow();
 }
 
 void UiManager::closeWinPanel() {
@@ -137,6 +137,13 @@ void UiManager::OnContinueBtnX() {
   if (LevelComplate) LevelComplate->setActive(false);
   if (UiCanvas) UiCanvas->setActive(true);
   closeWinPanel();
+}
+
+void UiManager::showLosePanel(float percent) {
+  if (LevelFailed) LevelFailed->setActive(true);
+  if (UiCanvas) UiCanvas->setActive(false);
+  if (FailedText) FailedText->text = PercentText(percent);
+  if (eng::Image* fill = imageOf(playerLose)) fill->setFillAmount(percent / 100);
 }
 
 void UiManager::RetryBtn() {

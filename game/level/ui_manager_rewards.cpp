@@ -9,9 +9,10 @@
 #include "engine/platform/device.h"
 #include "engine/prefs/pref_store.h"
 #include "game/common/numbers.h"
+#include "game/common/coin_balance.h"
 #include "game/common/pref_keys.h"
-#include "game/common/store_reward_step.h"
 #include "game/level/ad_double_score_timer.h"
+#include "game/services/pending_rewards.h"
 #include "game/services/sound_cue.h"
 #include "game/level/level_ads.h"
 #include "game/level/ui_manager.h"
@@ -44,8 +45,9 @@ bool UiManager::doubleScoreRunning() const {
 void UiManager::doubleScoreDisplay() {
   eng::GameObject* offer = UiADBtn ? UiADBtn->child(0) : nullptr;
   eng::GameObject* running = UiADBtn ? UiADBtn->child(1) : nullptr;
-  if (ADDoubeScoreTimer::timer > 0) {
-    if (uiText) uiText->text = NumberText(RoundHalfEven(ADDoubeScoreTimer::timer)) + " Sec";
+  const float timer = ADDoubeScoreTimer::timer(world());
+  if (timer > 0) {
+    if (uiText) uiText->text = NumberText(RoundHalfEven(timer)) + " Sec";
     if (offer != nullptr) offer->setActive(false);
     if (running != nullptr) running->setActive(true);
     return;
@@ -80,8 +82,8 @@ void UiManager::On5XBtn() {
   if (RightParticle) RightParticle->setActive(false);
   if (device().internetReachable()) {
     playCue(*this, &SoundManager::Onbuttonclick);
-    isShoe5xvideo = true;
-    level_ads::ShowVideoReward(*this, &UiManager::AfterRewardVideo);
+    pendingRewards(world()).isShoe5xvideo = true;
+    level_ads::ShowVideoReward(*this);
     return;
   }
   showNotice(kOfflineNotice, kWinPanelCanvas);
@@ -91,9 +93,9 @@ void UiManager::On5XBtn() {
 void UiManager::OnTimeAdBtn() {
   if (device().internetReachable()) {
     if (doubleScoreRunning()) return;
-    isminvideo = true;
+    pendingRewards(world()).isminvideo = true;
     playCue(*this, &SoundManager::Onbuttonclick);
-    level_ads::ShowVideoReward(*this, &UiManager::AfterRewardVideo);
+    level_ads::ShowVideoReward(*this);
     return;
   }
   showNotice(kOfflineNoticeDouble, kCharacterCanvas, kDoubleNoticeAt);
@@ -103,24 +105,24 @@ void UiManager::OnTimeAdBtn() {
 // --- paying ------------------------------------------------------------------
 
 void UiManager::AfterRewardVideo(eng::World& world) {
+  PendingRewards& pending = pendingRewards(world);
   UiManager* ui = world.findLive<UiManager>();
-  if (ui == nullptr && (isShoe5xvideo || isminvideo)) {
+  if (ui == nullptr && (pending.isShoe5xvideo || pending.isminvideo)) {
     // A store video ended away from the level screen. The level's rewards
     // belong to a win panel and a button that are gone; kept, they would be
     // paid by some later video in another level.
     world.log().info("UiManager: no level screen; the pending 5X and double-score rewards are dropped");
-    isShoe5xvideo = false;
-    isminvideo = false;
+    pending.isShoe5xvideo = false;
+    pending.isminvideo = false;
   }
-  if (ui != nullptr && isShoe5xvideo) ui->startSequence(ui->giftwaiter());
-  if (ui != nullptr && isminvideo) ui->XMinVideoAfter();
-  if (StoreRewardStep store = storeRewardStep()) store(world);
+  if (ui != nullptr && pending.isShoe5xvideo) ui->startSequence(ui->giftwaiter());
+  if (ui != nullptr && pending.isminvideo) ui->XMinVideoAfter();
 }
 
 void UiManager::XMinVideoAfter() {
   if (doubleScoreRunning()) return;
-  isminvideo = false;
-  ADDoubeScoreTimer::timer = kPeriodSeconds;
+  pendingRewards(world()).isminvideo = false;
+  ADDoubeScoreTimer::timer(world()) = kPeriodSeconds;
   Tm = 0;
   log().info("timerStart");
 }
@@ -134,7 +136,7 @@ eng::Sequence UiManager::giftwaiter() {
   // run and release an arrow the run is holding, so only an open panel is
   // closed.
   if (LevelComplate && LevelComplate->activeSelf()) OnContinueBtnX();
-  isShoe5xvideo = false;
+  pendingRewards(world()).isShoe5xvideo = false;
   co_await wait(kBurstDelay);
   if (!claim) {
     eng::GameObject* layer = world().find(kCharacterCanvas);
@@ -146,7 +148,7 @@ eng::Sequence UiManager::giftwaiter() {
       coin->setLocalScale({1, 1, 0});
       coin->setPosition({0, 0, 0});
     }
-    prefs().setFloat(keys::Coin, prefs().getFloat(keys::Coin) + kRewardCoins);
+    AddCoins(prefs(), ToMillicoins(kRewardCoins));
     claim = true;
   }
   playCue(*this, &SoundManager::OnCoin5x);

@@ -8,11 +8,9 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
-#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "game/common/numbers.h"
 #include "game/common/pref_keys.h"
-#include "game/common/saturating.h"
-#include "game/level/ui_manager.h"
 #include "game/meter/meter_cues.h"
 
 namespace game {
@@ -67,18 +65,18 @@ void Rotation::update() {
   // was loading: the second click of a double click on PLAY or RETRY. Taken
   // as a tap, it would stop the arrow where the swing starts, in the fail zone.
   if (world().frameCount() == firstFrame_) return;
-  const UiManager* ui = level();
-  if (ui == nullptr || !ui->UiCanvas || !ui->UiCanvas->activeSelf()) return;
+  const MeterScreen* ui = level();
+  if (ui == nullptr || !ui->takesTaps()) return;
   if (world().eventSystem().selected() != nullptr) return;
   if (StopArrov) return;
   acceptTap();
 }
 
 void Rotation::acceptTap() {
-  UiManager* ui = level();
+  MeterScreen* ui = level();
   if (ui == nullptr) return;
   prefs().setString(keys::Handfinger, keys::HandDismissed);
-  if (ui->Hand && ui->Hand->activeSelf()) ui->Hand->setActive(false);
+  ui->dismissHand();
   meter_cues::MeterStop(*this);
   if (eng::GameObject* burst = resources().spawn("StarDust")) {
     burst->setPosition(kStarDustAt);
@@ -95,11 +93,12 @@ void Rotation::acceptTap() {
 
   // A stop outside every zone reads back whatever the meter already shows.
   ui = level();
-  if (ui == nullptr || !ui->MeterText) return;
+  const eng::Text* meterText = ui != nullptr ? ui->meterText() : nullptr;
+  if (meterText == nullptr) return;
   bool ok = false;
-  scoreminusvalue = WholeNumber(ui->MeterText->text, ok);
+  scoreminusvalue = WholeNumber(meterText->text, ok);
   if (!ok)
-    log().faultOnce("meter-text", "Rotation: the meter text \"" + ui->MeterText->text + "\" is not a whole number");
+    log().faultOnce("meter-text", "Rotation: the meter text \"" + meterText->text + "\" is not a whole number");
   Scoreminus = static_cast<float>(scoreminusvalue);
 }
 
@@ -120,8 +119,17 @@ void Rotation::scoringZoneActions(const ZoneValues& zone) {
   // it still pays at the previous stop's rate.
   startSequence(OnProgress());
 
+  // The charge lasts for this stop's run. Waiter ends whatever Particles1
+  // holds when it comes, which after a win and a quick next stop is a later
+  // stop's effect; so each one is also given its own end, and an effect
+  // still there when the next stop replaces it goes at once. Otherwise a
+  // long session piles up finished effects nothing holds any more.
+  if (Particles1) world().destroy(Particles1.get());
   Particles1 = resources().spawn("MagicChargeBlue");
-  if (Particles1) Particles1->setPosition(kChargeAt);
+  if (Particles1) {
+    Particles1->setPosition(kChargeAt);
+    world().destroy(Particles1.get(), kRunLength);
+  }
 
   if (eng::Animator* animator = characterAnimator()) {
     animator->enabled = true;
@@ -156,22 +164,28 @@ eng::Sequence Rotation::arrowWaiter() {
 
 eng::Sequence Rotation::FailedWaiter() {
   co_await wait(kLoseDelay);
-  UiManager* ui = level();
-  if (ui != nullptr && ui->LevelFailed) ui->LevelFailed->setActive(true);
-  if (ui != nullptr && ui->UiCanvas) ui->UiCanvas->setActive(false);
+  if (MeterScreen* ui = level()) ui->showLosePanel(prefs().getFloat(keys::WinFirstNow));
   meter_cues::LevelLose(*this);
-  const float percent = prefs().getFloat(keys::WinFirstNow);
-  if (ui != nullptr && ui->FailedText) ui->FailedText->text = NumberText(WholePart(percent)) + " %";
-  if (ui != nullptr && ui->playerLose)
-    if (auto* fill = ui->playerLose->getComponent<eng::Image>()) fill->setFillAmount(percent / 100);
   StopArrov = true;
   IsProgress = false;
+}
+
+// --- for the screen ------------------------------------------------------------
+
+void Rotation::holdForWin() {
+  StopArrov = true;
+  IsProgress = false;
+}
+
+void Rotation::endChargeEffect() {
+  if (Particles1) world().destroy(Particles1.get());
 }
 
 // --- helpers ---------------------------------------------------------------
 
 void Rotation::showMeterText(std::string_view text) const {
-  if (UiManager* ui = level(); ui != nullptr && ui->MeterText) ui->MeterText->text = std::string(text);
+  if (const MeterScreen* ui = level())
+    if (eng::Text* meterText = ui->meterText()) meterText->text = std::string(text);
 }
 
 float Rotation::roundedAngle() const { return RoundHalfEven(gameObject().angle()); }
@@ -179,21 +193,23 @@ float Rotation::roundedAngle() const { return RoundHalfEven(gameObject().angle()
 Zone Rotation::zoneNow() const { return ZoneOf(roundedAngle()); }
 
 bool Rotation::doubleScoreRunning() const {
-  const UiManager* ui = level();
-  if (ui == nullptr || !ui->UiADBtn) return false;
-  const eng::GameObject* running = ui->UiADBtn->child(1);
-  return running != nullptr && running->activeSelf();
+  const MeterScreen* ui = level();
+  return ui != nullptr && ui->doubleScoreRunning();
 }
 
-UiManager* Rotation::level() const {
-  UiManager* ui = findLive<UiManager>();
+// Live as findLive() means it: not being destroyed, and active in the hierarchy.
+MeterScreen* Rotation::level() const {
+  MeterScreen* ui = screen_.get();
+  if (ui != nullptr && (ui->isDestroying() || !ui->gameObject().activeInHierarchy() ||
+                        ui->gameObject().destroyingInHierarchy()))
+    ui = nullptr;
   if (ui == nullptr) log().faultOnce("meter-no-level", "Rotation: no live UiManager in the scene");
   return ui;
 }
 
 eng::GameObject* Rotation::characterOnShow() const {
-  const UiManager* ui = level();
-  return ui != nullptr && ui->Character ? ui->Character->child(0) : nullptr;
+  const MeterScreen* ui = level();
+  return ui != nullptr ? ui->characterOnShow() : nullptr;
 }
 
 eng::Animator* Rotation::characterAnimator() const {

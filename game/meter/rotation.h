@@ -3,19 +3,20 @@
 // and what a stop earns (a failed attempt or a progress run with the
 // character's reactions). Lives on the arrow object of the game scene.
 //
-// The level screen (UiManager) owns every screen object touched here; both
-// reach each other as the live instance and use each other's public fields.
+// The screen it plays on (the level screen) owns every screen object the
+// meter shows; the meter reaches them only through that screen's narrow
+// interface (meter_screen.h), and the screen holds, releases and ends the
+// meter only through the operations below.
 #include <cstdint>
 #include <string_view>
 
 #include "engine/anim/animator.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
+#include "game/meter/meter_screen.h"
 #include "game/meter/zone_table.h"
 
 namespace game {
-
-class UiManager;
 
 class Rotation final : public eng::Behaviour {
  public:
@@ -28,6 +29,16 @@ class Rotation final : public eng::Behaviour {
   // Where the swing starts, and its other end (58 degrees past 0).
   static constexpr float kSwingStart = 57;
   static constexpr float kSwingEnd = 302;
+
+  // --- for the screen it plays on -----------------------------------------
+  // The screen tells the meter it plays on it, as the screen starts.
+  void playOn(MeterScreen& screen) { screen_ = &screen; }
+  // The bar is full: the arrow holds and the progress run ends.
+  void holdForWin();
+  // The charge effect of the last scoring stop goes.
+  void endChargeEffect();
+  // The arrow swings again.
+  void releaseArrow() { StopArrov = false; }
 
   // --- fields, in the order the scene lists them -------------------------
  private:
@@ -48,6 +59,7 @@ class Rotation final : public eng::Behaviour {
   bool TextProgress = false;   // a score popup was shown within 0.3 s
   bool EmojiProgress = false;  // an emoji was shown within 2 s
   std::uint64_t firstFrame_ = 0;  // the level screen's first frame
+  eng::Ref<MeterScreen> screen_;
 
   // --- the stop and its timers (rotation.cpp) ----------------------------
   void acceptTap();
@@ -72,15 +84,15 @@ class Rotation final : public eng::Behaviour {
   // --- shared helpers (rotation.cpp) -------------------------------------
   // RoundHalfEven of the arrow's angle as the engine reports it.
   float roundedAngle() const;
-  // Writes the level screen's meter text (always a whole number).
+  // Writes the screen's meter text (always a whole number).
   void showMeterText(std::string_view text) const;
   // The zone of the arrow's rounded angle now.
   Zone zoneNow() const;
-  // Child 1 of the level screen's UiADBtn is active: the double-score period.
+  // The screen's double-score period runs.
   bool doubleScoreRunning() const;
-  // The live level screen; null (logged once) when the scene has none.
-  UiManager* level() const;
-  // The character on show: child 0 of UiManager.Character, and its animator.
+  // The live screen the meter plays on; null (logged once) when there is none.
+  MeterScreen* level() const;
+  // The screen's character on show, and its animator.
   eng::GameObject* characterOnShow() const;
   eng::Animator* characterAnimator() const;
   // Child 0 is the current level's character copy ("Character<N>(Clone)").

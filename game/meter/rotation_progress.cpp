@@ -2,6 +2,7 @@
 // level bar, paying coins and counting the meter down, at the zone's rate.
 #include "engine/prefs/pref_store.h"
 #include "game/common/numbers.h"
+#include "game/common/coin_balance.h"
 #include "game/common/pref_keys.h"
 #include "game/meter/rotation.h"
 
@@ -25,7 +26,7 @@ eng::Sequence Rotation::OnProgress() {
   showMeterText(NumberText(RoundHalfEven(Scoreminus)));
 
   const float pay = doubleScoreRunning() ? CoinValue * 2 : CoinValue;
-  store.setFloat(keys::Coin, store.getFloat(keys::Coin) + pay);
+  AddCoins(store, ToMillicoins(pay));
 
   if (!TextProgress) ScorePopupStep();
   if (!EmojiProgress) EmojiStep();

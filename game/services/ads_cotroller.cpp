@@ -8,14 +8,11 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/common/numbers.h"
-#include "game/home/store_btn_script.h"
-#include "game/level/ui_manager.h"
 #include "game/services/ad_network.h"
 #include "game/services/ad_overlay.h"
+#include "game/services/pending_rewards.h"
 
 namespace game {
-
-SurvivingSingleton<AdsCotroller> AdsCotroller::Instance;
 
 struct AdsCotroller::Ads {
   adsdk::BannerView bannerView;
@@ -291,16 +288,8 @@ void AdsCotroller::RegisterRewardedADEventHandlers() {
   // No load follows a close: the next show finds nothing ready and asks for one.
   ads_->rewardedAd.setEvents(fullScreenEvents(ads_->rewardedAd, "Rewarded ad", nullptr, [](AdsCotroller& s) {
     s.LoadRewardVideo();
-    s.clearPendingRewards();
+    pendingRewards(s.world()).clear();
   }));
-}
-
-// A video that never opened earns nothing; what its buttons marked as owed
-// would otherwise be paid by some later video.
-void AdsCotroller::clearPendingRewards() {
-  UiManager::isShoe5xvideo = false;
-  UiManager::isminvideo = false;
-  StoreBtnScript::isBgVideo = false;
 }
 
 void AdsCotroller::ShowVideoReward(std::function<void()> a) {

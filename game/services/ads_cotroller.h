@@ -39,8 +39,8 @@ class AdsCotroller final : public eng::Behaviour {
   ~AdsCotroller() override;
   std::string_view typeName() const override { return "AdsCotroller"; }
 
-  // The live service (empty until the first instance's start).
-  static SurvivingSingleton<AdsCotroller> Instance;
+  // The live service of a world: Instance.get(world) (null until the first instance's start).
+  static constexpr SurvivingSingleton<AdsCotroller> Instance{};
 
   // The published sample units, used for every load in test mode.
   static constexpr const char* kTestBannerUnit = "ca-app-pub-3940256099942544/6300978111";
@@ -81,7 +81,6 @@ class AdsCotroller final : public eng::Behaviour {
   void RequestInterstitial();
   void RegisterIntrestitialEventHandlers();
   void RegisterRewardedADEventHandlers();
-  void clearPendingRewards();
   template <class Ad>
   std::function<void(Ad, std::optional<adsdk::AdError>)> onLoaded(Ad Ads::*slot, const char* failedWho,
                                                                   const char* loadedWho, void (AdsCotroller::*subscribe)());

@@ -7,7 +7,6 @@
 
 namespace game {
 
-SurvivingSingleton<MusicManager> MusicManager::instance;
 
 namespace {
 float musicVolume(const eng::PrefStore& prefs) { return prefs.getInt(keys::Music) == 1 ? 1.0f : 0.0f; }

@@ -17,7 +17,7 @@ class MusicManager final : public eng::Behaviour {
   std::string_view typeName() const override { return "MusicManager"; }
 
   // The recorded music service (empty until the first instance's start).
-  static SurvivingSingleton<MusicManager> instance;
+  static constexpr SurvivingSingleton<MusicManager> instance{};
 
   eng::AudioClipPtr gameMusic;
 

@@ -11,7 +11,6 @@
 
 namespace game {
 
-SurvivingSingleton<SoundManager> SoundManager::instance;
 
 void SoundManager::awake() {
   // A later load of the home scene brings a copy; the survivor keeps the job.

@@ -21,7 +21,7 @@ class SoundManager final : public eng::Behaviour {
   std::string_view typeName() const override { return "SoundManager"; }
 
   // The recorded sound service (empty until the first instance's start).
-  static SurvivingSingleton<SoundManager> instance;
+  static constexpr SurvivingSingleton<SoundManager> instance{};
 
   // One clip per cue, set in the scene.
   eng::AudioClipPtr buttonclickclip;

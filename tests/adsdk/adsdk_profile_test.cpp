@@ -94,7 +94,7 @@ TEST(AdProfile, ArgumentIsANameOrAFile) {
 
   const auto missing = Profile::fromArgument(std::string(dir) + "/none.json");
   ASSERT_TRUE(std::holds_alternative<ProfileError>(missing));
-  EXPECT_EQ(std::get<ProfileError>(missing).text(), std::string(dir) + "/none.json: cannot open the file");
+  EXPECT_EQ(std::get<ProfileError>(missing).text(), std::string(dir) + "/none.json: cannot open the file: No such file or directory");
   std::remove(path.c_str());
   rmdir(dir);
 }

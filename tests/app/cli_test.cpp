@@ -86,6 +86,45 @@ TEST(CommandLine, TheSaveOutlivesTheRun) {
   EXPECT_EQ(nlohmann::json::parse(r.out)["prefs"]["Coin"]["value"], 99.25);
 }
 
+// A key or a text that is not UTF-8 (a script's set-pref, a damaged save)
+// must not end the run when the state is printed, in the middle of the run
+// or at its end, nor on the next run on that save.
+TEST(CommandLine, TheStateDumpReplacesBytesThatAreNotUtf8) {
+  TempFolder dir;
+  const auto save = (dir.path() / "save").string();
+  const auto script = writeFile(dir, "bytes.txt",
+                                "set-pref TempBg string Theme-\xff\xfe\n"
+                                "set-pref \xc0\xaf int 1\n"
+                                "frames 1\ndump\nframes 1\n");
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "the run that wrote them" : "the next run on that save");
+    std::vector<std::string> args{"--headless", "--quiet", "--content-dir", kDemo, "--save-dir", save, "--dump-state"};
+    if (run == 0) {
+      args.insert(args.end(), {"--script", script});
+    } else {
+      args.insert(args.end(), {"--frames", "1"});
+    }
+    const auto r = runGame(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    int states = 0;
+    while (std::getline(lines, line)) {
+      if (line.empty()) continue;
+      const auto state = nlohmann::json::parse(line, nullptr, false);
+      ASSERT_FALSE(state.is_discarded()) << line;
+      ++states;
+      if (run == 0) {
+        EXPECT_EQ(state["prefs"]["TempBg"]["value"], "Theme-\xef\xbf\xbd\xef\xbf\xbd");
+      } else {
+        // Read back from the save, text that is not UTF-8 is damage: the key is not there.
+        EXPECT_FALSE(state["prefs"].contains("TempBg"));
+      }
+    }
+    EXPECT_EQ(states, run == 0 ? 2 : 1);
+  }
+}
+
 TEST(CommandLine, BadScriptLineStopsTheRunWithItsNumber) {
   TempFolder dir;
   const auto script = writeFile(dir, "bad.txt", "frames 1\ntap here\n");
@@ -252,8 +291,9 @@ TEST(CommandLine, MissingContentIsAClearError) {
   TempFolder dir;
   const auto r = runGame({"--headless", "--quiet", "--content-dir", (dir.path() / "nowhere").string(), "--save-dir",
                           (dir.path() / "s").string(), "--frames", "1"});
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("no scenes found"), std::string::npos) << r.err;
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err.rfind("swingmeter: --content-dir \"", 0), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 // that never wait for a sound card, and the cues a headless run lists.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
+#include <set>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -114,6 +118,28 @@ TEST(FirstRun, ResetIsRefusedWhileACopyOfTheGamePlaysOnTheSave) {
   EXPECT_EQ(r.exitCode, 1) << r.out;
   EXPECT_NE(r.out.find("in use"), std::string::npos) << r.out;
   EXPECT_TRUE(fs::exists(save / "prefs.sqlite3"));
+}
+
+// The reset only moves the folder: its check that no copy of the game plays
+// on the save takes the save's lock and reads nothing, so even a save the
+// game would move aside as damaged is kept exactly as it was.
+TEST(FirstRun, ResetMovesTheSaveAsItIsWithoutOpeningIt) {
+  TempFolder dir;
+  const auto save = dir.path() / "save";
+  fs::create_directories(save);
+  const std::string bytes(8192, '\x5a');  // not a database
+  { std::ofstream(save / "prefs.sqlite3", std::ios::binary) << bytes; }
+  const auto r = runGame({"--reset-progress", "--yes", "--save-dir", save.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  std::vector<fs::path> asides;
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    if (entry.path().filename().string().starts_with("save.before-reset-")) asides.push_back(entry.path());
+  ASSERT_EQ(asides.size(), 1u);
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(asides[0])) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"prefs.sqlite3", "prefs.sqlite3.lock"}));
+  std::ifstream in(asides[0] / "prefs.sqlite3", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
 }
 
 // An audio driver in the environment (even "dummy") must not tie a headless

@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -136,6 +138,88 @@ TEST(Window, ClosedFromOutsideDuringAPayoutTheGameSavesAndExitsCleanly) {
     EXPECT_EQ(saved["prefs"][key], closed["prefs"][key]) << key;
 }
 
+// Destroys every window of the game, as a window manager would.
+void closeWindows(const kit::XDisplay& display) {
+  onDisplay(display.name(), "xdotool search --name '^swingmeter$' windowclose");
+}
+
+// Whether `game` ends by itself within 5 s of its window's destruction.
+// SDL makes its window a second time when the renderer asks for one GL can
+// draw to, so a close that landed on the first leaves the game the new one:
+// while a window still shows, a second after the close, it is closed too.
+bool endsAfterClose(const kit::XDisplay& display, pid_t game, int& status) {
+  using Clock = std::chrono::steady_clock;
+  const auto closedAt = Clock::now();
+  bool closedAgain = false;
+  while (Clock::now() - closedAt < std::chrono::seconds(5)) {
+    if (waitpid(game, &status, WNOHANG) == game) return true;
+    if (!closedAgain && Clock::now() - closedAt > std::chrono::seconds(1) &&
+        !onDisplay(display.name(), "xdotool search --name '^swingmeter$'").empty()) {
+      closeWindows(display);
+      closedAgain = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(game, SIGKILL);
+  waitpid(game, &status, 0);
+  return false;
+}
+
+// How many closes the next test makes: a few in every suite run;
+// SWING_WINDOW_CLOSES=200 is the long form (about ten minutes).
+int closeCount() {
+  const char* text = std::getenv("SWING_WINDOW_CLOSES");
+  const int n = text != nullptr ? std::atoi(text) : 0;
+  return n > 0 ? n : 6;
+}
+
+// A window destroyed from outside at any moment of play (between frames,
+// while one is drawn, while one is shown) ends the game every time, within
+// a few seconds, with status 0: never a loop that goes on without a window,
+// never a present waiting for ever on a drawable that is gone. Every other
+// run has a core kept busy, which widens the moments a close can land in.
+TEST(Window, ClosedFromOutsideAtAnyMomentItAlwaysEnds) {
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+  kit::XDisplay display;
+  if (!display.start()) GTEST_SKIP() << "no Xvfb here";
+  std::mt19937 random(24);
+  std::uniform_int_distribution<int> after(300, 2500);  // ms after the window shows
+  const int closes = closeCount();
+  int hung = 0;
+  for (int run = 0; run < closes; ++run) {
+    TempFolder dir;
+    const std::string out = (dir.path() / "out.txt").string(), err = (dir.path() / "err.txt").string();
+    const bool loaded = run % 2 == 1;
+    std::atomic<bool> spinning{loaded};
+    std::thread load([&spinning] {
+      while (spinning.load(std::memory_order_relaxed)) {
+      }
+    });
+    const pid_t game = startWindowed(
+        display, {"--quiet", "--scene", "1", "--autoplay", "1", "--save-dir", (dir.path() / "save").string()}, out, err);
+    ASSERT_GT(game, 0);
+    const std::string window = waitForWindow(display);
+    const int wait = after(random);
+    if (!window.empty()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+      closeWindows(display);
+    }
+    int status = 0;
+    const bool ended = !window.empty() && endsAfterClose(display, game, status);
+    spinning = false;
+    load.join();
+    ASSERT_FALSE(window.empty()) << "run " << run << ": the window never showed";
+    if (!ended) ++hung;
+    EXPECT_TRUE(ended) << "run " << run << (loaded ? " (a core busy)" : "") << ": still running 5 s after its window was "
+                       << "destroyed, " << wait << " ms after it showed\n" << readFile(err);
+    if (ended) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run " << run << ": status " << status << "\n"
+                                                                 << readFile(err);
+    }
+  }
+  std::printf("window closes: %d, hung: %d\n", closes, hung);
+}
+
 // The window keeps a portrait size a player can still read and hit, even
 // where no window manager holds the size hint.
 TEST(Window, IsNotMadeSmallerThanThePortraitMinimum) {
@@ -191,7 +275,7 @@ std::vector<nlohmann::json> dumpsOf(const std::string& out) {
 // What only a window's run has: its log (window and sound device lines) and
 // no recording of cues.
 nlohmann::json gameOnly(nlohmann::json dump) {
-  for (const char* key : {"log", "logLines", "cues", "haptics"}) dump.erase(key);
+  for (const char* key : {"log", "logLines", "cues", "cuesNotListed", "haptics", "hapticsNotListed"}) dump.erase(key);
   return dump;
 }
 

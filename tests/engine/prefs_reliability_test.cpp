@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <string_view>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +29,7 @@
 #include "engine/prefs/detail_pref_db.h"
 #include "engine/prefs/pref_store.h"
 #include "tests/kit/prefs_support.h"
+#include "tests/kit/unprivileged.h"
 
 namespace eng {
 namespace {
@@ -292,6 +295,13 @@ TEST_P(SaveDamage, EndsAsExpected) {
     store.setInt("Level", 2);
     store.flush();
   }
+  if (std::string_view(GetParam().name) == "WalOfAnotherSave") {
+    EXPECT_TRUE(fs::exists(tmp.save() / "prefs.sqlite3-wal.foreign-1"));
+    EXPECT_EQ(log.errorsWith({"does not belong to this save", "moved it aside"}), 1) << allLines(log);
+  }
+  if (std::string_view(GetParam().name) == "TextThatIsNotUtf8") {
+    EXPECT_EQ(log.errorsWith({"\"TempBg\"", "not UTF-8"}), 1) << allLines(log);
+  }
   if (GetParam().outcome == Outcome::NotWritten) {
     EXPECT_EQ(fingerprint(tmp.saveFile()), before);
     EXPECT_GE(log.errorsWith({tmp.saveFile().string()}), 1) << allLines(log);
@@ -332,6 +342,39 @@ INSTANTIATE_TEST_SUITE_P(
                         "INSERT INTO prefs(key, type, svalue) VALUES('WinFirstNow', 0, 'x')");
                },
                Outcome::KeepsProgress},
+        Damage{"SchemaFormatInTheHeader",
+               [](const TempDir& t) {
+                 saveAtLevel7(t);
+                 std::string bytes = readFile(t.saveFile());
+                 bytes[47] = '\xff';  // "unsupported file format"
+                 writeFile(t.saveFile(), bytes);
+               },
+               Outcome::MovedAside},
+        Damage{"TextThatIsNotUtf8",
+               [](const TempDir& t) {
+                 saveAtLevel7(t);
+                 runSql(t.saveFile(),
+                        "INSERT INTO prefs(key, type, svalue) VALUES('TempBg', 2, CAST(X'FF54' AS TEXT));"
+                        "INSERT INTO prefs(key, type, ivalue) VALUES(CAST(X'C0AF' AS TEXT), 0, 1)");
+               },
+               Outcome::KeepsProgress},
+        Damage{"WalOfAnotherSave",
+               [](const TempDir& t) {
+                 saveAtLevel7(t);
+                 // Another save, smaller, whose newest commits wait in its WAL.
+                 TempDir other;
+                 makeSave(other, 1, 0.0f);
+                 sqlite3* db = nullptr;
+                 sqlite3_open(other.saveFile().c_str(), &db);
+                 sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+                 sqlite3_exec(db,
+                              "PRAGMA wal_autocheckpoint = 0; DELETE FROM prefs WHERE key <> 'Level';"
+                              "UPDATE prefs SET ivalue = 3 WHERE key = 'Level'",
+                              nullptr, nullptr, nullptr);
+                 sqlite3_close(db);
+                 fs::copy_file(other.save() / "prefs.sqlite3-wal", t.save() / "prefs.sqlite3-wal");
+               },
+               Outcome::KeepsProgress},
         Damage{"Directory", [](const TempDir& t) { fs::create_directory(t.saveFile()); },
                Outcome::NotWritten},
         Damage{"Fifo", [](const TempDir& t) { mkfifo(t.saveFile().c_str(), 0644); },
@@ -350,6 +393,105 @@ INSTANTIATE_TEST_SUITE_P(
                },
                Outcome::NotWritten}),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+// Damage anywhere in the header's second half: SQLite either reads the save
+// or reports it damaged, and a damaged one is moved aside like any other;
+// never is a save left in place that is neither read nor written again.
+TEST(SaveDamageInTheHeader, EveryByteFrom32To99EitherReadsOrIsMovedAside) {
+  for (int offset = 32; offset < 100; ++offset) {
+    TempDir tmp;
+    saveAtLevel7(tmp);
+    std::string bytes = readFile(tmp.saveFile());
+    bytes[static_cast<std::size_t>(offset)] = static_cast<char>(~bytes[static_cast<std::size_t>(offset)]);
+    writeFile(tmp.saveFile(), bytes);
+    QuietLog log;
+    PrefStore store(log);
+    store.open(tmp.save());
+    const bool movedAside = fs::exists(tmp.save() / "prefs.sqlite3.corrupt-1");
+    EXPECT_TRUE(store.isPersistent()) << "byte " << offset << "\n" << allLines(log);
+    EXPECT_EQ(store.getInt("Level"), movedAside ? 0 : 7) << "byte " << offset << "\n" << allLines(log);
+  }
+}
+
+// --- a save out of reach at the start, reached later ------------------------------
+
+// The game starts while its save cannot be reached and plays a fresh game in
+// memory. Once the save can be reached, that fresh game must not be written
+// over the progress that was there all along; where nothing was there, the
+// run is saved as usual.
+struct Regained {
+  const char* name;
+  bool saveThere;                                   // a save at level 50 waits behind the fault
+  std::function<void(const TempDir&)> hide;         // before the start
+  std::function<void(const TempDir&)> reveal;       // during the run
+};
+
+class SaveRegained : public testing::TestWithParam<Regained> {};
+
+void makeSaveAt(const fs::path& to) {
+  TempDir elsewhere;
+  makeSave(elsewhere, 50, 982.19f);
+  fs::copy_file(elsewhere.saveFile(), to);
+}
+
+TEST_P(SaveRegained, IsWrittenOnlyIfItHoldsWhatTheRunStartedFrom) {
+  const Regained& c = GetParam();
+  TempDir tmp;
+  fs::create_directories(tmp.save());
+  if (c.saveThere && std::string_view(c.name) != "LinkToAFileNotThereYet") makeSave(tmp, 50, 982.19f);
+  c.hide(tmp);
+  kit::runUnprivileged(tmp.path(), [&] {
+    QuietLog log;
+    {
+      PrefStore store(log);
+      store.open(tmp.save());
+      EXPECT_FALSE(store.isPersistent()) << allLines(log);
+      EXPECT_EQ(store.getInt("Level"), 0) << "nothing could be read";
+      // The first-start step of a fresh game, then some play.
+      store.setInt("Level", 1);
+      store.setInt("1", 1);
+      store.setFloat("Coin", 8.38f);
+      store.setString("LevelAkvar", "Abcd");
+      store.endFrame();
+      c.reveal(tmp);
+      store.setFloat("Coin", 9.0f);
+      store.endFrame();
+      store.flush();
+      EXPECT_EQ(store.isPersistent(), !c.saveThere) << allLines(log);
+      store.setInt("2", 1);
+      store.flush();
+    }
+    const std::map<std::string, std::int64_t> rows = storedInts(tmp.saveFile());
+    if (c.saveThere) {
+      EXPECT_EQ(rows.at("Level"), 50) << allLines(log);
+      EXPECT_EQ(rows.count("2"), 0u);
+      EXPECT_EQ(log.errorsWith({"holds progress this run did not start from"}), 1) << allLines(log);
+      EXPECT_EQ(log.errorsWith({"this run's progress is not saved"}), 1) << allLines(log);
+      EXPECT_EQ(log.errorsWith({"quitting now loses it"}), 0) << "said as if it were saved later\n"
+                                                              << allLines(log);
+    } else {
+      EXPECT_EQ(rows.at("Level"), 1) << allLines(log);
+      EXPECT_EQ(rows.at("2"), 1);
+    }
+  });
+  QuietLog log;
+  PrefStore store(log);
+  store.open(tmp.save());
+  EXPECT_EQ(store.getInt("Level"), c.saveThere ? 50 : 1) << allLines(log);
+  EXPECT_EQ(store.getFloat("Coin"), c.saveThere ? 982.19f : 9.0f);
+}
+
+void lockFolder(const TempDir& t) { fs::permissions(t.save(), fs::perms::none); }
+void unlockFolder(const TempDir& t) { fs::permissions(t.save(), fs::perms(0755)); }
+void danglingLink(const TempDir& t) { fs::create_symlink(t.path() / "real.sqlite3", t.saveFile()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SaveRegained,
+    testing::Values(Regained{"FolderWithoutRightsHoldingASave", true, lockFolder, unlockFolder},
+                    Regained{"EmptyFolderWithoutRights", false, lockFolder, unlockFolder},
+                    Regained{"LinkToAFileNotThereYet", true, danglingLink,
+                             [](const TempDir& t) { makeSaveAt(t.path() / "real.sqlite3"); }}),
+    [](const testing::TestParamInfo<Regained>& info) { return std::string(info.param.name); });
 
 // --- a full disk ---------------------------------------------------------------
 
@@ -404,6 +546,48 @@ TEST(SaveFullDisk, PlaysOnAndSavesTheLatestValuesOnceThereIsRoom) {
   PrefStore store(log);
   store.open(dir);
   EXPECT_EQ(store.getInt("Level"), 57);
+}
+
+// A nearly full disk fails and works by turns (each failed commit frees
+// the WAL's room, the next one fills it again). The log says it once, and
+// once more when saving works again, not a pair per turn.
+TEST(SaveFullDisk, FailingAndWorkingByTurnsIsSaidOnceAndOnceWhenItWorks) {
+  TempDir tmp;
+  SmallDisk disk(tmp.path() / "disk");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs CAP_SYS_ADMIN)";
+  const fs::path dir = tmp.path() / "disk" / "save";
+  const fs::path filler = tmp.path() / "disk" / "filler";
+  QuietLog log;
+  {
+    PrefStore store(log);
+    store.open(dir);
+    store.setInt("Level", 7);
+    store.flush();
+    ASSERT_TRUE(store.isPersistent());
+    for (int turn = 0; turn < 4; ++turn) {
+      {
+        std::ofstream fill(filler, std::ios::binary);
+        const std::string block(4096, 'f');
+        while (fill.write(block.data(), block.size())) {
+        }
+      }
+      store.setString("Big", std::string(24 * 1024, static_cast<char>('a' + turn)));
+      store.flush();
+      EXPECT_FALSE(store.isPersistent()) << "turn " << turn << "\n" << allLines(log);
+      fs::remove(filler);
+      store.setInt("Level", 8 + turn);
+      store.flush();
+      EXPECT_TRUE(store.isPersistent()) << "turn " << turn << "\n" << allLines(log);
+    }
+  }
+  EXPECT_EQ(log.errorsWith({"cannot save"}), 1) << allLines(log);
+  int worksAgain = 0;
+  for (const LogLine& line : log.lines()) worksAgain += line.text.find("works again") != std::string::npos;
+  EXPECT_EQ(worksAgain, 1) << allLines(log);
+  EXPECT_NE(log.lines().back().text.find("works again"), std::string::npos) << allLines(log);
+  PrefStore store(log);
+  store.open(dir);
+  EXPECT_EQ(store.getInt("Level"), 11);
 }
 
 // --- bounded memory ------------------------------------------------------------

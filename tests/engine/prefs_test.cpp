@@ -16,6 +16,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using kit::QuietLog;
 using kit::allLines;
+using kit::droppedRows;
 using kit::readFile;
 using kit::runSql;
 using kit::storedInts;
@@ -180,32 +182,82 @@ TEST_P(PrefStoreMismatch, WriteReplacesTheValueAndItsTypeAndLogsOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryPair, PrefStoreMismatch,
-    testing::Values(Mismatch{std::int32_t{5}, PrefType::Float, "int", "float"},
+    testing::Values(Mismatch{std::int32_t{16777217}, PrefType::Float, "int", "float"},
                     Mismatch{std::int32_t{5}, PrefType::String, "int", "string"},
                     Mismatch{1.5f, PrefType::Int, "float", "int"},
                     Mismatch{1.5f, PrefType::String, "float", "string"},
                     Mismatch{std::string("isa"), PrefType::Int, "string", "int"},
                     Mismatch{std::string("isa"), PrefType::Float, "string", "float"}));
 
+// A value of the other number type that stands for exactly the same number
+// (an int 982 in the float key "Coin", a float 50.0 in the int key "Level")
+// is what the save means: it is read as that number, and convert() stores it
+// as its own type. Anything else is not a conversion.
+TEST(PrefStoreTypes, AnExactNumberOfTheOtherTypeIsReadAsThatNumber) {
+  const struct {
+    PrefValue stored;
+    PrefType asked;
+    std::optional<PrefValue> read;  // none: not a conversion
+  } cases[] = {
+      {std::int32_t{982}, PrefType::Float, PrefValue(982.0f)},
+      {std::int32_t{-16777216}, PrefType::Float, PrefValue(-16777216.0f)},
+      {std::int32_t{16777217}, PrefType::Float, std::nullopt},
+      {50.0f, PrefType::Int, PrefValue(std::int32_t{50})},
+      {-3.0f, PrefType::Int, PrefValue(std::int32_t{-3})},
+      {50.5f, PrefType::Int, std::nullopt},
+      {3e9f, PrefType::Int, std::nullopt},
+      {std::numeric_limits<float>::quiet_NaN(), PrefType::Int, std::nullopt},
+      {std::numeric_limits<float>::infinity(), PrefType::Int, std::nullopt},
+      {std::string("982"), PrefType::Float, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::string what = "stored index " + std::to_string(c.stored.index()) + " asked " +
+                             std::to_string(static_cast<int>(c.asked));
+    TempDir tmp;
+    QuietLog log;
+    {
+      PrefStore store(log);
+      store.open(tmp.save());
+      writeAs(store, "Key", c.stored);
+      for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_TRUE(sameBits(readAs(store, "Key", c.asked), c.read.value_or(defaultOf(c.asked)))) << what;
+        store.endFrame();
+      }
+      EXPECT_EQ(store.convert("Key", c.asked), c.read.has_value()) << what;
+      EXPECT_EQ(store.typeOf("Key"), c.read ? c.asked : static_cast<PrefType>(c.stored.index())) << what;
+    }
+    EXPECT_EQ(log.errors(), c.read ? 0 : 1) << what << "\n" << allLines(log);
+    PrefStore store(log);
+    store.open(tmp.save());
+    EXPECT_EQ(store.typeOf("Key"), c.read ? c.asked : static_cast<PrefType>(c.stored.index())) << what;
+  }
+}
+
 // A value of the wrong type left in the save (by hand, an older build) must
-// not freeze the key: "Coin" stored as int would otherwise never earn again.
-TEST(PrefStoreTypes, AWriteOfAnotherTypeReplacesTheStoredValueForGood) {
+// not freeze the key: "Coin" stored as text would otherwise never earn again.
+// What it held is not lost: it is kept in the save's table of dropped values.
+TEST(PrefStoreTypes, AWriteOfAnotherTypeReplacesTheStoredValueAndKeepsTheOldOneAside) {
   TempDir tmp;
   QuietLog log;
   {
     PrefStore store(log);
     store.open(tmp.save());
-    store.setInt("Coin", 164);
+    store.setString("Coin", "lots");
+    store.setInt("Level", 50);
   }
   {
     PrefStore store(log);
     store.open(tmp.save());
     EXPECT_EQ(store.getFloat("Coin"), 0.0f);
     store.setFloat("Coin", 5000.5f);
+    store.endFrame();
     store.setFloat("Coin", 5001.5f);
+    store.setFloat("Level", 51.0f);  // the same number in the other type: nothing to keep
     EXPECT_EQ(store.getFloat("Coin"), 5001.5f);
   }
-  EXPECT_EQ(log.errorsWith({"\"Coin\"", "int", "float", "replaces"}), 1);
+  EXPECT_EQ(log.errorsWith({"\"Coin\"", "string", "float", "replaces"}), 1) << allLines(log);
+  EXPECT_EQ(log.errorsWith({"\"Level\""}), 0) << allLines(log);
+  EXPECT_EQ(droppedRows(tmp.saveFile()), (std::multimap<std::string, std::string>{{"Coin", "lots"}}));
   PrefStore store(log);
   store.open(tmp.save());
   EXPECT_EQ(store.getFloat("Coin"), 5001.5f);

@@ -204,6 +204,40 @@ TEST_F(SceneTest, ClassWideRecordFromAnEarlierWorldReadsEmpty) {
   EXPECT_EQ(&Jukebox::instance->world(), &world);
 }
 
+// --- records of the code above the engine ------------------------------------
+
+// A record that says when it ends, and a behaviour that reads it as its world ends.
+struct Tally {
+  int count = 0;
+  std::vector<std::string>* journal = nullptr;
+  ~Tally() {
+    if (journal != nullptr) journal->push_back("record ends");
+  }
+};
+
+class TallyReader final : public Behaviour {
+ public:
+  std::string_view typeName() const override { return "TallyReader"; }
+  void onDestroy() override {
+    Tally* tally = world().findRecord<Tally>();
+    if (tally != nullptr && tally->journal != nullptr) tally->journal->push_back("read " + std::to_string(tally->count));
+  }
+};
+
+TEST(WorldRecords, EachWorldHasItsOwnMadeOnFirstUseAndEndedAfterItsObjects) {
+  std::vector<std::string> journal;
+  {
+    EngineFixture a, b;
+    EXPECT_EQ(a.world.findRecord<Tally>(), nullptr) << "nothing before its first use";
+    a.world.record<Tally>().count = 3;
+    EXPECT_EQ(b.world.record<Tally>().count, 0) << "the other world's is its own";
+    EXPECT_EQ(&a.world.record<Tally>(), a.world.findRecord<Tally>()) << "one per world";
+    a.world.record<Tally>().journal = &journal;
+    a.add<TallyReader>(*a.world.createObject("Reader"));
+  }
+  EXPECT_EQ(journal, (std::vector<std::string>{"read 3", "record ends"}));
+}
+
 // --- resources ----------------------------------------------------------------
 
 constexpr const char* kResources = R"({

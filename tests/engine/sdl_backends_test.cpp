@@ -19,8 +19,10 @@
 #include "engine/audio/mapped_samples.h"
 #include "engine/backend/sdl/sdl_audio.h"
 #include "engine/backend/sdl/sdl_haptics.h"
+#include "engine/backend/sdl/present_watchdog.h"
 #include "engine/core/log.h"
 #include "tests/kit/temp_folder.h"
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -317,3 +319,33 @@ TEST(Rumble, WithoutAControllerPresetsPlayNothingAndNothingFails) {
 }
 
 }  // namespace
+
+// A present stuck for good on a window that is gone ends the process with
+// the save flushed and status 0; one that is only slow, with the window
+// still there, is waited for. (The stuck present is a test thread that
+// never disarms; the child process stands for the game.)
+TEST(PresentWatchdog, AStuckPresentOnAGoneWindowSavesAndEndsTheProcess) {
+  struct Case {
+    bool windowGone;
+    bool ends;
+  };
+  for (const Case c : {Case{true, true}, Case{false, false}}) {
+    SCOPED_TRACE(c.windowGone ? "window gone" : "window still there");
+    kit::TempFolder dir;
+    const std::filesystem::path saved = dir.path() / "saved";
+    const pid_t child = fork();
+    if (child == 0) {
+      eng::sdl::PresentWatchdog watchdog([gone = c.windowGone] { return gone; },
+                                         [&saved] { std::ofstream(saved) << "flushed"; });
+      watchdog.arm();
+      std::this_thread::sleep_for(eng::sdl::PresentWatchdog::kStuckAfter + std::chrono::milliseconds(1500));
+      _exit(3);  // the present came back: the watchdog let it be
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.ends ? 0 : 3);
+    EXPECT_EQ(std::filesystem::exists(saved), c.ends);
+  }
+}

@@ -124,13 +124,12 @@ namespace {
 class Keeper final : public eng::Behaviour {
  public:
   std::string_view typeName() const override { return "Keeper"; }
-  static game::SurvivingSingleton<Keeper> instance;
+  static constexpr game::SurvivingSingleton<Keeper> instance{};
   void awake() override { instance.claim(*this); }
   void start() override { kept = instance.keep(*this); }
   void onDestroy() override { instance.release(*this); }
   bool kept = false;
 };
-game::SurvivingSingleton<Keeper> Keeper::instance;
 
 TEST(SurvivingSingleton, OneInstancePerRunWhateverOrderTheCopiesWakeIn) {
   eng::testing::EngineFixture fx;
@@ -139,21 +138,35 @@ TEST(SurvivingSingleton, OneInstancePerRunWhateverOrderTheCopiesWakeIn) {
   fx.world.createObject("B")->addComponent<Keeper>();
   fx.frame();
   fx.frame();
-  EXPECT_EQ(Keeper::instance.get(), first);
+  EXPECT_EQ(Keeper::instance.get(fx.world), first);
   EXPECT_TRUE(first->gameObject().isPersistent());
   EXPECT_EQ(fx.world.find("B"), nullptr) << "the later one went as a copy";
   // One made after the first has started goes at once.
   fx.world.createObject("C")->addComponent<Keeper>();
   fx.frame();
   EXPECT_EQ(fx.world.find("C"), nullptr);
-  EXPECT_EQ(Keeper::instance.get(), first);
+  EXPECT_EQ(Keeper::instance.get(fx.world), first);
   // Once the keeper is gone, the next one takes over.
   fx.world.destroy(&first->gameObject());
   fx.frame();
-  EXPECT_FALSE(Keeper::instance);
+  EXPECT_EQ(Keeper::instance.get(fx.world), nullptr);
   Keeper* next = fx.world.createObject("D")->addComponent<Keeper>();
   fx.frame();
-  EXPECT_EQ(Keeper::instance.get(), next);
+  EXPECT_EQ(Keeper::instance.get(fx.world), next);
+}
+
+// Which instance holds the job is its world's: a service kept in one world
+// is no reason for another world's first instance to go as a copy.
+TEST(SurvivingSingleton, EachWorldKeepsItsOwnInstance) {
+  eng::testing::EngineFixture one, two;
+  Keeper* first = one.world.createObject("A")->addComponent<Keeper>();
+  one.frame();
+  Keeper* second = two.world.createObject("A")->addComponent<Keeper>();
+  two.frame();
+  EXPECT_EQ(Keeper::instance.get(one.world), first);
+  EXPECT_EQ(Keeper::instance.get(two.world), second);
+  EXPECT_TRUE(second->kept);
+  EXPECT_NE(two.world.find("A"), nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,8 +19,10 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/common/coin_balance.h"
 #include "game/common/pref_keys.h"
 #include "game/home/store_btn_script.h"
+#include "game/services/pending_rewards.h"
 #include "tests/kit/game_harness.h"
 
 namespace {
@@ -48,7 +51,6 @@ constexpr Look kSelected{false, true, true, false, false};
 class Store : public ::testing::Test {
  protected:
   void SetUp() override {
-    StoreBtnScript::isBgVideo = false;
     game.frame();
     game.click("HomeCanvas/StoreBtn");
   }
@@ -74,10 +76,8 @@ class Store : public ::testing::Test {
   void expectBackdrops(const std::string& picture_) {
     for (const std::string& b : kBackdrops) EXPECT_EQ(game.picture(b), picture_) << b;
   }
-  // Prints `price` on item n's buy control, so the cases do not hang on the shop's price list.
-  void setPrice(int n, const std::string& price) {
-    game.find(itemPath(n) + "/BuyBtn/Price")->getComponent<eng::Text>()->text = price;
-  }
+  // Sets item n's price, so the cases do not hang on the shop's price list.
+  void setPrice(int n, int price) { game.find(itemPath(n))->getComponent<StoreBtnScript>()->price = price; }
   int cues(const std::string& clip) {
     const auto& starts = game.app().recordingAudio()->starts();
     return static_cast<int>(std::count_if(starts.begin(), starts.end(), [&](const auto& s) { return s.clip == clip; }));
@@ -120,20 +120,21 @@ TEST_F(Store, BuyingPaysThePriceWhenTheBalanceCoversIt) {
   struct Case {
     int item;  // a fresh item for each case, all priced 100
     float balance;
-    float left;
+    game::Millicoins left;  // thousandths of a coin
     const char* shown;  // the coin texts after
   };
   int bought = 0;
-  for (const Case c : {Case{2, 100, 0, "0"}, Case{3, 150.6f, 50.6f, "51"}, Case{6, 1000000, 999900, "999900"}}) {
+  for (const Case c : {Case{2, 100, 0, "0"}, Case{3, 150.6f, 50'600, "51"}, Case{6, 1000000, 999'900'000, "999900"},
+                       Case{7, 1e9f, 999'999'900'000, "999999900"}}) {
     SCOPED_TRACE(c.balance);
     const std::string name = "Theme-" + std::to_string(c.item);
     game.prefs().setFloat(keys::Coin, c.balance);
-    setPrice(c.item, "100");
+    setPrice(c.item, 100);
     game.click(itemPath(c.item) + "/BuyBtn");
     game.frame();
     ++bought;
 
-    EXPECT_FLOAT_EQ(game.prefs().getFloat(keys::Coin), c.left);
+    EXPECT_EQ(game::ReadCoins(game.prefs()), c.left);
     EXPECT_EQ(game.prefs().getInt(keys::BuyValue), 100);
     EXPECT_EQ(game.prefs().getString(keys::BackgroundNo), name);
     EXPECT_EQ(game.prefs().getString(name), "isa");
@@ -148,7 +149,7 @@ TEST_F(Store, BuyingPaysThePriceWhenTheBalanceCoversIt) {
 
 TEST_F(Store, BuyingItemTwoMarksItChosenTheOldChoiceOwnedAndTheRestForSale) {
   game.prefs().setFloat(keys::Coin, 5000);
-  setPrice(2, "300");
+  setPrice(2, 300);
   game.click(itemPath(2) + "/BuyBtn");
   EXPECT_EQ(looks(), looksWith(kForSale, {{0, kOwned}, {2, kSelected}}));
   expectBackdrops("bg/Theme-2");
@@ -164,7 +165,7 @@ TEST_F(Store, BuyingItemTwoMarksItChosenTheOldChoiceOwnedAndTheRestForSale) {
 
 TEST_F(Store, HalfACoinShortShowsTheNoticeAndWritesOnlyThePrice) {
   game.prefs().setFloat(keys::Coin, 99.5f);
-  setPrice(3, "100");
+  setPrice(3, 100);
   json before = prefs();
   game.click(itemPath(3) + "/BuyBtn");
 
@@ -180,24 +181,41 @@ TEST_F(Store, HalfACoinShortShowsTheNoticeAndWritesOnlyThePrice) {
   EXPECT_EQ(game.find(kSafeArea + "/NoenoughCoin(Clone)"), nullptr) << "the notice lasts a second";
 }
 
-TEST_F(Store, APriceThatIsNotAWholeNumberBuysNothingAndWritesNothing) {
+// The price is the item's own data: what the label shows is what is paid,
+// whatever the label's text says by the time of the press.
+TEST_F(Store, ThePriceIsTheItemsFieldAndItsLabelShowsIt) {
+  for (int n = 0; n < kItems; ++n)
+    EXPECT_EQ(game.text(itemPath(n) + "/BuyBtn/Price"),
+              std::to_string(game.find(itemPath(n))->getComponent<StoreBtnScript>()->price))
+        << n;
+  game.prefs().setFloat(keys::Coin, 1000);
+  game.find(itemPath(4) + "/BuyBtn/Price")->getComponent<eng::Text>()->text = "1";
+  setPrice(4, 600);
+  game.click(itemPath(4) + "/BuyBtn");
+  EXPECT_FLOAT_EQ(game.prefs().getFloat(keys::Coin), 400);
+  EXPECT_EQ(game.prefs().getInt(keys::BuyValue), 600);
+}
+
+TEST_F(Store, AnItemWithoutAPriceBuysNothingWritesNothingAndSaysWhichOnce) {
   game.prefs().setFloat(keys::Coin, 5000);
   const json before = prefs();
-  for (const char* price : {"12.5", "", "abc", "100 coins", "99999999999"}) {
-    SCOPED_TRACE(price);
-    setPrice(4, price);
+  setPrice(4, -1);  // what the scene leaves when it gives none
+  for (int press = 0; press < 2; ++press) {
     game.click(itemPath(4) + "/BuyBtn");
     EXPECT_EQ(prefs(), before);
     EXPECT_EQ(game.find(kSafeArea + "/NoenoughCoin(Clone)"), nullptr);
   }
   EXPECT_EQ(cues("BuyItem") + cues("NetworkAlert"), 0);
+  EXPECT_EQ(game.logLines("StoreBtnScript: item \"" + itemPath(4) +
+                          "\" has no price (a whole number of coins, 0 or more)"),
+            1);
 }
 
 // --- choosing an owned item ----------------------------------------------------------------
 
 TEST_F(Store, ChoosingAnOwnedItemPlaysTheClickAndTouchesNoCoinsOrOwnership) {
   game.prefs().setFloat(keys::Coin, 500);
-  setPrice(5, "200");
+  setPrice(5, 200);
   game.click(itemPath(5) + "/BuyBtn");
   const int clicks = cues("ButtonClick");
   json before = prefs();
@@ -220,7 +238,7 @@ TEST_F(Store, WatchAdOfflineShowsTheNoticeAndAsksForNothing) {
   const json before = prefs();
   game.click(itemPath(3) + "/WatchAdBtn");
   EXPECT_EQ(prefs(), before);
-  EXPECT_FALSE(StoreBtnScript::isBgVideo);
+  EXPECT_FALSE(game::pendingRewards(game.world()).isBgVideo);
   EXPECT_NE(game.find(kSafeArea + "/NoInternet Store(Clone)"), nullptr);
   EXPECT_EQ(cues("NetworkAlert"), 1);
   EXPECT_EQ(cues("ButtonClick"), 1) << "only the store button's";
@@ -229,14 +247,14 @@ TEST_F(Store, WatchAdOfflineShowsTheNoticeAndAsksForNothing) {
 TEST_F(Store, AWatchedVideoUnlocksAndChoosesTheItemFreeOfCoins) {
   game.prefs().setFloat(keys::Coin, 7);
   game.click(itemPath(3) + "/WatchAdBtn");
-  EXPECT_TRUE(StoreBtnScript::isBgVideo);
+  EXPECT_TRUE(game::pendingRewards(game.world()).isBgVideo);
   EXPECT_EQ(game.prefs().getString(keys::TempBg), "Theme-3");
   EXPECT_EQ(cues("ButtonClick"), 2);
   EXPECT_FALSE(game.prefs().hasKey("Theme-3")) << "nothing is owed before the video has played";
 
   // The reward callback pays the store on any of its items.
   game.find(itemPath(9))->getComponent<StoreBtnScript>()->AfterVideoBg();
-  EXPECT_FALSE(StoreBtnScript::isBgVideo);
+  EXPECT_FALSE(game::pendingRewards(game.world()).isBgVideo);
   EXPECT_EQ(game.prefs().getString(keys::BackgroundNo), "Theme-3");
   EXPECT_EQ(game.prefs().getString("Theme-3"), "isa");
   EXPECT_EQ(game.prefs().getString(keys::OnFirstBg), "setBg");
@@ -246,7 +264,63 @@ TEST_F(Store, AWatchedVideoUnlocksAndChoosesTheItemFreeOfCoins) {
   EXPECT_EQ(cues("BuyItem"), 1);
 }
 
-// --- the real binary: a purchase and a choice survive a restart ----------------------------
+// --- the real binary: a scene's bad price, and a purchase and a choice that survive a restart ---
+
+// A price the scene gets wrong is reported as the scene is read, with the
+// file, the item and the field; that item then sells for nothing at all.
+TEST(StoreProcess, APriceTheSceneGetsWrongIsReportedAndTheItemBuysNothing) {
+  const std::string good = "\"price\": 350";  // item 3's
+  struct Case {
+    const char* name;
+    std::string replacement;
+    bool reportedAtLoad;
+  };
+  const std::vector<Case> cases{{"fraction", "\"price\": 12.5", true},
+                                {"text", "\"price\": \"350\"", true},
+                                {"beyond an int", "\"price\": 99999999999", true},
+                                {"missing", "\"pricee\": 350", true},
+                                {"negative", "\"price\": -5", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::TempFolder dir;
+    const auto content = dir.path() / "content";
+    std::filesystem::create_directories(content);
+    for (const char* sub : {"scenes", "resources"})
+      std::filesystem::copy(std::filesystem::path(SWING_CONTENT_DIR) / sub, content / sub,
+                            std::filesystem::copy_options::recursive);
+    const auto scene = content / "scenes" / "home.json";
+    std::string text;
+    {
+      std::ifstream in(scene);
+      text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const auto at = text.find(good);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(text.find(good, at + 1), std::string::npos) << "one item costs 350";
+    text.replace(at, good.size(), c.replacement);
+    std::ofstream(scene) << text;
+    const auto script = dir.path() / "buy.txt";
+    std::ofstream(script) << "frames 2\nclick HomeCanvas/StoreBtn\nset-pref Coin float 5000\nclick " << itemPath(3)
+                          << "/BuyBtn\nframes 2\n";
+    const kit::ProcessResult r =
+        kit::runGame({"--headless", "--content-dir", content.string(), "--save-dir", (dir.path() / "save").string(),
+                      "--script", script.string(), "--dump-state"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json dump = kit::lastJsonLine(r.out);
+    EXPECT_EQ(dump["prefs"]["Coin"]["value"], 5000);
+    EXPECT_NE(dump["prefs"]["BackgroundNo"]["value"], "Theme-3");
+    const std::string where = "home.json: " + itemPath(3) + ": StoreBtnScript.price:";
+    const std::string refused = "StoreBtnScript: item \"" + itemPath(3) + "\" has no price";
+    int reported = 0, refusals = 0;
+    for (const json& line : dump["log"]) {
+      const std::string l = line["text"];
+      reported += l.find(where) != std::string::npos;
+      refusals += l.find(refused) != std::string::npos;
+    }
+    EXPECT_EQ(reported, c.reportedAtLoad ? 1 : 0) << dump["log"].dump();
+    EXPECT_EQ(refusals, 1);
+  }
+}
 
 TEST(StoreProcess, APurchaseAndAChoiceSurviveARestartOfTheApp) {
   kit::TempFolder dir;

@@ -15,12 +15,12 @@
 #include "engine/core/game_object.h"
 #include "engine/prefs/pref_store.h"
 #include "game/common/pref_keys.h"
-#include "game/home/store_btn_script.h"
 #include "game/level/ad_double_score_timer.h"
 #include "game/level/ui_manager.h"
 #include "game/meter/rotation.h"
 #include "game/services/ad_overlay.h"
 #include "game/services/ads_cotroller.h"
+#include "game/services/pending_rewards.h"
 #include "tests/kit/game_harness.h"
 #include "tests/kit/temp_folder.h"
 
@@ -154,12 +154,7 @@ TEST(RewardedFlows, WithANetworkThatFillsNothingNothingIsPaidAndThePlayGoesOn) {
 
 class InGameFlows : public ::testing::Test {
  protected:
-  void TearDown() override {
-    UiManager::isShoe5xvideo = false;
-    UiManager::isminvideo = false;
-    game::StoreBtnScript::isBgVideo = false;
-    game::ADDoubeScoreTimer::timer = 0;
-  }
+  game::PendingRewards& pending() { return game::pendingRewards(h.world()); }
   bool closeUp() {
     const eng::GameObject* close = h.find(game::AdOverlay::kClose);
     return close != nullptr && close->activeInHierarchy();
@@ -178,12 +173,12 @@ TEST_F(InGameFlows, TheDoubleScoreVideoStartsTheCountdown) {
   h.world().loadSceneNow(1);
   h.seconds(2);
   h.click("UiCanvas/SafeArea/UiADBtn");
-  EXPECT_TRUE(UiManager::isminvideo);
+  EXPECT_TRUE(pending().isminvideo);
   h.seconds(2);
-  EXPECT_LE(game::ADDoubeScoreTimer::timer, 0) << "nothing before the video has run";
+  EXPECT_LE(game::ADDoubeScoreTimer::timer(h.world()), 0) << "nothing before the video has run";
   watchToTheEnd();
-  EXPECT_FALSE(UiManager::isminvideo);
-  EXPECT_GT(game::ADDoubeScoreTimer::timer, 59);
+  EXPECT_FALSE(pending().isminvideo);
+  EXPECT_GT(game::ADDoubeScoreTimer::timer(h.world()), 59);
   h.seconds(1);
   const UiManager* ui = h.live<UiManager>();
   ASSERT_NE(ui, nullptr);
@@ -196,9 +191,9 @@ TEST_F(InGameFlows, TheStoresVideoUnlocksAndChoosesItsBackground) {
   h.click("HomeCanvas/StoreBtn");
   h.frames(1);
   h.click("StoreCanvas/SafeArea/Panel/Grid/Card3/Theme-3/WatchAdBtn");
-  EXPECT_TRUE(game::StoreBtnScript::isBgVideo);
+  EXPECT_TRUE(pending().isBgVideo);
   watchToTheEnd();
-  EXPECT_FALSE(game::StoreBtnScript::isBgVideo);
+  EXPECT_FALSE(pending().isBgVideo);
   EXPECT_EQ(h.prefs().getString(keys::BackgroundNo), "Theme-3");
   EXPECT_EQ(h.prefs().getString("Theme-3"), "isa");
 }
@@ -224,25 +219,25 @@ TEST_F(InGameFlows, AFullScreenAdTakesEveryPressAndTheBackKey) {
 TEST_F(InGameFlows, AnInterstitialPausesTheMusicTheCountdownAndTheArrow) {
   h.world().loadSceneNow(1);
   h.seconds(2);
-  game::ADDoubeScoreTimer::timer = 30;
+  game::ADDoubeScoreTimer::timer(h.world()) = 30;
   h.frames(1);
   const eng::RecordingAudio& audio = *h.app().recordingAudio();
   const eng::AudioOutput::Voice music = audio.starts().front().voice;
   ASSERT_EQ(audio.clipName(music), "GameMusic");
   const eng::GameObject& arrow = h.live<game::Rotation>()->gameObject();
 
-  game::AdsCotroller::Instance.get()->ShowInterstitial();
+  game::AdsCotroller::Instance.get(h.world())->ShowInterstitial();
   h.frames(1);  // the frame that showed it ran; from here the game is covered
   ASSERT_TRUE(h.world().paused());
   const double at = audio.position(music);
-  const float timer = game::ADDoubeScoreTimer::timer;
+  const float timer = game::ADDoubeScoreTimer::timer(h.world());
   const float angle = arrow.angle();
   const double gameTime = h.world().time();
   h.seconds(3);
   EXPECT_TRUE(audio.paused());
   EXPECT_TRUE(audio.isPlaying(music)) << "paused, not stopped";
   EXPECT_EQ(audio.position(music), at);
-  EXPECT_EQ(game::ADDoubeScoreTimer::timer, timer);
+  EXPECT_EQ(game::ADDoubeScoreTimer::timer(h.world()), timer);
   EXPECT_EQ(h.prefs().getFloat(game::keys::TimerDouble), timer);
   EXPECT_EQ(arrow.angle(), angle);
   EXPECT_EQ(h.world().time(), gameTime);
@@ -253,7 +248,7 @@ TEST_F(InGameFlows, AnInterstitialPausesTheMusicTheCountdownAndTheArrow) {
   EXPECT_FALSE(h.world().paused());
   EXPECT_FALSE(audio.paused());
   EXPECT_NEAR(audio.position(music), at + 1.0 / kFps, 1e-9) << "on from where it stood";
-  EXPECT_NEAR(game::ADDoubeScoreTimer::timer, timer - 1.0f / kFps, 1e-5);
+  EXPECT_NEAR(game::ADDoubeScoreTimer::timer(h.world()), timer - 1.0f / kFps, 1e-5);
   EXPECT_NE(arrow.angle(), angle) << "the arrow swings on";
 }
 

@@ -25,7 +25,9 @@
 #include "game/level/coin_mover.h"
 #include "game/level/ui_manager.h"
 #include "game/meter/rotation.h"
+#include "game/services/pending_rewards.h"
 #include "tests/kit/game_scene_fixture.h"
+#include "tests/kit/prefs_support.h"
 
 #include <adsdk/sdk.h>
 
@@ -46,9 +48,6 @@ constexpr const char* kCounterIcon = "UiCanvas/SafeArea/CoinBg/Coin";
 class Rewards : public kit::GameSceneTest {
  protected:
   void SetUp() override {
-    // The pending flags are class-wide: each test starts with none.
-    UiManager::isShoe5xvideo = false;
-    UiManager::isminvideo = false;
     game::runFirstStartStep(h.prefs());
     // The network fills no full-screen ad here: every video request ends
     // unshown and the tests pay it themselves, as the service would, and no
@@ -57,14 +56,10 @@ class Rewards : public kit::GameSceneTest {
     ASSERT_FALSE(h.app().ads().setKnob("rewarded.fill", "0"));
     ASSERT_FALSE(h.app().ads().setKnob("interstitial.fill", "0"));
   }
-  void TearDown() override {
-    UiManager::isShoe5xvideo = false;
-    UiManager::isminvideo = false;
-    game::StoreBtnScript::isBgVideo = false;
-  }
   float coins() { return h.prefs().getFloat(keys::Coin); }
   // The ad service's part: the player has watched the video to its end.
-  void videoEarned() { UiManager::AfterRewardVideo(h.world()); }
+  void videoEarned() { game::payPendingRewards(h.world()); }
+  game::PendingRewards& pending() { return game::pendingRewards(h.world()); }
   int clipStarts(const std::string& clip) { return h.clipStarts(clip); }
   int logLines(const std::string& text) { return h.logLines(text); }
   int videoRequests() { return logLines("Show Reward Ad Video"); }
@@ -109,7 +104,7 @@ TEST_F(Rewards, FiveXOfflineShowsTheNoticeForOneSecondAndPaysNothing) {
   eng::GameObject* notice = h.find("LevelComplateCanvas/NoInternet(Clone)");
   ASSERT_NE(notice, nullptr) << "the notice sits on the win panel's canvas";
   EXPECT_EQ(clipStarts("NetworkAlert"), alerts + 1);
-  EXPECT_FALSE(UiManager::isShoe5xvideo);
+  EXPECT_FALSE(pending().isShoe5xvideo);
   EXPECT_EQ(videoRequests(), 0);
   h.frames(kFps - 2);
   EXPECT_NE(h.find("LevelComplateCanvas/NoInternet(Clone)"), nullptr) << "shown for the whole second";
@@ -127,10 +122,10 @@ TEST_F(Rewards, FiveXPaysOneHundredCoinsOncePerWonLevelWithABurstOfFifty) {
   const float before = coins();
   const int level = h.prefs().getInt(keys::Level);
   h.click(k5X);
-  ASSERT_TRUE(UiManager::isShoe5xvideo);
+  ASSERT_TRUE(pending().isShoe5xvideo);
   EXPECT_EQ(videoRequests(), 1);
   videoEarned();
-  EXPECT_FALSE(UiManager::isShoe5xvideo);
+  EXPECT_FALSE(pending().isShoe5xvideo);
   EXPECT_FALSE(ui().LevelComplate->activeSelf()) << "the win panel closes at once";
   EXPECT_TRUE(ui().UiCanvas->activeSelf());
   h.frames(kFps / 2 - 1);
@@ -143,7 +138,7 @@ TEST_F(Rewards, FiveXPaysOneHundredCoinsOncePerWonLevelWithABurstOfFifty) {
 
   // The same level's bonus again, however it comes: the cue, no coins.
   for (int again = 0; again < 3; ++again) {
-    UiManager::isShoe5xvideo = true;
+    pending().isShoe5xvideo = true;
     videoEarned();
     h.frames(kFps);
   }
@@ -158,7 +153,7 @@ TEST_F(Rewards, FiveXPaysOneHundredCoinsOncePerWonLevelWithABurstOfFifty) {
 
   // The next won level has its own bonus.
   winAndCount();
-  UiManager::isShoe5xvideo = true;
+  pending().isShoe5xvideo = true;
   videoEarned();
   h.frames(kFps);
   EXPECT_EQ(coins(), before + 200);
@@ -168,7 +163,7 @@ TEST_F(Rewards, AStale5XPaidInTheNextLevelLeavesThatLevelsPlayAlone) {
   enter();
   winAndCount();
   h.click(k5X);  // no video shown: the flag stays set
-  ASSERT_TRUE(UiManager::isShoe5xvideo);
+  ASSERT_TRUE(pending().isShoe5xvideo);
   h.click(kContinue);
   h.frames(2 * kFps);
   h.prefs().setFloat(keys::FillLevelUi, 0.4f);
@@ -176,13 +171,13 @@ TEST_F(Rewards, AStale5XPaidInTheNextLevelLeavesThatLevelsPlayAlone) {
   const eng::GameObject* character = ui().Character->child(0);
   const float before = coins();
   h.click(kDoubleBtn);
-  ASSERT_TRUE(UiManager::isminvideo);
+  ASSERT_TRUE(pending().isminvideo);
   videoEarned();  // the double-score video pays both
   h.frames(kFps / 2);
   EXPECT_EQ(flyingCoins().size(), 50u);
   EXPECT_GE(coins(), before + 100);
-  EXPECT_FALSE(UiManager::isShoe5xvideo);
-  EXPECT_FALSE(UiManager::isminvideo);
+  EXPECT_FALSE(pending().isShoe5xvideo);
+  EXPECT_FALSE(pending().isminvideo);
   EXPECT_TRUE(runningFace());
   EXPECT_EQ(logLines("timerStart"), 1);
   // The run goes on as it was: same character, the arrow held by the run,
@@ -199,7 +194,7 @@ TEST_F(Rewards, TheDoubleScoreButtonAsksForAVideoOnlyWithoutAPeriod) {
   enter();
   const int clicks = clipStarts("ButtonClick");
   h.click(kDoubleBtn);
-  EXPECT_TRUE(UiManager::isminvideo);
+  EXPECT_TRUE(pending().isminvideo);
   EXPECT_EQ(clipStarts("ButtonClick"), clicks + 1);
   EXPECT_EQ(videoRequests(), 1);
   videoEarned();
@@ -211,15 +206,15 @@ TEST_F(Rewards, TheDoubleScoreButtonAsksForAVideoOnlyWithoutAPeriod) {
   // During the period: nothing at all, no cue.
   h.click(kDoubleBtn);
   h.frames(1);
-  EXPECT_FALSE(UiManager::isminvideo);
+  EXPECT_FALSE(pending().isminvideo);
   EXPECT_EQ(clipStarts("ButtonClick"), clicks + 1);
   EXPECT_EQ(videoRequests(), 1);
   // A stray second payment does not restart the period.
   h.frames(kFps);
-  UiManager::isminvideo = true;
+  pending().isminvideo = true;
   videoEarned();
-  EXPECT_LT(ADDoubeScoreTimer::timer, 59.5f);
-  EXPECT_TRUE(UiManager::isminvideo) << "still owed: it was not paid";
+  EXPECT_LT(ADDoubeScoreTimer::timer(h.world()), 59.5f);
+  EXPECT_TRUE(pending().isminvideo) << "still owed: it was not paid";
 }
 
 TEST_F(Rewards, TheDoubleScoreButtonOfflineShowsItsNoticeAboveTheCharacter) {
@@ -232,7 +227,7 @@ TEST_F(Rewards, TheDoubleScoreButtonOfflineShowsItsNoticeAboveTheCharacter) {
   EXPECT_EQ(notice->localPosition(), (eng::Vec3{32, 798, 0}));
   EXPECT_FLOAT_EQ(notice->lossyScale().x, 1.0f / 192) << "drawn at the screen's size, whatever the layer's scale";
   EXPECT_EQ(clipStarts("NetworkAlert"), alerts + 1);
-  EXPECT_FALSE(UiManager::isminvideo);
+  EXPECT_FALSE(pending().isminvideo);
   EXPECT_EQ(videoRequests(), 0);
   h.frames(kFps);
   EXPECT_EQ(h.find("CharacterCanvas/NoInternet2x(Clone)"), nullptr);
@@ -246,7 +241,7 @@ TEST_F(Rewards, TheCountdownShowsWholeSecondsRoundedHalfToEven) {
   };
   for (const Case c : {Case{59.5f, "60 Sec"}, Case{58.5f, "58 Sec"}, Case{42.3f, "42 Sec"}, Case{0.5f, "0 Sec"},
                        Case{1.5f, "2 Sec"}}) {
-    ADDoubeScoreTimer::timer = c.left;
+    ADDoubeScoreTimer::timer(h.world()) = c.left;
     stillFrame();
     EXPECT_EQ(countdown(), c.shown) << c.left;
     EXPECT_TRUE(runningFace()) << c.left;
@@ -256,7 +251,7 @@ TEST_F(Rewards, TheCountdownShowsWholeSecondsRoundedHalfToEven) {
 TEST_F(Rewards, APeriodThatEndsOnScreenPutsTheOfferFaceBackOnce) {
   enter();
   ui().XMinVideoAfter();
-  ADDoubeScoreTimer::timer = 0.02f;
+  ADDoubeScoreTimer::timer(h.world()) = 0.02f;
   h.frames(1);
   EXPECT_TRUE(runningFace()) << "a hair of the period is left";
   // The countdown and the screen each take their turn in the frame, in
@@ -271,8 +266,8 @@ TEST_F(Rewards, APeriodThatEndsOnScreenPutsTheOfferFaceBackOnce) {
   h.frames(3);
   EXPECT_FALSE(offerFace());
   // Without a period it rests at 0 and minus one frame, in turn; never lower.
-  EXPECT_LE(ADDoubeScoreTimer::timer, 0.0f);
-  EXPECT_GE(ADDoubeScoreTimer::timer, -1.0f / kFps - 1e-6f);
+  EXPECT_LE(ADDoubeScoreTimer::timer(h.world()), 0.0f);
+  EXPECT_GE(ADDoubeScoreTimer::timer(h.world()), -1.0f / kFps - 1e-6f);
 }
 
 TEST_F(Rewards, ARunPaysDoubleCoinsDuringThePeriod) {
@@ -307,7 +302,7 @@ TEST_F(Rewards, ThePeriodSurvivesSceneChangesWithOneTimer) {
   for (const auto* roots : {&h.world().sceneRoots(), &h.world().persistentRoots()})
     for (const auto& r : *roots) timers += r->getComponent<ADDoubeScoreTimer>() != nullptr;
   EXPECT_EQ(timers, 1) << "the copies of both scenes removed themselves";
-  EXPECT_NEAR(h.prefs().getFloat(keys::TimerDouble), ADDoubeScoreTimer::timer, 1e-6);
+  EXPECT_NEAR(h.prefs().getFloat(keys::TimerDouble), ADDoubeScoreTimer::timer(h.world()), 1e-6);
 }
 
 TEST_F(Rewards, APeriodLeftInTheSaveRunsOnAfterARestart) {
@@ -323,22 +318,69 @@ TEST_F(Rewards, APeriodLeftInTheSaveRunsOnAfterARestart) {
   EXPECT_EQ(countdown(), "41 Sec");
 }
 
+// The save's file as it stands on disk, once what the frames wrote is committed.
+std::string saveBytes(GameHarness& h) {
+  h.prefs().flush();
+  const auto file = h.saveDir() / "prefs.sqlite3";
+  return kit::readFile(file) + kit::readFile(file.string() + "-wal");
+}
+
+// Without a period the countdown has nothing to keep: once the store says
+// so (0 or below) it writes nothing, so an idle screen costs the disk
+// nothing. A restart still finds what it found when every frame was written.
+TEST_F(Rewards, WithoutAPeriodTheCountdownWritesNothingAndARestartShowsTheSame) {
+  const struct {
+    const char* name;
+    float stored;     // "TimerDouble" at the start; 0: never written
+    bool runningAfter;  // after 2 s of play
+  } cases[] = {{"never started", 0, false}, {"ends within the first second", 0.5f, false},
+               {"still running", 42.3f, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameHarness fresh;
+    GameHarness& g = fresh;
+    game::runFirstStartStep(g.prefs());
+    if (c.stored > 0) g.prefs().setFloat(keys::TimerDouble, c.stored);
+    g.world().loadSceneNow(1);
+    g.frames(2 * kFps);
+    EXPECT_EQ(g.prefs().hasKey(keys::TimerDouble), c.stored > 0);
+    if (c.stored > 0) {
+      EXPECT_EQ(g.prefs().getFloat(keys::TimerDouble) > 0, c.runningAfter);
+    }
+    std::string before = saveBytes(g);
+    g.frames(2 * kFps);
+    EXPECT_EQ(saveBytes(g) == before, !c.runningAfter) << "idle frames of the level screen wrote the save";
+    g.world().loadSceneNow(0);  // the home screen, idle
+    g.frames(1);
+    before = saveBytes(g);
+    g.frames(2 * kFps);
+    EXPECT_EQ(saveBytes(g) == before, !c.runningAfter) << "idle frames of the home screen wrote the save";
+
+    HarnessOptions gameScene;
+    gameScene.scene = 1;
+    g.restart(gameScene);
+    g.frames(1);
+    EXPECT_EQ(g.live<UiManager>()->UiADBtn->child(1)->activeSelf(), c.runningAfter);
+    EXPECT_EQ(g.live<UiManager>()->uiText->text, c.runningAfter ? "36 Sec" : "0 Sec");
+  }
+}
+
 // --- the shared callback off the level screen ----------------------------------------
 
 TEST_F(Rewards, AStoreVideoEndingOnTheHomeScreenPaysTheStoreAndDropsLevelRewards) {
   h.frames(1);
   h.click("HomeCanvas/StoreBtn");
   h.click("StoreCanvas/SafeArea/Panel/Grid/Card4/Theme-4/WatchAdBtn");
-  ASSERT_TRUE(game::StoreBtnScript::isBgVideo);
-  UiManager::isShoe5xvideo = true;  // left from a level: no video of theirs ended
-  UiManager::isminvideo = true;
+  ASSERT_TRUE(pending().isBgVideo);
+  pending().isShoe5xvideo = true;  // left from a level: no video of theirs ended
+  pending().isminvideo = true;
   const float before = coins();
   videoEarned();
   h.frames(kFps);
-  EXPECT_FALSE(game::StoreBtnScript::isBgVideo);
+  EXPECT_FALSE(pending().isBgVideo);
   EXPECT_EQ(h.prefs().getString(keys::BackgroundNo), "Theme-4");
-  EXPECT_FALSE(UiManager::isShoe5xvideo);
-  EXPECT_FALSE(UiManager::isminvideo);
+  EXPECT_FALSE(pending().isShoe5xvideo);
+  EXPECT_FALSE(pending().isminvideo);
   EXPECT_EQ(coins(), before);
   EXPECT_EQ(logLines("UiManager: no level screen; the pending 5X and double-score rewards are dropped"), 1);
   // Entering the game later pays nothing for them.
@@ -429,7 +471,7 @@ TEST_F(CoinFlight, EveryCoinOfABurstIsGoneOnArrivalWhereverTheIconLiesInDepth) {
     eng::Vec3 local = icon->localPosition();
     local.z = iconDepth;
     icon->setLocalPosition(local);
-    UiManager::isShoe5xvideo = true;
+    pending().isShoe5xvideo = true;
     videoEarned();
     h.frames(kFps / 2);
     ASSERT_EQ(flyingCoins().size(), 50u);

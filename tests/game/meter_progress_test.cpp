@@ -1,12 +1,13 @@
-// The progress run of a scoring stop, tick by tick in float arithmetic
-// exactly as the game computes it: the bar fill, the coins (doubled while
-// the double-score sign is up) and the meter's countdown.
+// The progress run of a scoring stop, tick by tick exactly as the game
+// computes it: the bar fill in float arithmetic, the coins (doubled while the
+// double-score sign is up) in exact thousandths, and the meter's countdown.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/prefs/pref_store.h"
+#include "game/common/coin_balance.h"
 #include "game/common/first_start.h"
 #include "game/common/numbers.h"
 #include "game/common/pref_keys.h"
@@ -38,7 +39,7 @@ class ProgressRun : public kit::GameSceneTest {
     h.tap();
   }
   float fill() { return h.prefs().getFloat(keys::FillLevelUi); }
-  float coins() { return h.prefs().getFloat(keys::Coin); }
+  game::Millicoins coins() { return game::ReadCoins(h.prefs()); }
 };
 
 TEST_F(ProgressRun, EachTickAddsTheZoneRateInFloatUntilWaiterEndsIt) {
@@ -46,7 +47,7 @@ TEST_F(ProgressRun, EachTickAddsTheZoneRateInFloatUntilWaiterEndsIt) {
   stopAt(0);  // zone 100
   // The first tick ran with the rates of the previous stop: none yet.
   float expectFill = 0 + FillStep(0);
-  float expectCoins = 3.3f + 0.0f;
+  game::Millicoins expectCoins = 3300;
   ASSERT_EQ(fill(), expectFill);
   ASSERT_EQ(coins(), expectCoins);
   int ticks = 1;
@@ -56,7 +57,7 @@ TEST_F(ProgressRun, EachTickAddsTheZoneRateInFloatUntilWaiterEndsIt) {
     if (fill() == fillBefore) break;
     ++ticks;
     expectFill = expectFill + FillStep(0.5f);
-    expectCoins = expectCoins + 0.025f;
+    expectCoins = expectCoins + 25;
     ASSERT_EQ(fill(), expectFill) << "tick " << ticks;
     ASSERT_EQ(coins(), expectCoins) << "tick " << ticks;
   }
@@ -71,14 +72,16 @@ TEST_F(ProgressRun, TheFirstTickOfARunPaysAtThePreviousStopsRate) {
   stopAt(0);  // zone 100
   h.frames(5 * kFps);
   ASSERT_FALSE(meter().StopArrov);
-  const float fillBefore = fill(), coinsBefore = coins();
+  const float fillBefore = fill();
+  const game::Millicoins coinsBefore = coins();
   stopAt(30);  // zone 20
   EXPECT_EQ(fill(), fillBefore + FillStep(0.5f));
-  EXPECT_EQ(coins(), coinsBefore + 0.025f);
-  const float fillAfterFirst = fill(), coinsAfterFirst = coins();
+  EXPECT_EQ(coins(), coinsBefore + 25);
+  const float fillAfterFirst = fill();
+  const game::Millicoins coinsAfterFirst = coins();
   h.frames(1);
   EXPECT_EQ(fill(), fillAfterFirst + FillStep(0.2f));
-  EXPECT_EQ(coins(), coinsAfterFirst + 0.01f);
+  EXPECT_EQ(coins(), coinsAfterFirst + 10);
   EXPECT_EQ(FillStep(0.2f), 0.0005f);
 }
 
@@ -112,17 +115,17 @@ TEST_F(ProgressRun, CoinsAreDoubledOnlyWhileTheDoubleScoreSignIsUp) {
   h.frames(2);
   eng::GameObject* sign = ui().UiADBtn->child(1);
   ASSERT_NE(sign, nullptr);
-  float before = coins();
+  game::Millicoins before = coins();
   sign->setActive(true);
   h.frames(1);
-  EXPECT_EQ(coins(), before + 0.025f * 2);
+  EXPECT_EQ(coins(), before + 50);
   before = coins();
   h.frames(1);
-  EXPECT_EQ(coins(), before + 0.05f);
+  EXPECT_EQ(coins(), before + 50);
   before = coins();
   sign->setActive(false);  // the period ended
   h.frames(1);
-  EXPECT_EQ(coins(), before + 0.025f);
+  EXPECT_EQ(coins(), before + 25);
 }
 
 TEST_F(ProgressRun, StopsOutsideTheScoringZonesStartNoRun) {
@@ -130,11 +133,37 @@ TEST_F(ProgressRun, StopsOutsideTheScoringZonesStartNoRun) {
     h.world().loadSceneNow(1);
     h.frames(1);
     meter().Speed = 0;
-    const float fillBefore = fill(), coinsBefore = coins();
+    const float fillBefore = fill();
+    const game::Millicoins coinsBefore = coins();
     stopAt(angle);
     h.frames(4 * kFps);
     EXPECT_EQ(fill(), fillBefore) << angle;
     EXPECT_EQ(coins(), coinsBefore) << angle;
+  }
+}
+
+// Coins are counted exactly at every balance a player can save up to: a
+// float balance paid ticks 2-17 % wrong from 8,000 coins, overpaid by half
+// at 131,072 and paid nothing at all from 524,288. A balance that an older
+// build left as a float is taken as it stands.
+TEST_F(ProgressRun, EveryTickPaysExactlyItsAmountAtAnyBalance) {
+  stopAt(0);  // zone 100; from its second tick on each tick pays 0.025
+  h.frames(1);
+  for (const double balance : {0.0, 8000.0, 131072.0, 600000.0, 1e9}) {
+    SCOPED_TRACE(balance);
+    h.prefs().setFloat(keys::Coin, static_cast<float>(balance));  // as an older build saved it
+    const game::Millicoins start = static_cast<game::Millicoins>(balance) * 1000;
+    h.frames(1);
+    EXPECT_EQ(coins(), start + 25);
+    ui().UiADBtn->child(1)->setActive(true);  // the double-score period
+    h.frames(1);
+    EXPECT_EQ(coins(), start + 75);
+    ui().UiADBtn->child(1)->setActive(false);
+    for (int tick = 0; tick < 37; ++tick) h.frames(1);
+    EXPECT_EQ(coins(), start + 1000) << "forty ticks: one coin";
+    EXPECT_EQ(ui().CoinScoreText->text, game::NumberText(balance + 1));
+    EXPECT_EQ(h.prefs().getFloat(keys::Coin), static_cast<float>(balance + 1))
+        << "the float beside the exact count is its nearest value";
   }
 }
 

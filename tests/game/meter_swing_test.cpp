@@ -319,6 +319,31 @@ TEST_F(Meter, AScoringStopAnimatesTheCharacterUntilTheRunEnds) {
   }
 }
 
+// After a win the level screen frees the arrow 1.5 s after the player goes
+// on, while the winning stop's timers still run: the next stop comes before
+// the last one's Waiter. Each charge effect still ends with its run, and the
+// one a stop replaces goes at once; none is left behind with nothing
+// holding it (in long play they piled up by the thousand).
+TEST_F(Meter, EveryChargeEffectEndsEvenWhenTheNextStopComesBeforeItsWaiter) {
+  const std::string charge = "MagicChargeBlue(Clone)";
+  holdAt(10);
+  h.tap();
+  ASSERT_EQ(copiesOf(charge), 1);
+  int most = 1;
+  for (int stop = 0; stop < 3; ++stop) {
+    h.frames(2 * kFps);
+    meter().StopArrov = false;  // as the level screen's release after a win does
+    h.tap();
+    most = std::max(most, copiesOf(charge));
+  }
+  for (int frame = 0; frame < 6 * kFps; ++frame) {
+    h.frames(1);
+    most = std::max(most, copiesOf(charge));
+  }
+  EXPECT_EQ(most, 1) << "two charges at once";
+  EXPECT_EQ(copiesOf(charge), 0) << "a charge outlived every run";
+}
+
 TEST_F(Meter, ACharacterOfAnotherStageKeepsItsControllerThroughARun) {
   const auto* shownWith = animator().controller.get();
   character().setName("Character9(Clone)");  // the stage moved on since it was shown

@@ -10,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/prefs/pref_store.h"
 #include "game/common/first_start.h"
+#include "game/common/coin_balance.h"
 #include "game/common/pref_keys.h"
 #include "game/level/ui_manager.h"
 #include "game/meter/rotation.h"
@@ -41,16 +42,16 @@ Expect ExpectedZone(int r) {
 struct Earned {
   std::string meterText;
   float fillPerTick;
-  float coinsPerTick;
+  game::Millicoins coinsPerTick;  // thousandths of a coin
 };
 
 // What a stop in each zone shows and pays per tick (fill weight / 400).
 Earned EarnedBy(Expect zone) {
   switch (zone) {
-    case Expect::Z100: return {"100", 0.5f / 400, 0.025f};
-    case Expect::Z80: return {"80", 0.4f / 400, 0.02f};
-    case Expect::Z50: return {"50", 0.3f / 400, 0.015f};
-    case Expect::Z20: return {"20", 0.2f / 400, 0.01f};
+    case Expect::Z100: return {"100", 0.5f / 400, 25};
+    case Expect::Z80: return {"80", 0.4f / 400, 20};
+    case Expect::Z50: return {"50", 0.3f / 400, 15};
+    case Expect::Z20: return {"20", 0.2f / 400, 10};
     case Expect::Fail: return {"0", 0, 0};
     case Expect::None: break;
   }
@@ -85,7 +86,7 @@ class MeterStop : public ::testing::Test {
     meter->gameObject().setAngle(angle);
     h.live<game::UiManager>()->MeterText->text = std::string(kUntouched);
     fillBefore = h.prefs().getFloat(keys::FillLevelUi);
-    coinsBefore = h.prefs().getFloat(keys::Coin);
+    coinsBefore = game::ReadCoins(h.prefs());
     h.tap();
   }
   std::string meterText() { return h.live<game::UiManager>()->MeterText->text; }
@@ -95,17 +96,17 @@ class MeterStop : public ::testing::Test {
   // scene); the second shows the zone's own rate.
   void checkRun(const Earned& earned, const std::string& what) {
     const float fillAfterFirst = h.prefs().getFloat(keys::FillLevelUi);
-    const float coinsAfterFirst = h.prefs().getFloat(keys::Coin);
+    const game::Millicoins coinsAfterFirst = game::ReadCoins(h.prefs());
     EXPECT_EQ(fillAfterFirst, fillBefore) << what;
     EXPECT_EQ(coinsAfterFirst, coinsBefore) << what;
     h.frames(1);
     EXPECT_EQ(h.prefs().getFloat(keys::FillLevelUi), fillAfterFirst + earned.fillPerTick) << what;
-    EXPECT_EQ(h.prefs().getFloat(keys::Coin), coinsAfterFirst + earned.coinsPerTick) << what;
+    EXPECT_EQ(game::ReadCoins(h.prefs()), coinsAfterFirst + earned.coinsPerTick) << what;
   }
 
   kit::GameHarness h;  // on the home scene until a test enters the game
   float fillBefore = 0;
-  float coinsBefore = 0;
+  game::Millicoins coinsBefore = 0;
 };
 
 TEST_F(MeterStop, EveryRoundedAngleFallsInItsZone) {
@@ -120,7 +121,7 @@ TEST_F(MeterStop, EveryRoundedAngleFallsInItsZone) {
     if (zone == Expect::Fail || zone == Expect::None) {
       h.frames(70);  // past the lose panel's second
       EXPECT_EQ(h.prefs().getFloat(keys::FillLevelUi), fillBefore) << what;
-      EXPECT_EQ(h.prefs().getFloat(keys::Coin), coinsBefore) << what;
+      EXPECT_EQ(game::ReadCoins(h.prefs()), coinsBefore) << what;
       EXPECT_EQ(losePanelUp(), zone == Expect::Fail) << what;
     } else {
       checkRun(earned, what);

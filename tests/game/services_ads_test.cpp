@@ -15,17 +15,15 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "game/home/store_btn_script.h"
-#include "game/level/ui_manager.h"
 #include "game/services/ad_network.h"
 #include "game/services/ad_overlay.h"
 #include "game/services/ads_cotroller.h"
+#include "game/services/pending_rewards.h"
 #include "tests/kit/game_harness.h"
 
 namespace {
 
 using game::AdsCotroller;
-using game::UiManager;
 using kit::GameHarness;
 using kit::HarnessOptions;
 
@@ -33,11 +31,7 @@ constexpr int kFps = 60;
 
 class AdService : public ::testing::Test {
  protected:
-  void TearDown() override {
-    UiManager::isShoe5xvideo = false;
-    UiManager::isminvideo = false;
-    game::StoreBtnScript::isBgVideo = false;
-  }
+  game::PendingRewards& pending() { return game::pendingRewards(h->world()); }
   static HarnessOptions on(const char* profile, std::uint64_t seed = 1) {
     HarnessOptions o;
     o.ads = profile;
@@ -48,7 +42,7 @@ class AdService : public ::testing::Test {
     h = std::make_unique<GameHarness>(options);
     h->seconds(2);  // the first loads have completed
   }
-  AdsCotroller& ads() { return *AdsCotroller::Instance.get(); }
+  AdsCotroller& ads() { return *AdsCotroller::Instance.get(h->world()); }
   adsdk::Sdk& network() { return h->app().ads(); }
   void knob(const char* key, const char* value) { ASSERT_FALSE(network().setKnob(key, value)) << key; }
   int lines(const std::string& text) { return h->logLines(text); }
@@ -91,7 +85,7 @@ TEST_F(AdService, TheHomeScenesCopyTouchesNothingAndTheFirstServiceCarriesOn) {
   h->seconds(1);
   h->world().loadSceneNow(0);  // the home scene again, with its own copy
   h->seconds(2);
-  EXPECT_EQ(AdsCotroller::Instance.get(), first);
+  EXPECT_EQ(AdsCotroller::Instance.get(h->world()), first);
   int services = 0;
   for (const eng::Component* c : h->world().componentsOfType(typeid(AdsCotroller)))
     if (!c->isDestroying()) ++services;
@@ -215,18 +209,18 @@ TEST_F(AdService, AVideoWatchedToItsEndLogsSchedulesTheLoadThenPaysOnce) {
 TEST_F(AdService, AVideoThatFailsToOpenLoadsAtOnceAndClearsEveryPendingReward) {
   start();
   knob("rewarded.showFail", "1");
-  UiManager::isShoe5xvideo = true;
-  UiManager::isminvideo = true;
-  game::StoreBtnScript::isBgVideo = true;
+  pending().isShoe5xvideo = true;
+  pending().isminvideo = true;
+  pending().isBgVideo = true;
   int paid = 0;
   const int loads = lines("Loading the rewarded ad.");
   ads().ShowVideoReward([&] { ++paid; });
   h->frames(2);
   EXPECT_EQ(stats().rewarded.failedToOpen, 1);
   EXPECT_EQ(lines("Loading the rewarded ad."), loads + 1);
-  EXPECT_FALSE(UiManager::isShoe5xvideo);
-  EXPECT_FALSE(UiManager::isminvideo);
-  EXPECT_FALSE(game::StoreBtnScript::isBgVideo);
+  EXPECT_FALSE(pending().isShoe5xvideo);
+  EXPECT_FALSE(pending().isminvideo);
+  EXPECT_FALSE(pending().isBgVideo);
   h->seconds(8);
   EXPECT_EQ(paid, 0);
 }

@@ -328,7 +328,8 @@ TEST(Music, LoopsPastTheEndOfTheTrack) {
   EXPECT_NEAR(s.rec().position(voice), 2.0 + kStep, 1e-6);
 }
 
-// A switch is on only when its key holds the int 1.
+// A switch is on only when its key holds the int 1 (or a value of another
+// type that is exactly 1, which the store reads as that int).
 struct SwitchValue {
   const char* what;
   std::function<void(eng::PrefStore&, std::string_view)> write;
@@ -339,7 +340,7 @@ const SwitchValue kOffValues[] = {
     {"int 0", [](eng::PrefStore& p, std::string_view k) { p.setInt(k, 0); }},
     {"int 2", [](eng::PrefStore& p, std::string_view k) { p.setInt(k, 2); }},
     {"int -1", [](eng::PrefStore& p, std::string_view k) { p.setInt(k, -1); }},
-    {"float 1", [](eng::PrefStore& p, std::string_view k) { p.setFloat(k, 1.0f); }},
+    {"float 1.5", [](eng::PrefStore& p, std::string_view k) { p.setFloat(k, 1.5f); }},
     {"string \"1\"", [](eng::PrefStore& p, std::string_view k) { p.setString(k, "1"); }},
 };
 
@@ -408,8 +409,8 @@ TEST(Services, WithoutAPresetPlayerThePresetIsSkippedAndSaidOnce) {
 TEST(Singletons, TheHomeScenesCopiesRemoveThemselvesAndTheMusicNeverRestarts) {
   ServicesWorld s;
   s.setSwitches(1, 1, 1);
-  SoundManager* firstSound = SoundManager::instance.get();
-  MusicManager* firstMusic = MusicManager::instance.get();
+  SoundManager* firstSound = SoundManager::instance.get(s.world);
+  MusicManager* firstMusic = MusicManager::instance.get(s.world);
   ASSERT_NE(firstSound, nullptr);
   ASSERT_NE(firstMusic, nullptr);
   const int musicVoice = s.musicVoice();
@@ -421,8 +422,8 @@ TEST(Singletons, TheHomeScenesCopiesRemoveThemselvesAndTheMusicNeverRestarts) {
     s.loadScene(scene);
     s.frame();  // the copies' own frame: they are gone at its end
     SCOPED_TRACE("after loading scene " + std::to_string(scene));
-    EXPECT_EQ(SoundManager::instance.get(), firstSound);
-    EXPECT_EQ(MusicManager::instance.get(), firstMusic);
+    EXPECT_EQ(SoundManager::instance.get(s.world), firstSound);
+    EXPECT_EQ(MusicManager::instance.get(s.world), firstMusic);
     EXPECT_EQ(s.countRootsNamed("SoundManager"), 1);
     EXPECT_EQ(s.countRootsNamed("MusicManager"), 1);
     EXPECT_EQ(&s.sound(), firstSound);

@@ -36,8 +36,8 @@ TEST(ServicesInTheGame, OneSoundServiceAndOneUnbrokenMusicTrackAcrossHomeAndGame
   h.frames(10);
   eng::RecordingAudio& audio = *h.app().recordingAudio();
   eng::RecordingHaptics& haptics = *h.app().recordingHaptics();
-  game::SoundManager* sound = game::SoundManager::instance.get();
-  game::MusicManager* music = game::MusicManager::instance.get();
+  game::SoundManager* sound = game::SoundManager::instance.get(h.world());
+  game::MusicManager* music = game::MusicManager::instance.get(h.world());
   ASSERT_NE(sound, nullptr);
   ASSERT_NE(music, nullptr);
   ASSERT_NE(music->player(), nullptr);
@@ -53,8 +53,8 @@ TEST(ServicesInTheGame, OneSoundServiceAndOneUnbrokenMusicTrackAcrossHomeAndGame
     EXPECT_EQ(startsOf(audio, "ButtonClick"), clicksBefore + 1);
     ASSERT_FALSE(haptics.played().empty());
     EXPECT_EQ(haptics.played().front(), eng::HapticPreset::Selection);
-    EXPECT_EQ(game::SoundManager::instance.get(), sound);
-    EXPECT_EQ(game::MusicManager::instance.get(), music);
+    EXPECT_EQ(game::SoundManager::instance.get(h.world()), sound);
+    EXPECT_EQ(game::MusicManager::instance.get(h.world()), music);
     EXPECT_EQ(h.live<game::SoundManager>(), sound);
     EXPECT_EQ(rootsNamed(h.world(), "SoundManager"), 1);
     EXPECT_EQ(rootsNamed(h.world(), "MusicManager"), 1);

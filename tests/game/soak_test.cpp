@@ -4,8 +4,9 @@
 // first count, and the process's resident memory stays within a bound once
 // warm. Under the sanitizers the same run proves no error in any of it.
 //
-// SWING_SOAK_SECONDS sets the game time (default 300 s; the long form, say
-// 36000 for ten hours of play, runs in minutes).
+// SWING_SOAK_SECONDS sets the game time (default 300 s for the reloads and
+// 3600 s in one scene; the long form, say 36000 for ten hours of play, runs
+// in minutes).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -18,6 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "app/cue_log.h"
+#include "engine/backend/headless/recording_audio.h"
+#include "engine/backend/headless/recording_haptics.h"
 #include "tests/kit/game_harness.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -91,6 +95,51 @@ TEST(Soak, ManySceneReloadsLeaveObjectsAndMemoryFlat) {
   EXPECT_LE(endRss, warmRss + kRssGrowthBoundKb);
   EXPECT_LE(peakRss, warmRss + kRssGrowthBoundKb);
 #endif
+}
+
+// Play without a reload, as a player does for hours: every effect a stop,
+// a win or a reward spawns must be gone once it has played, so the live
+// objects of the level screen stay within what its first minutes showed;
+// and the state dump's lists of what was heard and felt keep their last
+// entries, with a count of the rest.
+constexpr double kSampleEvery = 10;
+constexpr double kFirstWindow = 600;  // every kind of moment (win, loss, reward) happens in it
+// A later moment may show a few more effects at once (popups, a coin flight,
+// a burst) than the first minutes happened to; a pile-up grows without end.
+constexpr std::size_t kMomentSlack = 8;
+
+TEST(Soak, HoursInOneSceneLeaveObjectsAndCueListsFlat) {
+  // From the home screen, as a player starts, so the sound services are there.
+  kit::GameHarness h({.scene = 0, .seed = 7, .autoplay = 0.8f});
+  const double total = std::max(soakSeconds(), 6 * kFirstWindow);  // an hour: long enough to fill the lists
+  std::size_t firstPeak = 0, laterPeak = 0;
+  double laterPeakAt = 0;
+  while (h.world().time() < total) {
+    h.seconds(kSampleEvery);
+    const std::size_t live = h.world().objects().liveCount();
+    if (h.world().time() <= kFirstWindow) {
+      firstPeak = std::max(firstPeak, live);
+    } else if (live > laterPeak) {
+      laterPeak = live;
+      laterPeakAt = h.world().time();
+    }
+  }
+  ASSERT_EQ(h.world().sceneIndex(), 1) << "the player model left the level screen";
+  std::printf("soak in one scene: %.0f s of game time; live objects: peak %zu in the first %.0f s, %zu after (at %.0f s)\n",
+              h.world().time(), firstPeak, kFirstWindow, laterPeak, laterPeakAt);
+  EXPECT_LE(laterPeak, firstPeak + kMomentSlack) << "objects piled up: " << laterPeak << " live at " << laterPeakAt << " s";
+
+  const nlohmann::json state = h.dump();
+  const std::uint64_t starts = h.app().recordingAudio()->startCount();
+  const std::uint64_t presets = h.app().recordingHaptics()->playCount();
+  ASSERT_GT(starts, app::CueLog::kKept) << "too short a run to fill the lists";
+  ASSERT_GT(presets, app::CueLog::kKept) << "too short a run to fill the lists";
+  EXPECT_EQ(state["cues"].size(), app::CueLog::kKept);
+  EXPECT_EQ(state["haptics"].size(), app::CueLog::kKept);
+  EXPECT_EQ(state["cuesNotListed"].get<std::uint64_t>() + state["cues"].size(), starts);
+  EXPECT_EQ(state["hapticsNotListed"].get<std::uint64_t>() + state["haptics"].size(), presets);
+  // The last entry listed is the last one played.
+  EXPECT_EQ(state["cues"].back()["clip"], h.app().recordingAudio()->starts().back().clip);
 }
 
 }  // namespace

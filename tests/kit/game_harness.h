@@ -72,15 +72,21 @@ class GameHarness {
 };
 
 // The saved keys without "TimerDouble", which the double-score countdown
-// writes every frame (0 and minus one frame, in turn, while no period runs):
-// for tests that check a press left the save as it was.
+// writes every frame of a period: for tests that check a press left the save
+// as it was.
 nlohmann::json withoutCountdown(nlohmann::json prefs);
 
 struct ProcessResult {
   int exitCode = -1;
   std::string out;
   std::string err;
+  bool hung = false;  // still running after kHangSeconds: killed, exitCode 128 + SIGKILL
 };
+
+// No run a test starts takes near this, even under the sanitizers on two
+// cores; one that does is taken as hung (blocked on a FIFO, say), so the
+// suite reports it rather than waiting forever.
+inline constexpr int kHangSeconds = 120;
 
 // Runs the swingmeter binary with `args` (no shell), capturing its output.
 ProcessResult runGame(const std::vector<std::string>& args, const std::vector<std::string>& env = {});

@@ -62,6 +62,24 @@ inline std::map<std::string, std::int64_t> storedInts(const fs::path& file) {
   return rows;
 }
 
+// The save's table of dropped values as another program sees it: key ->
+// the dropped value (its text, or its number as text).
+inline std::multimap<std::string, std::string> droppedRows(const fs::path& file) {
+  std::multimap<std::string, std::string> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT key, coalesce(svalue, ivalue) FROM dropped", -1, &select, nullptr);
+    while (select && sqlite3_step(select) == SQLITE_ROW) {
+      const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
+      rows.emplace(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)), value ? value : "");
+    }
+    sqlite3_finalize(select);
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
 inline void runSql(const fs::path& file, const char* sql) {
   sqlite3* db = nullptr;
   sqlite3_open(file.c_str(), &db);

@@ -1,6 +1,7 @@
 // The balance simulation through its own binary: its figures follow from the
-// seeds alone, however the players are spread over worker processes, and one
-// player replays the same from its seed.
+// seeds alone, however many players play at once on the worker threads of
+// its one process (worlds that shared a record would disturb each other's
+// runs), and one player replays the same from its seed.
 #include <gtest/gtest.h>
 
 #include <fstream>

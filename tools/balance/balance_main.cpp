@@ -1,19 +1,18 @@
 // The store's price check: many simulated players of several skills play the
-// real game headless, each in its own save, spread over worker processes (the
-// game's services keep class-wide singletons, so one game per process at a
-// time). Writes balance.json (the figures and curves the plots are drawn
-// from) and prints a table. Every player's run follows from its seed alone:
-// player k of skill s has seed `--seed` + 1000 * s + k, and `--replay SKILL SEED`
-// plays that one again.
-#include <sys/wait.h>
-#include <unistd.h>
-
+// real game headless, each in its own save and its own world, on worker
+// threads of one process (a world shares nothing with another, so games run
+// side by side). Writes balance.json (the figures and curves the plots are
+// drawn from) and prints a table. Every player's run follows from its seed
+// alone: player k of skill s has seed `--seed` + 1000 * s + k, and
+// `--replay SKILL SEED` plays that one again.
+#include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -52,55 +51,34 @@ std::vector<PlayerPlan> AllPlayers(const Settings& s) {
   return plans;
 }
 
-fs::path WorkerFile(const Settings& s, int worker) {
-  return fs::path(s.outDir) / (".worker-" + std::to_string(worker) + ".jsonl");
-}
-
-// Plays every `workers`-th player from `worker` on, one JSON line per player.
-int RunWorker(const Settings& s, const std::vector<PlayerPlan>& plans, int worker) {
-  std::ofstream out(WorkerFile(s, worker));
-  for (std::size_t i = static_cast<std::size_t>(worker); i < plans.size(); i += static_cast<std::size_t>(s.workers)) {
-    PlayerResult result;
-    std::string error;
-    if (!balance::RunPlayer(plans[i], result, error)) {
-      std::cerr << "balance: player " << i << " (seed " << plans[i].seed << "): " << error << "\n";
-      return 1;
-    }
-    out << balance::PlayerJson(result).dump() << "\n";
-  }
-  out.flush();
-  return out ? 0 : 1;
-}
-
-// Forks the workers, waits for all of them, and reads back their players.
+// Plays every player on `s.workers` threads, each taking the next player not
+// yet taken; results land in plan order whatever thread played them. The
+// first failure stops the threads from taking more.
 bool RunAll(const Settings& s, const std::vector<PlayerPlan>& plans, std::vector<PlayerResult>& results) {
-  std::vector<pid_t> children;
-  for (int w = 0; w < s.workers; ++w) {
-    const pid_t pid = fork();
-    if (pid < 0) {
-      std::perror("balance: fork");
-      break;
+  results.assign(plans.size(), PlayerResult{});
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::mutex errorLock;
+  auto work = [&] {
+    for (std::size_t i = next++; i < plans.size() && !failed; i = next++) {
+      std::string error;
+      if (!balance::RunPlayer(plans[i], results[i], error)) {
+        failed = true;
+        const std::lock_guard<std::mutex> hold(errorLock);
+        std::cerr << "balance: player " << i << " (seed " << plans[i].seed << "): " << error << "\n";
+      }
     }
-    if (pid == 0) _exit(RunWorker(s, plans, w));
-    children.push_back(pid);
+  };
+  std::vector<std::thread> threads;
+  try {
+    for (int w = 0; w < s.workers; ++w) threads.emplace_back(work);
+  } catch (const std::system_error& e) {
+    // Fewer threads than asked for still play every player.
+    std::cerr << "balance: started " << threads.size() << " of " << s.workers << " threads: " << e.what() << "\n";
+    if (threads.empty()) work();
   }
-  bool ok = static_cast<int>(children.size()) == s.workers;
-  for (const pid_t pid : children) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
-  }
-  for (int w = 0; w < s.workers; ++w) {
-    std::ifstream in(WorkerFile(s, w));
-    for (std::string line; std::getline(in, line);)
-      if (!line.empty()) results.push_back(balance::PlayerFromJson(nlohmann::json::parse(line)));
-    std::error_code ec;
-    fs::remove(WorkerFile(s, w), ec);
-  }
-  if (results.size() != plans.size()) {
-    std::cerr << "balance: " << results.size() << " of " << plans.size() << " players came back\n";
-    ok = false;
-  }
-  return ok;
+  for (std::thread& t : threads) t.join();
+  return !failed;
 }
 
 int Replay(const Settings& s) {
@@ -129,7 +107,8 @@ int main(int argc, char** argv) {
   cli.add_option("--players", s.playersPerSkill, "players of each skill")->check(CLI::PositiveNumber);
   cli.add_option("--hours", s.hours, "hours of play per player")->check(CLI::PositiveNumber);
   cli.add_option("--seed", s.seed, "first seed");
-  cli.add_option("--workers", s.workers, "worker processes (default: one per core)")->check(CLI::PositiveNumber);
+  cli.add_option("--workers", s.workers, "worker threads, each playing one player at a time (default: one per core)")
+      ->check(CLI::PositiveNumber);
   cli.add_option("--out", s.outDir, "folder for balance.json");
   cli.add_option("--replay", s.replay, "play one player again: SKILL_INDEX SEED (prints its JSON line)")
       ->expected(2);
@@ -144,7 +123,7 @@ int main(int argc, char** argv) {
   }
   std::vector<balance::StoreItem> items;
   std::string error;
-  if (!balance::ReadStorePrices(items, error)) {  // in this process, before any fork
+  if (!balance::ReadStorePrices(items, error)) {
     std::cerr << error << "\n";
     return 1;
   }

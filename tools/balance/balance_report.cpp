@@ -148,17 +148,4 @@ nlohmann::json PlayerJson(const PlayerResult& r) {
           {"meterTaps", r.meterTaps},        {"coins", r.coinsByMinute}};
 }
 
-PlayerResult PlayerFromJson(const nlohmann::json& j) {
-  PlayerResult r;
-  r.plan.skillIndex = j.at("skillIndex").get<int>();
-  r.plan.skill = j.at("skill").get<float>();
-  r.plan.seed = j.at("seed").get<std::uint64_t>();
-  r.plan.minutes = j.at("minutes").get<int>();
-  r.levelsWon = j.at("levelsWon").get<int>();
-  r.levelsLost = j.at("levelsLost").get<int>();
-  r.meterTaps = j.at("meterTaps").get<long long>();
-  r.coinsByMinute = j.at("coins").get<std::vector<float>>();
-  return r;
-}
-
 }  // namespace balance

@@ -38,6 +38,5 @@ nlohmann::json ReportJson(const std::vector<SkillSummary>& skills, const std::ve
 void PrintTable(std::ostream& out, const std::vector<SkillSummary>& skills, const std::vector<StoreItem>& items);
 
 nlohmann::json PlayerJson(const PlayerResult& r);
-PlayerResult PlayerFromJson(const nlohmann::json& j);
 
 }  // namespace balance

@@ -13,10 +13,9 @@
 #include "engine/core/input.h"
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
-#include "engine/ui/text.h"
-#include "game/common/numbers.h"
 #include "game/common/pref_keys.h"
 #include "game/home/home_manager.h"
+#include "game/home/store_btn_script.h"
 
 namespace balance {
 
@@ -109,16 +108,12 @@ bool ReadStorePrices(std::vector<StoreItem>& items, std::string& error) {
   items.clear();
   for (const eng::Ref<eng::GameObject>& ref : home->BgObj) {
     const eng::GameObject* item = ref.get();
-    const eng::GameObject* buy = item != nullptr ? item->child(0) : nullptr;
-    const eng::GameObject* label = buy != nullptr ? buy->child(0) : nullptr;
-    const eng::Text* text = label != nullptr ? label->getComponent<eng::Text>() : nullptr;
-    int price = 0;
-    if (text == nullptr || !game::ParseWholeNumber(text->text, price)) {
-      error = "balance: store item " + (item != nullptr ? item->path() : std::string("(missing)")) +
-              " has no whole-number price";
+    const game::StoreBtnScript* script = item != nullptr ? item->getComponent<game::StoreBtnScript>() : nullptr;
+    if (script == nullptr || script->price < 0) {
+      error = "balance: store item " + (item != nullptr ? item->path() : std::string("(missing)")) + " has no price";
       return false;
     }
-    items.push_back({item->name(), price});
+    items.push_back({item->name(), script->price});
   }
   return true;
 }

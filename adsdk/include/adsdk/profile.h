@@ -62,6 +62,8 @@ class Profile {
   // "fill", "no-fill", "flaky", "slow" or "offline".
   static ProfileResult named(std::string_view name);
   static std::vector<std::string> names();
+  // A knobs file is a few lines; one past this bound is refused unread.
+  static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
   // A JSON object: {"base": "flaky", "offline": false, "rewarded": {"fill": 0.5}}.
   static ProfileResult fromFile(const std::string& path);
   static ProfileResult fromJson(std::string_view text, const std::string& file);

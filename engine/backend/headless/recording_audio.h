@@ -1,9 +1,12 @@
 #pragma once
 // The headless backend's audio: a silent output on the game's clock (what
 // plays, at what volume, where it has got to) that records each start of a
-// clip, so tests and the state dump can tell what was heard.
+// clip, so tests and the state dump can tell what was heard. Only the last
+// kKeptStarts are kept, with a count of all, so a run of days stays small.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <string>
-#include <vector>
 
 #include "engine/audio/silent_audio.h"
 
@@ -17,13 +20,19 @@ class RecordingAudio final : public SilentAudio {
     bool loop;
   };
 
+  static constexpr std::size_t kKeptStarts = 10000;
+
   void play(Voice voice, AudioClipPtr clip, bool loop) override;
 
-  const std::vector<Start>& starts() const { return starts_; }
+  // The last kKeptStarts starts, oldest first.
+  const std::deque<Start>& starts() const { return starts_; }
+  // Every start of the run, kept or not (clearStarts() leaves it).
+  std::uint64_t startCount() const { return startCount_; }
   void clearStarts() { starts_.clear(); }
 
  private:
-  std::vector<Start> starts_;
+  std::deque<Start> starts_;
+  std::uint64_t startCount_ = 0;
 };
 
 }  // namespace eng

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "engine/backend/sdl/sdl_error.h"
+#include "engine/core/file_access.h"
 
 namespace eng::sdl {
 
@@ -53,6 +54,11 @@ FontCache::FontCache(SDL_Renderer* renderer, const std::string& fontPath, std::s
   }
   library_.initialised = true;
   // Kept in memory so each pixel size opens without touching the disk again.
+  // A FIFO or device in its place would block the read or never end it.
+  if (const Status readable = checkReadableFile(fontPath, kMaxFontFileBytes); !readable) {
+    status_ = Error{fontPath, "cannot open the font: " + readable.error().why};
+    return;
+  }
   SDL_RWops* file = SDL_RWFromFile(fontPath.c_str(), "rb");
   if (!file) {
     status_ = sdlFailure(fontPath, "cannot open the font");

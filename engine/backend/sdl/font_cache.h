@@ -49,6 +49,8 @@ class FontCache {
   // keeps every line a frame draws, twice over, and lets the layers' go.
   static constexpr std::size_t kDefaultByteBudget = 1024 * 1024;
   static constexpr int kMaxOutlinePixels = 32;
+  // Bytes of the font file, read whole; the game's has 135 KB.
+  static constexpr std::uint64_t kMaxFontFileBytes = 32ull * 1024 * 1024;
 
   // `fontPath` is a TrueType file (the app's content/fonts/Comfortaa-Bold.ttf).
   // Textures are created for `renderer` and only draw there.

@@ -11,6 +11,7 @@
 
 #include "engine/backend/sdl/frame_painter.h"
 #include "engine/backend/sdl/partial_present.h"
+#include "engine/backend/sdl/present_watchdog.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/browser.h"
@@ -209,6 +210,10 @@ void GameWindow::run(eng::World& world, eng::PrefStore& prefs, const eng::StepLo
   eng::StepLoop loop;
   auto last = Clock::now();
   const auto runStart = last;
+  auto windowCheckedAt = last;
+  // A present stuck on a window destroyed from outside ends the game from
+  // here, with the save flushed (present_watchdog.h).
+  PresentWatchdog watchdog([this] { return x11_ && x11_->windowGoneElsewhere(); }, [&prefs] { prefs.flush(); });
   long long frames = 0, shown = 0, steps = 0;
   Clock::time_point firstShown{};
   mustShow_ = true;
@@ -222,8 +227,12 @@ void GameWindow::run(eng::World& world, eng::PrefStore& prefs, const eng::StepLo
   const double displayPeriod = 1.0 / (displayRate_ > 0 ? displayRate_ : refreshRate());
   const auto frame = [&]() -> bool {
     if (world.device().quitRequested()) return false;
-    if (windowLost()) return false;
     const auto frameStart = Clock::now();
+    if (x11_ && frameStart - windowCheckedAt > std::chrono::seconds(1)) {
+      x11_->checkWindow();
+      windowCheckedAt = frameStart;
+    }
+    if (windowLost()) return false;
     eng::FrameInput input;
     if (!pollEvents(input, prefs)) return false;
     noteHidden(world);
@@ -246,6 +255,12 @@ void GameWindow::run(eng::World& world, eng::PrefStore& prefs, const eng::StepLo
     // frame that looks like the last one is not shown again either: a still
     // screen costs the wait for events only.
     if (changed || mustShow_) {
+      if (x11_) {
+        x11_->checkWindow();
+        windowCheckedAt = Clock::now();
+        if (windowLost()) return false;
+      }
+      watchdog.arm();
       if (partial_ && !painter_->fullRedraw()) {
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
@@ -258,6 +273,7 @@ void GameWindow::run(eng::World& world, eng::PrefStore& prefs, const eng::StepLo
         painter_->show();
         SDL_RenderPresent(renderer_.get());
       }
+      watchdog.disarm();
       mustShow_ = false;
       if (shown++ == 0) firstShown = Clock::now();
     }

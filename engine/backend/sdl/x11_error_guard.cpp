@@ -45,7 +45,7 @@ std::unique_ptr<X11ErrorGuard> X11ErrorGuard::forWindow(Log& log, SDL_Window* wi
   SDL_SysWMinfo wm;
   SDL_VERSION(&wm.version);
   if (SDL_GetWindowWMInfo(window, &wm) == SDL_TRUE && wm.subsystem == SDL_SYSWM_X11)
-    return std::make_unique<X11ErrorGuard>(log, wm.info.x11.display);
+    return std::make_unique<X11ErrorGuard>(log, wm.info.x11.display, wm.info.x11.window);
 #else
   (void)log;
   (void)window;
@@ -53,7 +53,8 @@ std::unique_ptr<X11ErrorGuard> X11ErrorGuard::forWindow(Log& log, SDL_Window* wi
   return nullptr;
 }
 
-X11ErrorGuard::X11ErrorGuard(Log& log, void* display) : log_(log), display_(display) {
+X11ErrorGuard::X11ErrorGuard(Log& log, void* display, unsigned long window)
+    : log_(log), display_(display), window_(window) {
   gWindowLost.store(false);
   gOtherErrors.store(0);
 #if defined(SWING_HAVE_X11)
@@ -74,6 +75,33 @@ X11ErrorGuard::~X11ErrorGuard() {
 void X11ErrorGuard::sync() {
 #if defined(SWING_HAVE_X11)
   if (installed_ && display_ != nullptr) XSync(static_cast<Display*>(display_), False);
+#endif
+}
+
+void X11ErrorGuard::checkWindow() {
+#if defined(SWING_HAVE_X11)
+  if (!installed_ || display_ == nullptr || window_ == 0 || gWindowLost.load()) return;
+  ::Window root = 0;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  // On a window that is gone the reply is BadDrawable, which onXError takes.
+  XGetGeometry(static_cast<Display*>(display_), static_cast<::Window>(window_), &root, &x, &y, &width, &height, &border,
+               &depth);
+#endif
+}
+
+bool X11ErrorGuard::windowGoneElsewhere() const {
+#if defined(SWING_HAVE_X11)
+  if (!installed_ || display_ == nullptr || window_ == 0) return false;
+  Display* own = XOpenDisplay(DisplayString(static_cast<Display*>(display_)));
+  if (own == nullptr) return false;  // no answer is no proof
+  XWindowAttributes attributes{};
+  // Fails (BadWindow, taken by onXError) once the window is destroyed.
+  const bool exists = XGetWindowAttributes(own, static_cast<::Window>(window_), &attributes) != 0;
+  XCloseDisplay(own);
+  return !exists;
+#else
+  return false;
 #endif
 }
 

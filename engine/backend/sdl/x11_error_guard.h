@@ -22,8 +22,8 @@ class X11ErrorGuard {
  public:
   // A guard for `window` when it lives on an X11 display; null otherwise.
   static std::unique_ptr<X11ErrorGuard> forWindow(Log& log, SDL_Window* window);
-  // `display` is the window's X display (an X11 Display*).
-  X11ErrorGuard(Log& log, void* display);
+  // `display` is the window's X display (an X11 Display*), `window` its X window.
+  X11ErrorGuard(Log& log, void* display, unsigned long window = 0);
   ~X11ErrorGuard();  // puts the previous handler back
   X11ErrorGuard(const X11ErrorGuard&) = delete;
   X11ErrorGuard& operator=(const X11ErrorGuard&) = delete;
@@ -35,10 +35,21 @@ class X11ErrorGuard {
   // Waits for the server's answers to every request so far, so their errors
   // reach this guard; before SDL puts its own handler back at shutdown.
   void sync();
+  // Asks the server whether the window still exists (one round trip): a
+  // window destroyed from outside answers with an error, which marks it
+  // lost. Before a present, which could otherwise wait on a drawable that is
+  // gone, and now and then while nothing is shown, since a still screen
+  // sends the window nothing that could fail.
+  void checkWindow();
+  // The same question from another thread, over an X connection of its own
+  // (the frame loop's may be held by a driver call that never returns):
+  // true when the server says the window no longer exists.
+  bool windowGoneElsewhere() const;
 
  private:
   Log& log_;
   void* display_;
+  unsigned long window_;
   bool installed_ = false;
   bool reported_ = false;
 };
