@@ -1,12 +1,13 @@
 // The floor for the game's drawing cost: a plain SDL program that opens the
-// same kind of window as the game and draws a comparable gauge (nine zone
-// bands, a rim, ticks, a hub) and a swinging arrow at 60 frames per second,
-// paced like the game's window loop. It prints its CPU time and peak RSS so
-// the game, run the same way for the same time, can be compared with it.
+// same kind of window as the game, clears it and draws one flat gauge (a
+// rim, nine zone bands, a face, ticks, a hub) and a swinging arrow at 60
+// frames per second, paced like the game's window loop: each pixel of the
+// gauge is filled once, about 50k fragments a frame at the window's size.
+// It prints its CPU time and peak RSS so the game, run the same way for the
+// same time (and with the same LP_NUM_THREADS), can be compared with it.
 //
 //   xvfb-run -a bench_floor_gauge [SECONDS]
 #include <SDL2/SDL.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,7 +17,10 @@
 #include <memory>
 #include <numbers>
 #include <thread>
+#include <string>
 #include <vector>
+
+#include "bench/reference_window.h"
 
 namespace {
 
@@ -29,13 +33,6 @@ constexpr Band kBands[] = {
     {41.5f, 57.5f, {232, 52, 63, 255}},   {26.5f, 41.5f, {255, 138, 26, 255}}, {13.5f, 26.5f, {255, 210, 31, 255}},
     {5.5f, 13.5f, {155, 226, 45, 255}},   {-6.5f, 5.5f, {30, 211, 106, 255}},  {-14.5f, -6.5f, {155, 226, 45, 255}},
     {-26.5f, -14.5f, {255, 210, 31, 255}}, {-41.5f, -26.5f, {255, 138, 26, 255}}, {-58.5f, -41.5f, {232, 52, 63, 255}},
-};
-
-struct WindowDeleter {
-  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-};
-struct RendererDeleter {
-  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
 };
 
 class Shapes {
@@ -74,18 +71,24 @@ class Shapes {
   std::vector<SDL_Vertex> v_;
 };
 
+// The gauge's radius in logical pixels of a 1920 tall frame: at 518x921 it fills
+// about 52k pixels a frame, as the floor the game is measured against does.
+constexpr float kGaugeRadius = 359;
+
 void drawFrame(SDL_Renderer* r, int w, int h, float arrowDegrees) {
   SDL_SetRenderDrawColor(r, 110, 190, 240, 255);
   SDL_RenderClear(r);
   Shapes s(r);
   const float unit = static_cast<float>(h) / 1920;  // logical pixel
-  const float cx = w / 2.0f, cy = h * 0.204f, radius = 330 * unit;
-  s.arc(cx, cy, 0, radius * 1.02f, 0, 180, {30, 20, 60, 255});
-  s.arc(cx, cy, radius * 0.9f, radius, 0, 180, {250, 200, 60, 255});
-  s.arc(cx, cy, radius * 0.84f, radius * 0.9f, 0, 180, {255, 246, 220, 255});
-  s.arc(cx, cy, 0, radius * 0.84f, 0, 180, {44, 47, 99, 255});
+  const float cx = w / 2.0f, cy = h * 0.204f, radius = kGaugeRadius * unit;
+  // Rings that meet but do not overlap: every pixel of the gauge once.
+  s.arc(cx, cy, radius * 0.9f, radius * 1.02f, 0, 180, {250, 200, 60, 255});
+  s.arc(cx, cy, radius * 0.82f, radius * 0.9f, 0, 180, {255, 246, 220, 255});
   for (const Band& b : kBands) s.arc(cx, cy, radius * 0.47f, radius * 0.82f, 90 + b.to, 90 + b.from, b.color);
-  for (int deg = -58; deg <= 57; deg += 2) s.arc(cx, cy, radius * 0.85f, radius * 0.88f, 89.6f + deg, 90.4f + deg, {30, 20, 60, 255});
+  s.arc(cx, cy, radius * 0.47f, radius * 0.82f, 0, 90 + kBands[8].to, {44, 47, 99, 255});
+  s.arc(cx, cy, radius * 0.47f, radius * 0.82f, 90 + kBands[0].to, 180, {44, 47, 99, 255});
+  s.arc(cx, cy, 0, radius * 0.47f, 0, 180, {44, 47, 99, 255});
+  for (int deg = -58; deg <= 57; deg += 4) s.arc(cx, cy, radius * 0.85f, radius * 0.88f, 89.6f + deg, 90.4f + deg, {30, 20, 60, 255});
   const float t = arrowDegrees * std::numbers::pi_v<float> / 180;
   auto at = [&](float along, float across) {
     return SDL_FPoint{cx - std::sin(t) * along + std::cos(t) * across, cy - std::cos(t) * along - std::sin(t) * across};
@@ -106,26 +109,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "floor_gauge: SDL video: %s\n", SDL_GetError());
     return 1;
   }
-  // The window the game opens: 9:16, 90 % of the usable display height.
-  SDL_Rect usable{0, 0, 1280, 800};
-  SDL_GetDisplayUsableBounds(0, &usable);
-  const int height = std::max(480, static_cast<int>(usable.h * 0.9));
-  const int width = height * 9 / 16;
-  std::unique_ptr<SDL_Window, WindowDeleter> window(SDL_CreateWindow(
-      "floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
-  if (!window) {
-    std::fprintf(stderr, "floor_gauge: SDL window: %s\n", SDL_GetError());
+  bench::ReferenceWindow w;
+  if (!w.open("floor_gauge", "floor", SDL_WINDOW_RESIZABLE)) {
     SDL_Quit();
     return 1;
   }
-  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(
-      SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-  if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
-  if (!renderer) {
-    std::fprintf(stderr, "floor_gauge: SDL renderer: %s\n", SDL_GetError());
-    SDL_Quit();
-    return 1;
-  }
+  SDL_Renderer* const renderer = w.renderer.get();
 
   using Clock = std::chrono::steady_clock;
   const auto begin = Clock::now();
@@ -139,25 +128,17 @@ int main(int argc, char** argv) {
     angle += step;
     if (angle <= -58 || angle >= 57) step = -step;
     int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(renderer.get(), &ow, &oh);
-    drawFrame(renderer.get(), ow, oh, angle);
-    SDL_RenderPresent(renderer.get());
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    drawFrame(renderer, ow, oh, angle);
+    SDL_RenderPresent(renderer);
     if (frames++ == 0) firstShown = Clock::now();
     const auto next = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
     if (Clock::now() < next) std::this_thread::sleep_until(next);
   }
   const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
-  renderer.reset();
-  window.reset();
+  w = {};
   SDL_Quit();
-
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-                     usage.ru_stime.tv_usec / 1e6;
-  std::printf("floor_gauge: %ld frames in %.2f s (%.1f fps), window %dx%d\n", frames, wall, frames / wall, width, height);
-  std::printf("floor_gauge: first frame at %.6f s of the steady clock\n",
-              std::chrono::duration<double>(firstShown.time_since_epoch()).count());
-  std::printf("floor_gauge: cpu %.3f s (%.1f %% of one core), peak rss %ld KB\n", cpu, 100 * cpu / wall, usage.ru_maxrss);
+  bench::printSummary("floor_gauge", frames, wall, firstShown,
+                      ", window " + std::to_string(w.width) + "x" + std::to_string(w.height));
   return 0;
 }

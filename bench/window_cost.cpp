@@ -1,10 +1,19 @@
-// What the game's window costs next to a plain SDL program drawing a gauge
-// and an arrow (bench_floor_gauge), all under one virtual X display of its
-// own (Xvfb) with Mesa's software rasteriser: the floor, the game scene with
+// What the game's window costs next to two plain SDL programs, all under one
+// virtual X display of its own (Xvfb, 1280x1024: 518x921 windows) with
+// Mesa's software rasteriser: the floor (bench_floor_gauge: a clear, a flat
+// gauge and an arrow, about 52k pixels filled a frame) and a program that
+// redraws about as much as the game's busiest screen (bench_equal_damage:
+// a kept back buffer, 260k pixels a frame); then the game scene with
 // autoplay and the home screen left alone, interleaved, a few rounds. For
 // each it prints the CPU used (% of one core), the frames run per second,
+// the share of the window drawn again a frame (where the program says),
 // the time from exec to the first frame shown and the peak RSS, as medians,
-// with the ratios to the floor's.
+// with the ratios to the floor's and the CPU ratio to the equal-damage one.
+//
+// Every program runs with the same LP_NUM_THREADS (the rasteriser's worker
+// count): the caller's, else the count the game picks for itself. A floor
+// left at Mesa's default of one worker per core would cost more than the
+// game's own setting and flatter the game.
 //
 //   bench_window_cost [SECONDS per run, default 10] [ROUNDS, default 3] [game options...]
 //
@@ -33,6 +42,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/backend/sdl/software_rasteriser.h"
 #include "tests/kit/temp_folder.h"
 
 extern char** environ;
@@ -96,17 +106,25 @@ class VirtualDisplay {
 
 struct Measure {
   double cpuPercent = 0, fps = 0, rssMiB = 0;
+  double drawnPercent = std::numeric_limits<double>::quiet_NaN();  // of the window, a frame
   double firstFrame = std::numeric_limits<double>::quiet_NaN();  // a program that does not say
   bool ok = false;
 };
 
+// The rasteriser's worker count every program runs with.
+std::string rasteriserThreads() {
+  if (const char* set = std::getenv("LP_NUM_THREADS"); set != nullptr && *set != '\0') return set;
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  return std::to_string(std::min(cores, eng::sdl::kSoftwareRasteriserThreads));
+}
+
 // Runs one program to its end under the display; its output goes to `log`.
 Measure runOne(std::vector<std::string> args, const std::string& display, const fs::path& log) {
-  std::vector<std::string> env{"DISPLAY=" + display, "LIBGL_ALWAYS_SOFTWARE=1"};
+  std::vector<std::string> env{"DISPLAY=" + display, "LIBGL_ALWAYS_SOFTWARE=1", "LP_NUM_THREADS=" + rasteriserThreads()};
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
     if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("LIBGL_ALWAYS_SOFTWARE=", 0) != 0 &&
-        entry.rfind("WAYLAND_DISPLAY=", 0) != 0)
+        entry.rfind("WAYLAND_DISPLAY=", 0) != 0 && entry.rfind("LP_NUM_THREADS=", 0) != 0)
       env.push_back(entry);
   }
   auto envp = argvOf(env);
@@ -136,6 +154,10 @@ Measure runOne(std::vector<std::string> args, const std::string& display, const 
     if (const auto at = line.find(" fps)"); at != std::string::npos) {
       const auto open = line.rfind('(', at);
       if (open != std::string::npos) m.fps = std::atof(line.c_str() + open + 1);
+    }
+    if (const auto at = line.find(" % of their pixels drawn"); at != std::string::npos) {
+      const auto space = line.rfind(' ', at - 1);
+      m.drawnPercent = std::atof(line.c_str() + space + 1);
     }
     if (const auto at = line.find(" s of the steady clock"); at != std::string::npos) {
       const auto space = line.rfind(' ', at - 1);
@@ -179,10 +201,12 @@ int main(int argc, char** argv) {
     std::vector<std::string> args;
   };
   std::vector<Subject> subjects{{"floor", {FLOOR_GAUGE_BIN, secondsText}},
+                                {"equal damage", {EQUAL_DAMAGE_BIN, secondsText}},
                                 {"game scene", {game, "--scene", "1", "--autoplay", "--seconds", secondsText}},
                                 {"home screen", {game, "--seconds", secondsText}}};
+  const auto isGame = [](const Subject& s) { return s.args[0] != FLOOR_GAUGE_BIN && s.args[0] != EQUAL_DAMAGE_BIN; };
   for (Subject& s : subjects)
-    if (s.name != "floor") s.args.insert(s.args.end(), gameOptions.begin(), gameOptions.end());
+    if (isGame(s)) s.args.insert(s.args.end(), gameOptions.begin(), gameOptions.end());
 
   std::map<std::string, std::vector<Measure>> runs;
   for (int round = 0; round < rounds; ++round) {
@@ -191,7 +215,7 @@ int main(int argc, char** argv) {
       std::vector<std::string> args = s.args;
       // Every run of the game starts on a fresh save, as a first start does.
       const fs::path save = scratch.path() / ("save-" + std::to_string(round) + "-" + std::to_string(i));
-      if (s.name != "floor") args.insert(args.end(), {"--save-dir", save.string()});
+      if (isGame(s)) args.insert(args.end(), {"--save-dir", save.string()});
       const fs::path log = scratch.path() / "run.log";
       const Measure m = runOne(args, display.name(), log);
       if (!m.ok) {
@@ -201,8 +225,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "window_cost: %s failed; its output:\n%s\n", s.name.c_str(), text.str().c_str());
         return 1;
       }
-      std::printf("round %d  %-12s cpu %5.1f %%  %5.1f fps  first frame %.3f s  rss %6.1f MiB\n", round + 1,
-                  s.name.c_str(), m.cpuPercent, m.fps, m.firstFrame, m.rssMiB);
+      std::printf("round %d  %-12s cpu %5.1f %%  %5.1f fps  drawn %5.1f %%  first frame %.3f s  rss %6.1f MiB\n",
+                  round + 1, s.name.c_str(), m.cpuPercent, m.fps, m.drawnPercent, m.firstFrame, m.rssMiB);
       std::fflush(stdout);
       runs[s.name].push_back(m);
     }
@@ -215,19 +239,21 @@ int main(int argc, char** argv) {
   };
   std::string optionsText;
   for (const std::string& o : gameOptions) optionsText += " " + o;
-  std::printf("\nmedians of %d rounds of %.0f s under %s%s%s\n", rounds, seconds, display.name().c_str(),
-              gameOptions.empty() ? "" : ", game options:", optionsText.c_str());
-  std::printf("%-12s %8s %7s %8s %12s %9s %8s %12s\n", "", "cpu %", "x floor", "fps", "first frame", "- floor",
-              "rss MiB", "x floor");
+  std::printf("\nmedians of %d rounds of %.0f s under %s, LP_NUM_THREADS=%s for every program%s%s\n", rounds, seconds,
+              display.name().c_str(), rasteriserThreads().c_str(), gameOptions.empty() ? "" : ", game options:",
+              optionsText.c_str());
+  std::printf("%-12s %8s %7s %9s %8s %8s %12s %9s %8s %8s\n", "", "cpu %", "x floor", "x equal", "fps", "drawn %",
+              "first frame", "- floor", "rss MiB", "x floor");
   const double floorCpu = medianOf("floor", &Measure::cpuPercent);
+  const double equalCpu = medianOf("equal damage", &Measure::cpuPercent);
   const double floorFirst = medianOf("floor", &Measure::firstFrame);
   const double floorRss = medianOf("floor", &Measure::rssMiB);
   for (const Subject& s : subjects) {
     const double cpu = medianOf(s.name, &Measure::cpuPercent), first = medianOf(s.name, &Measure::firstFrame);
     const double rss = medianOf(s.name, &Measure::rssMiB);
-    std::printf("%-12s %8.1f %7.2f %8.1f %10.3f s %+8.3f s %8.1f %12.2f\n", s.name.c_str(), cpu,
-                floorCpu > 0 ? cpu / floorCpu : 0, medianOf(s.name, &Measure::fps), first, first - floorFirst, rss,
-                floorRss > 0 ? rss / floorRss : 0);
+    std::printf("%-12s %8.1f %7.2f %9.2f %8.1f %8.1f %10.3f s %+8.3f s %8.1f %8.2f\n", s.name.c_str(), cpu,
+                floorCpu > 0 ? cpu / floorCpu : 0, equalCpu > 0 ? cpu / equalCpu : 0, medianOf(s.name, &Measure::fps),
+                medianOf(s.name, &Measure::drawnPercent), first, first - floorFirst, rss, floorRss > 0 ? rss / floorRss : 0);
   }
   return 0;
 }

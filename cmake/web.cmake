@@ -16,6 +16,12 @@ endif()
 add_compile_options(-Wno-deprecated-experimental-coroutine -Wno-unknown-warning-option)
 
 set(SWING_WEB_DIR "${CMAKE_SOURCE_DIR}/web")
+# The folder a static host serves as it is (scripts/serve-web serves it here).
+set(SWING_WEB_RELEASE_DIR "${CMAKE_BINARY_DIR}/release")
+# The page's clips: the baked WAVs encoded to Ogg Vorbis.
+set(SWING_WEB_CLIPS_DIR "${CMAKE_BINARY_DIR}/web-clips")
+find_program(SWING_OGGENC oggenc REQUIRED DOC "oggenc (Debian's vorbis-tools), for the page's clips")
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 # Runs once every target exists.
 function(swing_web_targets)
@@ -45,6 +51,17 @@ function(swing_web_targets)
     endif()
   endforeach()
 
+  add_custom_command(
+    OUTPUT ${SWING_WEB_CLIPS_DIR}/clips.txt
+    COMMAND ${CMAKE_COMMAND} -DIN=${SWING_CLIPS_DIR} -DOUT=${SWING_WEB_CLIPS_DIR} -DOGGENC=${SWING_OGGENC}
+            -P ${CMAKE_SOURCE_DIR}/cmake/encode_clips.cmake
+    DEPENDS ${SWING_CLIPS_DIR}/clips.txt ${CMAKE_SOURCE_DIR}/cmake/encode_clips.cmake
+    COMMENT "Encoding the clips to Ogg Vorbis for the page"
+    VERBATIM)
+  add_custom_target(web_clips DEPENDS ${SWING_WEB_CLIPS_DIR}/clips.txt)
+  add_dependencies(web_clips baked_clips)
+  add_dependencies(swingmeter web_clips)
+
   target_link_options(swingmeter PRIVATE
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
@@ -56,16 +73,30 @@ function(swing_web_targets)
     -sFORCE_FILESYSTEM=1
     -lidbfs.js
     "--pre-js=${SWING_WEB_DIR}/saves.js"
-    "--preload-file=${CMAKE_SOURCE_DIR}/content@/content"
-    "--preload-file=${SWING_CLIPS_DIR}@/clips"
-    "--exclude-file=*.md")
+    # Only what the game reads: the scenes, the resources, the font, the clips.
+    "--preload-file=${CMAKE_SOURCE_DIR}/content/scenes@/content/scenes"
+    "--preload-file=${CMAKE_SOURCE_DIR}/content/resources@/content/resources"
+    "--preload-file=${CMAKE_SOURCE_DIR}/content/fonts/Comfortaa-Bold.ttf@/content/fonts/Comfortaa-Bold.ttf"
+    "--preload-file=${SWING_WEB_CLIPS_DIR}@/clips"
+    "--exclude-file=*.txt")
   # The packed files are made at link time: an edited scene or a new bake
   # must link the page again.
   file(GLOB_RECURSE packed_content CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/scenes/*
        ${CMAKE_SOURCE_DIR}/content/resources/* ${CMAKE_SOURCE_DIR}/content/fonts/*)
   set_target_properties(swingmeter PROPERTIES SUFFIX ".js"
-    LINK_DEPENDS "${SWING_WEB_DIR}/saves.js;${SWING_WEB_DIR}/sdl_js_helpers.json;${SWING_CLIPS_DIR}/clips.txt;${packed_content}")
-  # The page of our own, beside the program it loads (copied again when it changes).
-  configure_file(${SWING_WEB_DIR}/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+    LINK_DEPENDS "${SWING_WEB_DIR}/saves.js;${SWING_WEB_DIR}/sdl_js_helpers.json;${SWING_WEB_CLIPS_DIR}/clips.txt;${packed_content}")
+
+  # The release folder: the page, its service worker and manifest, and the
+  # program's files under names carrying their hash, each beside its gzip.
+  file(GLOB site_sources CONFIGURE_DEPENDS ${SWING_WEB_DIR}/site/* ${SWING_WEB_DIR}/site/icons/*)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/release.txt
+    COMMAND ${Python3_EXECUTABLE} ${SWING_WEB_DIR}/make_release.py --build ${CMAKE_BINARY_DIR}
+            --site ${SWING_WEB_DIR}/site --font-license ${CMAKE_SOURCE_DIR}/content/fonts/OFL.txt
+            --out ${SWING_WEB_RELEASE_DIR} --list ${CMAKE_BINARY_DIR}/release.txt
+    DEPENDS swingmeter ${SWING_WEB_DIR}/make_release.py ${site_sources}
+    COMMENT "Making the release folder ${SWING_WEB_RELEASE_DIR}"
+    VERBATIM)
+  add_custom_target(web_release ALL DEPENDS ${CMAKE_BINARY_DIR}/release.txt)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL swing_web_targets)

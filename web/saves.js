@@ -1,43 +1,198 @@
 // Saves in the browser. SDL keeps the preference folder under /libsdl, in
-// memory; it is mounted on IndexedDB and read back before the game starts,
-// and copied there after each commit of the save file and whenever the page
-// is hidden or left. Copies never overlap: a change during one is copied
-// right after it.
+// memory; it is mounted on IndexedDB and read back before the game starts.
+//
+// One writer per save: of all the tabs on this origin, one holds the save
+// (a Web Lock, held for the tab's life; where the browser has no Web Locks,
+// a heartbeat record in IndexedDB that the holder renews and a tab takes
+// when it is missing or stale). The others play from what was saved and
+// write nothing (the game is told, as the desktop's second copy is, and the
+// page says so on screen). Closing the holder frees the save for the next
+// tab that starts.
+//
+// Copies to IndexedDB: the game says when a commit changed the save file;
+// the folder is copied a moment later, so the commits of a busy second make
+// one copy (at most one every kGapMs while playing), and at once when the
+// page is hidden or closed, so a closed tab keeps its last second of play.
+// No copy is made when no commit came since the last one. Copies never
+// overlap: a change during one is copied right after it.
+//
+// For the page and its tests: Module.swingSaveOwner (true: this tab writes
+// the save), Module.swingStorage ('ok' or the reason it is unavailable),
+// Module.swingSavesCopied (copies made), Module.swingSaves.flush().
+// A hidden page is flushed here; a pause of the game while hidden listens to
+// the same visibilitychange event.
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
+  var kLock = 'swingmeter-save';
+  var kBeatMs = 2000;     // the heartbeat holder renews its record this often
+  var kStaleMs = 7000;    // a record this old was left by a tab that is gone
+  var tab = Math.random().toString(36).slice(2) + Date.now().toString(36);
+
   FS.mkdir('/libsdl');
-  FS.mount(IDBFS, {}, '/libsdl');
   addRunDependency('swingmeter-saves');
+  var pending = 2;  // the lock's answer and the read of the saved folder
+  function ready() {
+    if (--pending === 0) removeRunDependency('swingmeter-saves');
+  }
+
+  function decided(owner, how) {
+    Module['swingSaveOwner'] = owner;
+    Module['swingSaveLock'] = how;
+    if (Module['onSaveOwner']) Module['onSaveOwner'](owner);
+    ready();
+  }
+
+  // The heartbeat record, where there are no Web Locks. Taking it is one
+  // read-write transaction, so two tabs starting together cannot both win.
+  function heartbeat() {
+    var open;
+    try {
+      open = indexedDB.open('swingmeter-tabs', 1);
+    } catch (e) {
+      decided(true, 'none');  // no storage at all: nothing to protect
+      return;
+    }
+    open.onupgradeneeded = function () { open.result.createObjectStore('holder'); };
+    open.onerror = function () { decided(true, 'none'); };
+    open.onsuccess = function () {
+      var db = open.result;
+      function renew(then) {
+        var t = db.transaction('holder', 'readwrite');
+        var store = t.objectStore('holder');
+        var get = store.get('save');
+        var won = false;
+        get.onsuccess = function () {
+          var held = get.result;
+          if (!held || held.tab === tab || Date.now() - held.at > kStaleMs) {
+            store.put({tab: tab, at: Date.now()}, 'save');
+            won = true;
+          }
+        };
+        t.oncomplete = function () { then(won); };
+        t.onerror = function () { then(false); };
+      }
+      renew(function (won) {
+        decided(won, 'heartbeat');
+        if (!won) return;
+        // A holder whose beats stopped long enough (a tab frozen in the
+        // background) may find its record taken: from then on it copies
+        // nothing, and the page says so.
+        var beat = setInterval(function () {
+          renew(function (still) {
+            if (still) return;
+            clearInterval(beat);
+            Module['swingSaveOwner'] = false;
+            if (Module['onSaveOwner']) Module['onSaveOwner'](false);
+          });
+        }, kBeatMs);
+        window.addEventListener('pagehide', function () {
+          db.transaction('holder', 'readwrite').objectStore('holder').delete('save');
+        });
+      });
+    };
+  }
+
+  if (typeof navigator !== 'undefined' && navigator.locks && navigator.locks.request) {
+    navigator.locks.request(kLock, {ifAvailable: true}, function (lock) {
+      if (!lock) {
+        decided(false, 'web-lock');
+        return undefined;
+      }
+      decided(true, 'web-lock');
+      return new Promise(function () {});  // held until the tab goes
+    }).catch(function () { heartbeat(); });
+  } else {
+    heartbeat();
+  }
+
+  try {
+    FS.mount(IDBFS, {}, '/libsdl');
+  } catch (e) {
+    Module['swingStorage'] = String(e);
+    ready();
+    return;
+  }
   FS.syncfs(true, function (err) {
-    if (err) console.error('swingmeter: saved progress could not be read from browser storage: ' + err);
-    removeRunDependency('swingmeter-saves');
+    Module['swingStorage'] = err ? String(err.message || err) : 'ok';
+    if (err) console.warn('swingmeter: saved progress could not be read from browser storage: ' + Module['swingStorage']);
+    ready();
   });
 });
 
 Module['swingSaves'] = (function () {
+  var kGapMs = 500;     // at most two copies a second while playing
+  var kSettleMs = 150;  // the commits of one moment make one copy
   var copying = false;
   var again = false;
+  var timer = null;
+  var lastStart = -Infinity;
+  var changes = 0;        // commits the game reported
+  var copiedChanges = 0;  // of which the last copy holds
+  var waiting = [];       // flush()es waiting for their copy: [changes, resolve]
+
+  function writes() { return Module['swingSaveOwner'] !== false && Module['swingStorage'] === 'ok'; }
+
   function copy() {
+    timer = null;
+    if (!writes()) return;
     if (copying) {
       again = true;
       return;
     }
+    if (changes === copiedChanges) {  // nothing new: IndexedDB is left alone
+      waiting.forEach(function (w) { w[1](true); });
+      waiting = [];
+      return;
+    }
+    var upTo = changes;
     copying = true;
+    lastStart = performance.now();
     FS.syncfs(false, function (err) {
       copying = false;
-      if (err) console.error('swingmeter: progress could not be written to browser storage: ' + err);
-      Module['swingSavesCopied'] = (Module['swingSavesCopied'] || 0) + 1;
+      if (err) {
+        console.error('swingmeter: progress could not be written to browser storage: ' + err);
+      } else {
+        copiedChanges = upTo;
+        Module['swingSavesCopied'] = (Module['swingSavesCopied'] || 0) + 1;
+      }
+      waiting = waiting.filter(function (w) {
+        if (copiedChanges < w[0] && !err) return true;
+        w[1](!err);
+        return false;
+      });
       if (again) {
         again = false;
         copy();
       }
     });
   }
+
+  // A commit changed the save: copy soon, but not more often than kGapMs.
+  function changed() {
+    ++changes;
+    if (timer !== null || !writes()) return;
+    var wait = Math.max(kSettleMs, lastStart + kGapMs - performance.now());
+    timer = setTimeout(copy, wait);
+  }
+
+  // Now: the page is being hidden or closed. The promise says when every
+  // commit so far is in IndexedDB (true), or that the copy failed (false).
+  function flush() {
+    if (timer !== null) clearTimeout(timer);
+    timer = null;
+    var done = typeof Promise === 'function' ? new Promise(function (resolve) {
+      if (!writes()) resolve(false);
+      else waiting.push([changes, resolve]);
+    }) : undefined;
+    copy();
+    return done;
+  }
+
   if (typeof window !== 'undefined') {
-    window.addEventListener('pagehide', copy);
+    window.addEventListener('pagehide', flush);
     document.addEventListener('visibilitychange', function () {
-      if (document.visibilityState === 'hidden') copy();
+      if (document.visibilityState === 'hidden') flush();
     });
   }
-  return { 'changed': copy, 'busy': function () { return copying; } };
+  return {'changed': changed, 'flush': flush};
 })();

@@ -3,6 +3,7 @@
 #include "content/audio/clip_synth.h"
 #include "engine/audio/clip_file.h"
 #include "engine/audio/mapped_samples.h"
+#include "engine/audio/ogg_clip_file.h"
 #include "engine/core/log.h"
 #include "engine/core/worker_launch.h"
 
@@ -23,6 +24,17 @@ std::shared_future<eng::AudioClipPtr> ready(eng::AudioClipPtr clip) {
 
 std::shared_future<eng::AudioClipPtr> synthesizeInBackground(const std::string& name) {
   return std::async(eng::kWorkerLaunch, [name] { return content::synthesizeClip(name); }).share();
+}
+
+// A clip whose samples stay in its file until a device asks for them.
+eng::AudioClipPtr clipInFile(const std::string& name, int sampleRate, int channels,
+                             std::shared_ptr<eng::ClipSource> source) {
+  auto clip = std::make_shared<eng::AudioClip>();
+  clip->name = name;
+  clip->sampleRate = sampleRate;
+  clip->channels = channels;
+  clip->source = std::move(source);
+  return clip;
 }
 
 std::string refusal(const eng::Error& error, const std::string& name) {
@@ -81,6 +93,29 @@ class BakedClip final : public eng::ClipSource {
   eng::AudioClipPtr replacement_;
 };
 
+// A clip baked as Ogg Vorbis (the browser's clips): the device decodes the
+// file as it plays. The game itself decodes no Ogg, so a device that wants
+// the samples (one without an Ogg decoder) gets the clip synthesised, once.
+class EncodedClip final : public eng::ClipSource {
+ public:
+  EncodedClip(fs::path path, const eng::OggClipHeader& header, std::string name)
+      : path_(std::move(path)), header_(header), name_(std::move(name)) {}
+
+  std::size_t sampleCount() const override { return header_.sampleCount; }
+  eng::AudioClipPtr held() override {
+    if (!synthesised_) synthesised_ = content::synthesizeClip(name_);
+    return synthesised_;
+  }
+  std::shared_ptr<eng::MappedSamples> mapped() override { return nullptr; }
+  fs::path encodedFile() const override { return path_; }
+
+ private:
+  fs::path path_;
+  eng::OggClipHeader header_;
+  std::string name_;
+  eng::AudioClipPtr synthesised_;
+};
+
 }  // namespace
 
 fs::path ClipLibrary::bakedFolder() { return SWING_CLIPS_DIR; }
@@ -105,6 +140,18 @@ void ClipLibrary::load(eng::Log& log, const fs::path& folder) {
     return;
   }
   for (const std::string& name : content::clipNames()) {
+    // A clip baked compressed is taken first; the folder holds one or the other.
+    if (fs::path encoded = folder / (name + std::string(eng::kOggClipExtension)); fs::exists(encoded, ec)) {
+      eng::Result<eng::OggClipHeader> header = eng::readOggClipHeader(encoded);
+      if (!header) {
+        log.error(refusal(header.error(), name));
+        clips_.emplace(name, synthesizeInBackground(name));
+        continue;
+      }
+      clips_.emplace(name, ready(clipInFile(name, header->sampleRate, header->channels,
+                                            std::make_shared<EncodedClip>(std::move(encoded), *header, name))));
+      continue;
+    }
     fs::path path = folder / (name + std::string(eng::kClipFileExtension));
     eng::Result<eng::ClipFileHeader> header = eng::readClipHeader(path);
     if (!header) {
@@ -112,12 +159,8 @@ void ClipLibrary::load(eng::Log& log, const fs::path& folder) {
       clips_.emplace(name, synthesizeInBackground(name));
       continue;
     }
-    auto clip = std::make_shared<eng::AudioClip>();
-    clip->name = name;
-    clip->sampleRate = header->sampleRate;
-    clip->channels = header->channels;
-    clip->source = std::make_shared<BakedClip>(log, ownLog_, std::move(path), *header, name);
-    clips_.emplace(name, ready(std::move(clip)));
+    clips_.emplace(name, ready(clipInFile(name, header->sampleRate, header->channels,
+                                          std::make_shared<BakedClip>(log, ownLog_, std::move(path), *header, name))));
   }
 }
 

@@ -3,7 +3,9 @@
 // (tools/bake_clips), and a file's samples are read only once something can
 // hear them: start-up reads each file's header (its format and length, all
 // a silent run needs), and a sound device reads a cue's samples as it first
-// plays it and plays the music from its file's pages. A clip whose file is
+// plays it and plays the music from its file's pages. A clip baked as Ogg
+// Vorbis (the browser's; an ".ogg" in place of the WAV) is left to a device
+// that decodes it; its length comes from the file's pages. A clip whose file is
 // missing or has a bad header is logged once and synthesised on a worker
 // thread instead; one whose samples prove damaged when first heard is logged
 // once then and synthesised in its place, so the game always has its sound.

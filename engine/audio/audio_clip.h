@@ -3,6 +3,7 @@
 // code) or left in its file until a device is to play it (a baked clip).
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ class ClipSource {
   // The samples in the file's own pages, for a device that plays them as they
   // are stored; null when they cannot be (then held()).
   virtual std::shared_ptr<MappedSamples> mapped() = 0;
+  // The clip's file when it is stored compressed (Ogg Vorbis), for a device
+  // that decodes it as it plays; empty for plain samples.
+  virtual std::filesystem::path encodedFile() const { return {}; }
 };
 
 struct AudioClip {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/audio/detail_file_bytes.h"
 #include "engine/core/file_access.h"
 
 namespace eng {
@@ -26,6 +27,7 @@ constexpr std::uint16_t kBitsPerSample = 16;
 constexpr std::uint32_t kLowestRate = 8000;
 constexpr std::uint32_t kHighestRate = 192000;
 
+using audio_detail::getLittle;
 using File = FilePtr;
 
 // Opens a clip for reading: a regular file within the bound, never a FIFO
@@ -41,12 +43,6 @@ void putLittle(unsigned char* at, T value) {
   for (std::size_t i = 0; i < sizeof(T); ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
-template <class T>
-T getLittle(const unsigned char* at) {
-  T value = 0;
-  for (std::size_t i = 0; i < sizeof(T); ++i) value |= static_cast<T>(static_cast<T>(at[i]) << (8 * i));
-  return value;
-}
 
 // Samples are stored little-endian; only a big-endian host has work to do.
 void swapToOrFromLittle(std::span<std::int16_t> samples) {

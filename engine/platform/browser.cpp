@@ -40,6 +40,7 @@ void runOneFrame(void* arg) {
 
 // The page's script (web/saves.js) does the copying; these are its doors.
 EM_JS(void, swing_saves_changed, (), { if (Module.swingSaves) Module.swingSaves.changed(); });
+EM_JS(int, swing_save_held_elsewhere, (), { return Module.swingSaveOwner === false ? 1 : 0; });
 EM_JS(int, swing_take_state_request, (), {
   const wanted = Module.swingStateWanted ? 1 : 0;
   Module.swingStateWanted = false;
@@ -65,6 +66,8 @@ void onPageVisibility(std::function<void(bool hidden)> changed) {
 
 void savesChanged() { swing_saves_changed(); }
 
+bool saveHeldByAnotherTab() { return swing_save_held_elsewhere() != 0; }
+
 bool takeStateRequest() { return swing_take_state_request() != 0; }
 
 #else
@@ -80,6 +83,8 @@ bool pageHidden() { return false; }
 void onPageVisibility(std::function<void(bool hidden)>) {}
 
 void savesChanged() {}
+
+bool saveHeldByAnotherTab() { return false; }
 
 bool takeStateRequest() { return false; }
 

@@ -36,6 +36,11 @@ void onPageVisibility(std::function<void(bool hidden)> changed);
 // Copies do not overlap; changes during one are copied right after it.
 void savesChanged();
 
+// True when another tab of the page holds the save: this one plays from the
+// saved progress and writes nothing, as a second copy on a desktop does. The
+// page decides before the game starts (web/saves.js). Never natively.
+bool saveHeldByAnotherTab();
+
 // True once after the page asked for the state of the game (the smoke test
 // and a curious developer: swingmeter.requestState() in the console).
 bool takeStateRequest();

@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/platform/browser.h"
 #include "engine/prefs/detail_save_lock.h"
 
 namespace eng::prefs_detail {
@@ -39,6 +40,13 @@ SaveLock& SaveLock::operator=(SaveLock&& other) noexcept {
 
 SaveLock SaveLock::take(const std::filesystem::path& saveFile, int waitMs) {
   SaveLock lock;
+  // A browser's tabs share the save but not a file system that locks: the
+  // page has asked the browser which tab holds it.
+  if (browser::saveHeldByAnotherTab()) {
+    lock.outcome_ = Outcome::HeldElsewhere;
+    lock.problem_ = {saveFile.string(), "another tab of the game is using this save"};
+    return lock;
+  }
   const std::filesystem::path path = lockFilePath(saveFile);
   // O_NONBLOCK: something that is not a plain file in the way (a FIFO) must
   // not hang the start.

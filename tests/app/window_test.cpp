@@ -1,6 +1,7 @@
-// The real game in a real window on a private X display: closed from outside
-// (the window manager destroying it, `xdotool windowclose`) in the middle of
-// a payout, it must save and quit with status 0 like any other close.
+// The real game in a real window on a private X display, handled from
+// outside as a window manager and a player would (xdotool): closed in the
+// middle of a payout it must save and quit with status 0 like any other
+// close; resized it must show what a full redraw shows at the new size.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -23,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/kit/game_harness.h"
+#include "tests/kit/x_capture.h"
 #include "tests/kit/x_display.h"
 
 namespace {
@@ -373,6 +375,160 @@ TEST(Window, MinimisedOrHiddenTheGamePausesUntilItShowsAgain) {
     EXPECT_EQ(said, (std::vector<std::string>{"Window: minimised; the game is paused", "Window: shown again; the game goes on"}))
         << "what SDL reported";
   }
+}
+
+// Where `first` and any of `later` differ, widened by `margin` pixels each
+// way: the places something moved, and its edges a few frames away.
+std::vector<bool> nearMoving(const kit::WindowPicture& first, const std::vector<kit::WindowPicture>& later, int margin) {
+  const int w = first.width, h = first.height;
+  std::vector<bool> changed(static_cast<std::size_t>(w) * h, false), rows(changed.size(), false), out(changed.size());
+  for (const kit::WindowPicture& other : later)
+    for (std::size_t i = 0; i < changed.size() && i < other.rgb.size(); ++i)
+      if (other.rgb[i] != first.rgb[i]) changed[i] = true;
+  const auto at = [w](int x, int y) { return static_cast<std::size_t>(y) * w + x; };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (changed[at(x, y)])
+        for (int dx = std::max(0, x - margin); dx <= std::min(w - 1, x + margin); ++dx) rows[at(dx, y)] = true;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (rows[at(x, y)])
+        for (int dy = std::max(0, y - margin); dy <= std::min(h - 1, y + margin); ++dy) out[at(x, dy)] = true;
+  return out;
+}
+
+// The kept window read back beside the full redraw's.
+struct StillComparison {
+  bool readable = false, sameSize = false, enoughStill = false;
+  long long still = 0, differ = 0;
+  std::string detail;
+};
+
+StillComparison compareStill(const kit::XDisplay& keptDisplay, const std::string& keptWindow,
+                             const kit::XDisplay& wholeDisplay, const std::string& wholeWindow) {
+  // The full redraw read back around the kept window's reading: what it
+  // shows alike each time, and not close to something that moved, is the
+  // picture standing still (the two games run a few frames apart).
+  StillComparison c;
+  const kit::WindowPicture reference = kit::captureWindow(wholeDisplay.name(), wholeWindow);
+  const kit::WindowPicture shown = kit::captureWindow(keptDisplay.name(), keptWindow);
+  std::vector<kit::WindowPicture> later;
+  for (const int ms : {150, 450}) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    later.push_back(kit::captureWindow(wholeDisplay.name(), wholeWindow));
+  }
+  c.readable = !reference.empty() && !shown.empty() && !later[0].empty() && !later[1].empty();
+  if (!c.readable) return c;
+  c.sameSize = shown.width == reference.width && shown.height == reference.height &&
+               later[0].width == reference.width && later[1].width == reference.width &&
+               later[0].height == reference.height && later[1].height == reference.height;
+  c.detail = "shown " + std::to_string(shown.width) + "x" + std::to_string(shown.height) + ", full redraw " +
+             std::to_string(reference.width) + "x" + std::to_string(reference.height);
+  if (!c.sameSize) return c;
+  const std::vector<bool> moving = nearMoving(reference, later, 6);
+  for (int y = 0; y < shown.height; ++y)
+    for (int x = 0; x < shown.width; ++x) {
+      if (moving[static_cast<std::size_t>(y) * shown.width + x]) continue;
+      ++c.still;
+      if (shown.at(x, y) == reference.at(x, y)) continue;
+      if (c.differ++ == 0) {
+        char text[96];
+        std::snprintf(text, sizeof text, "; first at (%d, %d): shown %06x, full redraw %06x", x, y, shown.at(x, y),
+                      reference.at(x, y));
+        c.detail += text;
+      }
+    }
+  c.enoughStill = c.still > static_cast<long long>(shown.width) * shown.height / 2;
+  return c;
+}
+
+// What a player sees after resizing the window must be what a full redraw
+// draws at the new size, and a press must land on what is seen. The same
+// game runs twice, each on a display of its own: keeping its frames (as it
+// does by default) and with --full-redraw, and both windows get the same
+// sizes. Clouds drift and sparkles twinkle, so only the pixels the full
+// redraw shows the same before and after the kept window is read are
+// compared: the picture standing still.
+TEST(Window, ResizedItDrawsWhatAFullRedrawDrawsAndAPressLandsOnWhatIsShown) {
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+  kit::XDisplay keptDisplay, wholeDisplay;
+  if (!keptDisplay.start() || !wholeDisplay.start()) GTEST_SKIP() << "no Xvfb here";
+  TempFolder dir;
+  const auto start = [&](const kit::XDisplay& display, const std::string& name, std::vector<std::string> args) {
+    args.insert(args.end(), {"--quiet", "--dump-state", "--save-dir", (dir.path() / (name + "-save")).string()});
+    return startWindowed(display, args, (dir.path() / (name + ".json")).string(),
+                         (dir.path() / (name + ".err")).string());
+  };
+  const pid_t kept = start(keptDisplay, "kept", {});
+  const pid_t whole = start(wholeDisplay, "whole", {"--full-redraw"});
+  ASSERT_GT(kept, 0);
+  ASSERT_GT(whole, 0);
+  const std::string keptWindow = waitForWindow(keptDisplay), wholeWindow = waitForWindow(wholeDisplay);
+  ASSERT_FALSE(keptWindow.empty() || wholeWindow.empty()) << "a window never showed";
+  // Both windows get the same command: xdotool takes the window id before its arguments.
+  const auto both = [&](const std::string& command, const std::string& arguments) {
+    onDisplay(keptDisplay.name(), "xdotool " + command + " " + keptWindow + " " + arguments);
+    onDisplay(wholeDisplay.name(), "xdotool " + command + " " + wholeWindow + " " + arguments);
+  };
+  struct Step {
+    const char* name;
+    std::vector<std::string> sizes;  // xdotool windowsize arguments, one after the other
+  };
+  const Step steps[] = {
+      {"larger", {"470 840"}},
+      {"smaller", {"370 660"}},
+      {"wider than portrait: bars left and right", {"480 700"}},
+      {"quickly several times", {"420 760", "460 800", "380 700", "450 830", "400 720"}},
+      {"maximised to the whole screen", {"100% 100%"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    // The screen is 480x854: a window read back must lie on it whole.
+    both("windowmove", "0 0");
+    for (const std::string& size : step.sizes) {
+      both("windowsize", size);
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    // A slow machine may take a while to draw at the new size: the two are
+    // read back again until they agree, for a few seconds at most.
+    // A game still starting may also put its window back where it first
+    // placed it (off the screen's edge, where it cannot be read) or at its
+    // size then: the last move and size are given again.
+    StillComparison c;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(attempt == 0 ? 800 : 300));
+      c = compareStill(keptDisplay, keptWindow, wholeDisplay, wholeWindow);
+      if (c.readable && c.sameSize && c.differ == 0 && c.enoughStill) break;
+      if (!c.readable || !c.sameSize) {
+        both("windowmove", "0 0");
+        both("windowsize", step.sizes.back());
+      }
+    }
+    ASSERT_TRUE(c.readable) << "a window could not be read back";
+    ASSERT_TRUE(c.sameSize) << c.detail;
+    ASSERT_TRUE(c.enoughStill) << "the full redraw hardly stands still: nothing to compare";
+    EXPECT_EQ(c.differ, 0) << c.differ << " of " << c.still << " still pixels differ, " << c.detail;
+  }
+  // The last size: a press on the middle of the play button as shown (the
+  // portrait frame fitted in the window, the button 60 px below the frame's
+  // centre of 1080x1920) starts the game.
+  const kit::WindowPicture last = kit::captureWindow(keptDisplay.name(), keptWindow);
+  ASSERT_FALSE(last.empty());
+  const double scale = std::min(last.width / 1080.0, last.height / 1920.0);
+  const int x = static_cast<int>(last.width / 2.0), y = static_cast<int>(last.height / 2.0 + 60 * scale);
+  onDisplay(keptDisplay.name(), "xdotool mousemove --window " + keptWindow + " " + std::to_string(x) + " " +
+                                    std::to_string(y) + " click 1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  onDisplay(keptDisplay.name(), "xdotool windowclose " + keptWindow);
+  onDisplay(wholeDisplay.name(), "xdotool windowclose " + wholeWindow);
+  for (const pid_t game : {kept, whole}) {
+    bool ended = false;
+    const int status = waitForExit(game, ended);
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const auto state = kit::lastJsonLine(readFile((dir.path() / "kept.json").string()));
+  ASSERT_FALSE(state.is_discarded()) << "no state was dumped at the end";
+  EXPECT_EQ(state["scene"], 1) << "the press on the play button as shown did not start the game";
 }
 
 // The names of the threads of `pid` that Mesa's software rasteriser runs.

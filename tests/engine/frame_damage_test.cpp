@@ -3,6 +3,7 @@
 // order (their overlaps would then come out differently).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/backend/sdl/frame_damage.h"
@@ -66,29 +67,102 @@ TEST(FrameDamage, SharedDrawsInAnotherOrderAskForAFullRedraw) {
   EXPECT_FALSE(compareFrames({a, b, c}, {a, c}).full) << "a draw gone is not a change of order";
 }
 
-TEST(FrameDamage, ManyChangesBecomeFewDisjointRectanglesCoveringThemAll) {
-  std::vector<Item> before, now;
-  for (int i = 0; i < 300; ++i) {
-    // A burst of small pieces in two clusters, and a still one far off.
-    const int x = (i % 2 == 0 ? 10 : 600) + (i * 7) % 90, y = 10 + (i * 13) % 90;
-    before.push_back(at(1000 + i, x, y, 6, 6));
-    now.push_back(at(5000 + i, x + 3, y + 1, 6, 6));
+// The cost of one more rectangle these cases are laid out for (the game's
+// own is tuned by measurement): joins that add fewer pixels are made.
+constexpr long long kRectCost = 3000;
+
+long long areaOf(const std::vector<Rect>& rects) {
+  long long sum = 0;
+  for (const Rect& r : rects) sum += static_cast<long long>(r.x1 - r.x0) * (r.y1 - r.y0);
+  return sum;
+}
+
+// The rectangles to redraw cover every change, never overlap (a pixel
+// redrawn twice would blend twice), and stay close to the area that
+// changed: small parts moving apart, or in a ring, are not joined into the
+// box around them, while parts close together are joined (each rectangle
+// is one more pass over the draws).
+TEST(FrameDamage, ChangesBecomeDisjointRectanglesCloseToTheirArea) {
+  struct Case {
+    const char* name;
+    std::vector<Rect> moved;  // each moves 3 px right and 1 down
+    long long atMost;         // pixels redrawn
+    std::vector<Rect> notRedrawn;
+  };
+  std::vector<Rect> ring, burst;
+  for (int i = 0; i < 36; ++i) {
+    // Sparks on an orbit, each overlapping the next: the box around them is 430x430.
+    const double a = i * 10 * 3.14159265 / 180;
+    ring.push_back({300 + static_cast<int>(200 * std::cos(a)), 300 + static_cast<int>(200 * std::sin(a)), 0, 0});
   }
-  before.push_back(at(7, 300, 300));
-  now.push_back(at(7, 300, 300));
-  const FrameDamage d = compareFrames(before, now, 4);
-  ASSERT_FALSE(d.full);
-  ASSERT_LE(d.rects.size(), 4u);
-  for (std::size_t i = 0; i < d.rects.size(); ++i)
-    for (std::size_t j = i + 1; j < d.rects.size(); ++j) EXPECT_FALSE(d.rects[i].overlaps(d.rects[j]));
-  for (const auto& items : {before, now})
-    for (const Item& item : items) {
-      if (item.look == 7) continue;
-      EXPECT_TRUE(covers(d.rects, item.bounds));
+  for (Rect& r : ring) r = {r.x0, r.y0, r.x0 + 30, r.y0 + 30};
+  for (int i = 0; i < 300; ++i) {
+    // A burst of small pieces in two clusters.
+    const int x = (i % 2 == 0 ? 10 : 600) + (i * 7) % 90, y = 10 + (i * 13) % 90;
+    burst.push_back({x, y, x + 6, y + 6});
+  }
+  const Case cases[] = {
+      {"two small parts far apart", {{10, 10, 20, 20}, {500, 500, 510, 510}}, 2 * 13 * 11, {{200, 200, 210, 210}}},
+      {"a cross of two bars", {{0, 45, 100, 55}, {45, 0, 55, 100}}, 2 * 103 * 11 + 2 * 13 * 101, {{5, 5, 15, 15}}},
+      {"sparks on an orbit", ring, 3 * 36 * 33 * 31, {{250, 250, 350, 350}}},
+      {"a burst in two clusters", burst, 2 * 100 * 100, {{300, 40, 310, 50}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Item> before, now;
+    std::uint64_t look = 1000;
+    for (const Rect& r : c.moved) {
+      before.push_back(at(look++, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0));
+      now.push_back(at(look++, r.x0 + 3, r.y0 + 1, r.x1 - r.x0, r.y1 - r.y0));
     }
-  // The clusters stay apart: the space between them is not redrawn.
-  EXPECT_FALSE(covers(d.rects, {300, 300, 310, 310}));
-  EXPECT_FALSE(covers(d.rects, {300, 40, 310, 50}));
+    // A still draw far off, the same in both frames.
+    before.push_back(at(7, 900, 900));
+    now.push_back(at(7, 900, 900));
+    const FrameDamage d = compareFrames(before, now, kRectCost);
+    ASSERT_FALSE(d.full);
+    for (std::size_t i = 0; i < d.rects.size(); ++i)
+      for (std::size_t j = i + 1; j < d.rects.size(); ++j) EXPECT_FALSE(d.rects[i].overlaps(d.rects[j]));
+    for (const auto& items : {before, now})
+      for (const Item& item : items)
+        if (item.look != 7) {
+          EXPECT_TRUE(covers(d.rects, item.bounds));
+        }
+    EXPECT_LE(areaOf(d.rects), c.atMost);
+    EXPECT_FALSE(covers(d.rects, {900, 900, 910, 910})) << "the still draw was redrawn";
+    for (const Rect& r : c.notRedrawn) EXPECT_FALSE(covers(d.rects, r)) << r.x0 << "," << r.y0;
+  }
+}
+
+// An arc turning on a ring: its box holds the ring's whole middle, its
+// parts (boxes along it) do not. Where it lists parts, only they are redrawn.
+TEST(FrameDamage, ADrawThatListsPartsDamagesThePartsNotItsBounds) {
+  const auto arcAt = [](std::uint64_t look, int shift) {
+    eng::sdl::SdlCanvas::SurveyedFrame frame;
+    Item item = at(look, 0, 0, 400, 400);
+    item.firstPart = 0;
+    item.partCount = 3;
+    frame.parts = {{0 + shift, 0, 40 + shift, 40}, {180 + shift, 0, 220 + shift, 30}, {360, 0 + shift, 400, 40 + shift}};
+    frame.items.push_back(item);
+    return frame;
+  };
+  const FrameDamage d = compareFrames(arcAt(1, 0), arcAt(2, 5), kRectCost);
+  ASSERT_FALSE(d.full);
+  EXPECT_LE(areaOf(d.rects), 2 * 3 * 45 * 45);
+  EXPECT_FALSE(covers(d.rects, {180, 180, 220, 220})) << "the middle of the ring was redrawn";
+  EXPECT_TRUE(covers(d.rects, {0, 0, 45, 40}));
+  EXPECT_TRUE(covers(d.rects, {360, 0, 400, 45}));
+}
+
+TEST(FrameDamage, NearbyChangesAreJoinedWhereThatCostsLessThanAnotherPass) {
+  // Two 20x20 draws 4 px apart: joining adds 80 pixels, far less than a pass.
+  const FrameDamage near = compareFrames({at(1, 0, 0, 20, 20), at(2, 24, 0, 20, 20)},
+                                         {at(3, 0, 0, 20, 20), at(4, 24, 0, 20, 20)}, kRectCost);
+  ASSERT_EQ(near.rects.size(), 1u);
+  EXPECT_EQ(near.rects[0], (Rect{0, 0, 44, 20}));
+  // The same far apart stay two.
+  const FrameDamage far =
+      compareFrames({at(1, 0, 0, 20, 20), at(2, 400, 0, 20, 20)}, {at(3, 0, 0, 20, 20), at(4, 400, 0, 20, 20)}, kRectCost);
+  EXPECT_EQ(far.rects.size(), 2u);
 }
 
 }  // namespace

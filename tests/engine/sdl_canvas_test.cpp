@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -210,6 +211,54 @@ TEST_F(SdlCanvasTest, GradientRunsFromTopToBottom) {
   EXPECT_LT(bottom.r, 35);
   EXPECT_NEAR(middle.r, 128, 12);
   EXPECT_NEAR(middle.b, 128, 12);
+}
+
+// The survey of a frame lists, for a long thin curve, boxes along it that
+// hold every pixel it draws: where it moves only those are redrawn, not the
+// box around the whole curve. A filled shape lists none (its bounds will do).
+TEST_F(SdlCanvasTest, ASurveyedArcListsPartsHoldingAllItDrawsAndADiscNone) {
+  struct Case {
+    const char* name;
+    std::function<void(SdlCanvas&)> draw;
+    bool parts;
+  };
+  const Case cases[] = {
+      {"a wide arc", [](SdlCanvas& c) { c.fillArc({0, 0}, 84, 90, -20, 200, kWhite); }, true},
+      {"a ring", [](SdlCanvas& c) { c.strokeCircle({0, 0}, 85, 6, kWhite); }, true},
+      {"a filled disc", [](SdlCanvas& c) { c.fillCircle({0, 0}, 90, kWhite); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    target_.clear(kBlack);
+    canvas_.beginSurvey(true);  // lists and draws
+    canvas_.beginObject(Affine2::identity());
+    c.draw(canvas_);
+    canvas_.endFrame();
+    const SdlCanvas::SurveyedFrame& frame = canvas_.surveyed();
+    ASSERT_EQ(frame.items.size(), 1u);
+    const SdlCanvas::DrawnItem& item = frame.items[0];
+    if (!c.parts) {
+      EXPECT_EQ(item.partCount, 0u);
+      continue;
+    }
+    ASSERT_GT(item.partCount, 1u);
+    const auto inside = [](const SdlCanvas::PixelRect& r, int x, int y) { return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1; };
+    long long partArea = 0;
+    for (std::uint32_t k = 0; k < item.partCount; ++k) {
+      const SdlCanvas::PixelRect& r = frame.parts[item.firstPart + k];
+      partArea += static_cast<long long>(r.x1 - r.x0) * (r.y1 - r.y0);
+    }
+    EXPECT_LT(partArea, static_cast<long long>(item.bounds.x1 - item.bounds.x0) * (item.bounds.y1 - item.bounds.y0) * 3 / 4);
+    int outside = 0;
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        if (target_.pixel(x, y) == kBlack) continue;
+        bool held = false;
+        for (std::uint32_t k = 0; k < item.partCount && !held; ++k) held = inside(frame.parts[item.firstPart + k], x, y);
+        outside += held ? 0 : 1;
+      }
+    EXPECT_EQ(outside, 0) << "pixels drawn outside every part";
+  }
 }
 
 TEST_F(SdlCanvasTest, TextDrawsNearItsAnchorInItsColour) {

@@ -4,7 +4,8 @@
 // verdict that the whole frame must be drawn again.
 //
 // A draw found in both frames (same look, same place) need not be redrawn;
-// every other draw, of either frame, damages its bounds. That is exact only
+// every other draw, of either frame, damages its bounds (or its parts, where
+// it lists them). That is exact only
 // while the draws both frames share keep their order (a pixel outside the
 // damage is then covered by the same draws in the same order), so a change
 // of order asks for a full redraw.
@@ -23,12 +24,17 @@ struct FrameDamage {
   bool none() const { return !full && rects.empty(); }
 };
 
-// Rectangles beyond this many are merged: each one costs a pass over the
-// draws it meets.
-inline constexpr std::size_t kMaxDamageRects = 8;
+// What one more rectangle costs, in pixels redrawn: each one is a pass over
+// the draws that meet it (their triangles set up again, a clip changed, a
+// copy to the window). Two rectangles are joined where the pixels the join
+// adds cost less than that; small moving parts far apart stay apart.
+inline constexpr long long kDamageRectCost = 12000;
 
+FrameDamage compareFrames(const SdlCanvas::SurveyedFrame& before, const SdlCanvas::SurveyedFrame& now,
+                          long long rectCost = kDamageRectCost);
+// The same for draws listed without parts.
 FrameDamage compareFrames(const std::vector<SdlCanvas::DrawnItem>& before,
-                          const std::vector<SdlCanvas::DrawnItem>& now, std::size_t maxRects = kMaxDamageRects);
+                          const std::vector<SdlCanvas::DrawnItem>& now, long long rectCost = kDamageRectCost);
 
 // For each rectangle, the order of the last draw that replaces all of its
 // pixels (an opaque layer): nothing drawn before that one there, the
@@ -36,8 +42,11 @@ FrameDamage compareFrames(const std::vector<SdlCanvas::DrawnItem>& before,
 std::vector<std::optional<std::size_t>> coveredFrom(const std::vector<SdlCanvas::DrawnItem>& frame,
                                                     const std::vector<FrameDamage::Rect>& rects);
 
-// Merges overlapping rectangles, then the pairs whose union adds the least
-// area, until at most `maxRects` remain.
-std::vector<FrameDamage::Rect> coalesce(std::vector<FrameDamage::Rect> rects, std::size_t maxRects);
+// The region the rectangles cover, as rectangles that do not overlap (an
+// overlap would be redrawn twice, which blending would show): where they
+// overlap they are cut apart, not joined. Then any two are joined while the
+// join adds fewer pixels than `rectCost`. Every pixel of the input is
+// covered.
+std::vector<FrameDamage::Rect> coalesce(std::vector<FrameDamage::Rect> rects, long long rectCost);
 
 }  // namespace eng::sdl

@@ -163,7 +163,7 @@ void FramePainter::redrawDamage(eng::World& world, const Viewport& v, int target
     paintBackdrop(v, targetWidth, targetHeight, nullptr);
     canvas_->beginSurvey(true);
     walk(world, v);
-    previous_ = canvas_->surveyed();
+    canvas_->swapSurveyed(previous_);
     lastDamage_.push_back(whole);
     canvas_->endFrame();
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -173,9 +173,11 @@ void FramePainter::redrawDamage(eng::World& world, const Viewport& v, int target
   canvas_->beginSurvey();
   walk(world, v);
   canvas_->beginRedraw();
-  std::vector<SdlCanvas::DrawnItem> now = canvas_->surveyed();
-  FrameDamage damage = compareFrames(previous_, now);
-  previous_ = std::move(now);
+  FrameDamage damage = compareFrames(previous_, canvas_->surveyed());
+  // The survey becomes the frame to compare the next one with; the canvas
+  // fills the old one's storage next time (a frame's list is big enough
+  // that a fresh one each frame costs page faults).
+  canvas_->swapSurveyed(previous_);
   if (damage.full) {
     paintBackdrop(v, targetWidth, targetHeight, nullptr);
     walk(world, v);
@@ -188,7 +190,7 @@ void FramePainter::redrawDamage(eng::World& world, const Viewport& v, int target
     // Where an opaque layer (the background, say) covers a rectangle whole,
     // what lies under it there is not drawn again: not the backdrop, not
     // the draws before it.
-    const std::vector<std::optional<std::size_t>> covered = coveredFrom(previous_, damage.rects);
+    const std::vector<std::optional<std::size_t>> covered = coveredFrom(previous_.items, damage.rects);
     std::vector<std::size_t> shownFrom(damage.rects.size(), 0);
     for (std::size_t k = 0; k < damage.rects.size(); ++k) {
       if (covered[k]) {

@@ -95,7 +95,7 @@ class FramePainter {
   int keptWidth_ = 0, keptHeight_ = 0;
   bool keptValid_ = false;   // whether kept_ holds the frame surveyed in previous_
   bool cannotKeep_ = false;  // the renderer refused the texture: draw straight
-  std::vector<SdlCanvas::DrawnItem> previous_;
+  SdlCanvas::SurveyedFrame previous_;
   std::unique_ptr<eng::sdl::FontCache> fonts_;
   std::unique_ptr<eng::sdl::SdlCanvas> canvas_;
   std::unique_ptr<eng::SceneRenderer> scene_;

@@ -52,13 +52,15 @@ std::unique_ptr<GameWindow> GameWindow::open(const eng::PictureLibrary& pictures
   SDL_GetDisplayUsableBounds(0, &usable);
   const int height = std::max(480, static_cast<int>(usable.h * 0.9));
   const int width = height * 9 / 16;
-  w->window_.reset(SDL_CreateWindow("swingmeter", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+  // In a browser SDL makes the window's title the page's: it keeps the page's own.
+  const char* title = eng::browser::kInBrowser ? "Swingmeter" : "swingmeter";
+  w->window_.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!w->window_) {
     error = std::string("SDL window: ") + SDL_GetError();
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(w->window_.get(), kMinWidth, kMinHeight);
+  w->keepMinimumSize(true);
   w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
   if (!w->renderer_) {
     log.info(std::string("No accelerated renderer (") + SDL_GetError() + "); drawing in software.");
@@ -94,9 +96,17 @@ GameWindow::~GameWindow() {
 // The size hint set at creation does not always reach the window manager
 // (SDL rewrites the hints when it places the window), and without a window
 // manager nothing holds it: so it is set again once the window shows, and a
-// window made smaller still is given the minimum back.
-void GameWindow::keepMinimumSize() {
-  SDL_SetWindowMinimumSize(window_.get(), kMinWidth, kMinHeight);
+// window made smaller still is given the minimum back. Only then: setting
+// the hint also puts the window back where SDL last placed it, which would
+// undo a move on every resize.
+//
+// In a browser the page is the window: it has the size the player's screen
+// gives it (a phone in landscape is less than 640 CSS pixels tall), and a
+// canvas made larger than its box is shown squashed. The frame letterboxes
+// into whatever the page has.
+void GameWindow::keepMinimumSize(bool setHint) {
+  if (eng::browser::kInBrowser) return;
+  if (setHint) SDL_SetWindowMinimumSize(window_.get(), kMinWidth, kMinHeight);
   int w = 0, h = 0;
   SDL_GetWindowSize(window_.get(), &w, &h);
   if (w < kMinWidth || h < kMinHeight) SDL_SetWindowSize(window_.get(), std::max(w, kMinWidth), std::max(h, kMinHeight));
@@ -145,7 +155,7 @@ bool GameWindow::pollEvents(eng::FrameInput& input, eng::PrefStore& prefs) {
             e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
           mustShow_ = true;
         if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          keepMinimumSize();
+          keepMinimumSize(e.window.event == SDL_WINDOWEVENT_SHOWN);
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -200,9 +210,18 @@ void GameWindow::run(eng::World& world, eng::PrefStore& prefs, const eng::StepLo
   using Clock = std::chrono::steady_clock;
   bool changed = false;
   long long drawnPixels = 0, targetPixels = 0;
-  world.setDrawHook([this, &changed, &drawnPixels, &targetPixels](eng::World& w) {
+  int drawnWidth = 0, drawnHeight = 0;
+  world.setDrawHook([this, &changed, &drawnPixels, &targetPixels, &drawnWidth, &drawnHeight](eng::World& w) {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
+    if (ow != drawnWidth || oh != drawnHeight) {
+      // A new size: the kept back buffer is made again at it (the painter
+      // then draws the frame whole), and all of it is shown.
+      if (partial_ && !painter_->fullRedraw()) partial_->resized();
+      drawnWidth = ow;
+      drawnHeight = oh;
+      mustShow_ = true;
+    }
     changed = painter_->draw(w, ow, oh) || changed;
     drawnPixels += painter_->lastDrawnPixels();
     targetPixels += static_cast<long long>(ow) * oh;

@@ -60,7 +60,7 @@ class GameWindow {
   // Pauses the game while the window is hidden, and says so in the log.
   void noteHidden(eng::World& world);
   double refreshRate() const;
-  void keepMinimumSize();
+  void keepMinimumSize(bool setHint);
   // Smallest window: the portrait frame at a third of 1080x1920.
   static constexpr int kMinWidth = 360;
   static constexpr int kMinHeight = 640;

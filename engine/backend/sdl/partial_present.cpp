@@ -12,6 +12,7 @@ namespace eng::sdl {
 struct PartialPresent::Access {
   using CopySubBuffer = void (*)(Display*, ::Window, int, int, int, int);
   SDL_Renderer* renderer = nullptr;
+  SDL_Window* sdlWindow = nullptr;
   Display* display = nullptr;
   ::Window window = 0;
   CopySubBuffer copy = nullptr;
@@ -32,6 +33,7 @@ std::unique_ptr<PartialPresent> PartialPresent::open(SDL_Window* window, SDL_Ren
   access->copy = reinterpret_cast<Access::CopySubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
   if (access->copy == nullptr) return nullptr;
   access->renderer = renderer;
+  access->sdlWindow = window;
   access->display = wm.info.x11.display;
   access->window = wm.info.x11.window;
   return std::unique_ptr<PartialPresent>(new PartialPresent(std::move(access)));
@@ -46,8 +48,16 @@ void PartialPresent::present(std::span<const Rect> rects, int targetHeight) cons
     access_->copy(access_->display, access_->window, r.x0, targetHeight - r.y1, r.x1 - r.x0, r.y1 - r.y0);
   }
 }
+
+void PartialPresent::resized() const {
+  SDL_RenderFlush(access_->renderer);
+  // One swap: it shows what the buffer holds, the last frame shown, once
+  // more, and has the driver measure the window before the next draw.
+  SDL_GL_SwapWindow(access_->sdlWindow);
+}
 #else
 struct PartialPresent::Access {};
+void PartialPresent::resized() const {}
 std::unique_ptr<PartialPresent> PartialPresent::open(SDL_Window*, SDL_Renderer*) { return nullptr; }
 void PartialPresent::present(std::span<const Rect>, int) const {}
 #endif

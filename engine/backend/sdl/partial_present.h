@@ -24,6 +24,12 @@ class PartialPresent {
   // buffer, `targetHeight` tall, to the window.
   void present(std::span<const Rect> rects, int targetHeight) const;
 
+  // To be called before a frame is drawn at a new window size. The driver
+  // sizes its back buffer to the window only when buffers are swapped, and
+  // these never are: left alone it would keep the old size, and a frame
+  // drawn for the new one would land shifted, cut off, over a stale strip.
+  void resized() const;
+
  private:
   struct Access;
   explicit PartialPresent(std::unique_ptr<Access> access);

@@ -45,6 +45,7 @@ void quietenSoundLibraries() {
 }
 
 void SdlAudio::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+void SdlAudio::MusicDeleter::operator()(_Mix_Music* music) const { Mix_FreeMusic(music); }
 
 SdlAudio::SdlAudio(Log& log, AudioDeviceFormat device) : log_(log), device_(device) {
   bytesPerFrame_ = std::max(1, static_cast<int>(SDL_AUDIO_BITSIZE(device_.format) / 8) * device_.channels);
@@ -54,6 +55,7 @@ SdlAudio::SdlAudio(Log& log, AudioDeviceFormat device) : log_(log), device_(devi
 
 SdlAudio::~SdlAudio() {
   Mix_SetPostMix(nullptr, nullptr);
+  Mix_HaltMusic();
   Mix_HaltChannel(-1);
   chunks_.clear();  // no channel uses them any more
   Mix_CloseAudio();
@@ -91,6 +93,10 @@ AudioOutput::Voice SdlAudio::createVoice() {
 void SdlAudio::destroyVoice(Voice voice) {
   if (!valid(voice)) return;
   Mix_HaltChannel(voice);
+  if (streams(voice)) {
+    Mix_HaltMusic();
+    streamVoice_ = -1;
+  }
   voices_[voice] = {};
 }
 
@@ -105,13 +111,33 @@ bool SdlAudio::conversionFor(const AudioClip& clip, SDL_AudioCVT& cvt) {
   return true;
 }
 
-Mix_Chunk* SdlAudio::chunkFor(const AudioClipPtr& clip) {
-  if (auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second.chunk.get();
+// SDL_mixer reads the file: a short clip is decoded and converted to the
+// device's format now, a long one opened as a stream. False when it cannot
+// (a damaged file), logged once; the caller then plays the samples instead.
+bool SdlAudio::loadEncoded(const AudioClip& clip, CachedClip& cached) {
+  const std::string file = clip.source->encodedFile().string();
+  if (clip.seconds() > kStreamedSeconds) {
+    cached.stream.reset(Mix_LoadMUS(file.c_str()));
+    if (cached.stream) return true;
+    log_.errorOnce("sdl-audio-load-" + clip.name, mixError("SdlAudio: clip \"" + clip.name + "\" (Mix_LoadMUS " + file + ")"));
+    return false;
+  }
+  cached.chunk.reset(Mix_LoadWAV(file.c_str()));
+  if (cached.chunk) return true;
+  log_.errorOnce("sdl-audio-load-" + clip.name, mixError("SdlAudio: clip \"" + clip.name + "\" (Mix_LoadWAV " + file + ")"));
+  return false;
+}
+
+SdlAudio::CachedClip* SdlAudio::cachedFor(const AudioClipPtr& clip) {
+  if (auto it = chunks_.find(clip.get()); it != chunks_.end()) return &it->second;
+
+  CachedClip cached;
+  cached.clip = clip;
+  if (clip->source && !clip->source->encodedFile().empty() && loadEncoded(*clip, cached))
+    return &chunks_.emplace(clip.get(), std::move(cached)).first->second;
 
   SDL_AudioCVT cvt;
   if (!conversionFor(*clip, cvt)) return nullptr;
-  CachedClip cached;
-  cached.clip = clip;
   // A clip left in its file and already in the device's format (the music:
   // 44.1 kHz stereo) plays from the file's pages, never held whole.
   if (clip->source && cvt.needed == 0) cached.mapped = clip->source->mapped();
@@ -152,9 +178,7 @@ Mix_Chunk* SdlAudio::chunkFor(const AudioClipPtr& clip) {
     log_.errorOnce("sdl-audio-chunk-" + clip->name, mixError("SdlAudio: clip \"" + clip->name + "\" (Mix_QuickLoad_RAW)"));
     return nullptr;
   }
-  Mix_Chunk* chunk = cached.chunk.get();
-  chunks_.emplace(clip.get(), std::move(cached));
-  return chunk;
+  return &chunks_.emplace(clip.get(), std::move(cached)).first->second;
 }
 
 // By the device's clock.
@@ -165,7 +189,7 @@ void SdlAudio::findHeads(const AudioClip* clip) {
   if (frames == 0) return;
   for (std::size_t v = 0; v < voices_.size(); ++v) {
     const VoiceState& state = voices_[v];
-    if (!state.alive || state.clip.get() != clip || Mix_Playing(static_cast<int>(v)) == 0) continue;
+    if (!state.alive || state.clip.get() != clip || !isPlaying(static_cast<Voice>(v))) continue;
     const std::uint64_t elapsed = voiceClock() - state.startFrame;
     heads_.push_back(static_cast<std::size_t>((state.loop ? elapsed % frames : std::min(elapsed, frames)) * channels));
   }
@@ -190,21 +214,36 @@ void SdlAudio::advance(double seconds) {
 
 void SdlAudio::play(Voice voice, AudioClipPtr clip, bool loop) {
   if (!valid(voice) || !clip) return;
-  Mix_Chunk* chunk = chunkFor(clip);
-  if (chunk == nullptr) return;
+  CachedClip* cached = cachedFor(clip);
+  if (cached == nullptr) return;
   Mix_HaltChannel(voice);
+  if (streams(voice)) {
+    Mix_HaltMusic();
+    streamVoice_ = -1;
+  }
   VoiceState& state = voices_[voice];
   state.clip = std::move(clip);
   state.loop = loop;
   state.startFrame = voiceClock();
-  if (const auto it = chunks_.find(state.clip.get()); it != chunks_.end() && it->second.mapped) {
+  if (cached->stream) {
+    // SDL_mixer has one music stream: a voice that takes it ends another's.
+    Mix_VolumeMusic(state.volume);
+    if (Mix_PlayMusic(cached->stream.get(), loop ? -1 : 1) < 0) {
+      log_.errorOnce("sdl-audio-play", mixError("SdlAudio: playing clip \"" + state.clip->name + "\" (Mix_PlayMusic)"));
+      return;
+    }
+    streamVoice_ = voice;
+    if (paused_) Mix_PauseMusic();  // started while paused: it waits at its start
+    return;
+  }
+  if (cached->mapped) {
     // Its first seconds in before the mixer starts on them, the other
     // voices' pages kept.
     findHeads(state.clip.get());
     heads_.push_back(0);
-    keepResident(*it->second.mapped, heads_);
+    keepResident(*cached->mapped, heads_);
   }
-  if (Mix_PlayChannel(voice, chunk, loop ? -1 : 0) < 0)
+  if (Mix_PlayChannel(voice, cached->chunk.get(), loop ? -1 : 0) < 0)
     log_.errorOnce("sdl-audio-play", mixError("SdlAudio: playing clip \"" + state.clip->name + "\" (Mix_PlayChannel)"));
   else if (paused_)
     Mix_Pause(voice);  // started while paused: it waits at its start
@@ -214,6 +253,7 @@ void SdlAudio::setPaused(bool paused) {
   if (paused == paused_) return;
   if (paused) {
     Mix_Pause(-1);
+    Mix_PauseMusic();
     pausedAt_ = framesMixed();  // the mixer has stopped on every channel by now
     paused_ = true;
     return;
@@ -224,19 +264,30 @@ void SdlAudio::setPaused(bool paused) {
     if (v.alive) v.startFrame += pause;
   paused_ = false;
   Mix_Resume(-1);
+  Mix_ResumeMusic();
 }
 
 void SdlAudio::stop(Voice voice) {
-  if (valid(voice)) Mix_HaltChannel(voice);
+  if (!valid(voice)) return;
+  Mix_HaltChannel(voice);
+  if (streams(voice)) {
+    Mix_HaltMusic();
+    streamVoice_ = -1;
+  }
 }
 
 void SdlAudio::setVolume(Voice voice, float volume01) {
   if (!valid(voice)) return;
   const float v = volume01 < 0 ? 0 : (volume01 > 1 ? 1 : volume01);
-  Mix_Volume(voice, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+  voices_[voice].volume = static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
+  Mix_Volume(voice, voices_[voice].volume);
+  if (streams(voice)) Mix_VolumeMusic(voices_[voice].volume);
 }
 
-bool SdlAudio::isPlaying(Voice voice) const { return valid(voice) && Mix_Playing(voice) != 0; }
+bool SdlAudio::isPlaying(Voice voice) const {
+  if (!valid(voice)) return false;
+  return streams(voice) ? Mix_PlayingMusic() != 0 : Mix_Playing(voice) != 0;
+}
 
 double SdlAudio::position(Voice voice) const {
   if (!isPlaying(voice)) return 0.0;

@@ -3,7 +3,11 @@
 // converted once to the device's format and kept as a Mix_Chunk for the
 // life of the output, except that a clip left in its file in the device's
 // format (the music) plays from the file's pages: advance() brings in the
-// seconds ahead of each play head and gives back what was played. Muting sets the channel's volume to 0 and never halts
+// seconds ahead of each play head and gives back what was played. A clip
+// stored compressed (Ogg Vorbis, the browser's) is decoded by SDL_mixer: a
+// short one whole as it is first played, a long one (the music) as SDL_mixer's
+// one music stream, a buffer at a time, so no frame waits for it all.
+// Muting sets the channel's volume to 0 and never halts
 // it, so a muted loop keeps its place. Positions come from the count of
 // frames the mixer has handed to the device since the voice started.
 //
@@ -19,6 +23,7 @@
 #include "engine/audio/audio_output.h"
 
 struct Mix_Chunk;
+struct _Mix_Music;
 struct SDL_AudioCVT;
 
 namespace eng {
@@ -62,12 +67,17 @@ class SdlAudio final : public AudioOutput {
   // the mixer reaches a page it did not bring in.
   static constexpr double kSecondsReadAhead = 2.0;
   static constexpr double kPlayedSecondsKept = 0.25;
+  // A compressed clip longer than this is streamed rather than decoded whole.
+  static constexpr double kStreamedSeconds = 6.0;
   // Frames the mixer has produced so far (the device's clock).
   std::uint64_t framesMixed() const { return framesMixed_.load(std::memory_order_relaxed); }
 
  private:
   struct ChunkDeleter {
     void operator()(Mix_Chunk* chunk) const;
+  };
+  struct MusicDeleter {
+    void operator()(_Mix_Music* music) const;
   };
   // The chunk of a clip and the samples it points into: its file's pages
   // (`mapped`), or the samples held (`held`) when they are in the device's
@@ -78,15 +88,20 @@ class SdlAudio final : public AudioOutput {
     std::shared_ptr<MappedSamples> mapped;
     std::vector<std::uint8_t> pcm;
     std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk;
+    std::unique_ptr<_Mix_Music, MusicDeleter> stream;  // instead of `chunk`: decoded as it plays
   };
   struct VoiceState {
     bool alive = false;
     AudioClipPtr clip;
     bool loop = false;
+    int volume = 128;  // SDL_mixer's scale; the stream's is set as it starts
     std::uint64_t startFrame = 0;
   };
 
-  Mix_Chunk* chunkFor(const AudioClipPtr& clip);
+  // Null when the clip cannot be played (logged once).
+  CachedClip* cachedFor(const AudioClipPtr& clip);
+  bool loadEncoded(const AudioClip& clip, CachedClip& cached);
+  bool streams(Voice voice) const { return voice == streamVoice_ && voice >= 0; }
   bool conversionFor(const AudioClip& clip, SDL_AudioCVT& cvt);
   // Fills heads_ with the sample each voice playing `clip` has reached.
   void findHeads(const AudioClip* clip);
@@ -105,6 +120,7 @@ class SdlAudio final : public AudioOutput {
   std::vector<std::size_t> heads_;  // reused every frame by advance()
   bool paused_ = false;
   std::uint64_t pausedAt_ = 0;  // framesMixed() when the pause began
+  Voice streamVoice_ = -1;          // the voice SDL_mixer's music stream plays for
 };
 
 // Opens the default audio device. Null when there is none or it cannot be

@@ -251,7 +251,68 @@ void SdlCanvas::survey(const Mesh& mesh, std::uint64_t content, std::size_t orde
   }
   for (const int i : mesh.indices) look.add(i);
   item.look = look.value();
-  surveyed_.push_back(item);
+  surveyParts(mesh, item);
+  surveyed_.items.push_back(item);
+}
+
+void SdlCanvas::surveyParts(const Mesh& mesh, DrawnItem& item) {
+  // Shapes the tessellator builds go along their outline, so a run of
+  // consecutive triangles lies close together; a run ends once its box is
+  // this many pixels across.
+  constexpr float kPartSpan = 32;
+  constexpr long long kSmallest = 64 * 64;  // below this the bounds will do
+  const auto areaOf = [](const PixelRect& r) {
+    return r.empty() ? 0 : static_cast<long long>(r.x1 - r.x0) * (r.y1 - r.y0);
+  };
+  const long long whole = areaOf(item.bounds);
+  if (whole < kSmallest || mesh.indices.size() < 3 * 8) return;
+  const std::size_t first = surveyed_.parts.size();
+  long long sum = 0;
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool open = false;
+  const auto close = [&] {
+    PixelRect r{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+                static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1};
+    r = {std::max(r.x0, item.bounds.x0), std::max(r.y0, item.bounds.y0), std::min(r.x1, item.bounds.x1),
+         std::min(r.y1, item.bounds.y1)};
+    if (!r.empty()) {
+      surveyed_.parts.push_back(r);
+      sum += areaOf(r);
+    }
+    open = false;
+  };
+  for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    float tx0 = 0, ty0 = 0, tx1 = 0, ty1 = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const Vec2 p = mesh.vertices[static_cast<std::size_t>(mesh.indices[t + k])].position;
+      if (k == 0) {
+        tx0 = tx1 = p.x;
+        ty0 = ty1 = p.y;
+      } else {
+        tx0 = std::min(tx0, p.x);
+        tx1 = std::max(tx1, p.x);
+        ty0 = std::min(ty0, p.y);
+        ty1 = std::max(ty1, p.y);
+      }
+    }
+    if (open && (std::max(x1, tx1) - std::min(x0, tx0) > kPartSpan || std::max(y1, ty1) - std::min(y0, ty0) > kPartSpan))
+      close();
+    if (!open) {
+      x0 = tx0, y0 = ty0, x1 = tx1, y1 = ty1;
+      open = true;
+    } else {
+      x0 = std::min(x0, tx0), y0 = std::min(y0, ty0), x1 = std::max(x1, tx1), y1 = std::max(y1, ty1);
+    }
+    if (4 * sum > 3 * whole) break;  // little saving: a filled shape
+  }
+  if (open) close();
+  if (4 * sum > 3 * whole) {
+    // The parts would redraw about as much as the bounds: not worth their passes.
+    surveyed_.parts.resize(first);
+    return;
+  }
+  item.firstPart = static_cast<std::uint32_t>(first);
+  item.partCount = static_cast<std::uint32_t>(surveyed_.parts.size() - first);
 }
 
 void SdlCanvas::submit(const Mesh& mesh, SDL_Texture* texture, std::uint64_t content) {
@@ -291,15 +352,16 @@ void SdlCanvas::draw(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertic
                      const std::vector<int>& indices, const std::optional<PixelRect>& clip,
                      std::size_t lastOrder) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  const auto send = [&](const std::optional<PixelRect>& cut) {
+  const auto send = [&](const std::optional<PixelRect>& cut, const std::vector<int>& triangles) {
+    if (triangles.empty()) return;
     applyClip(cut);
-    SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                       static_cast<int>(indices.size()));
+    SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), triangles.data(),
+                       static_cast<int>(triangles.size()));
     ++drawStats_.calls;
-    drawStats_.triangles += indices.size() / 3;
+    drawStats_.triangles += triangles.size() / 3;
   };
   if (damage_.empty() || inLayer_) {
-    send(clip);
+    send(clip, indices);
     return;
   }
   // Only the damaged rectangles are redrawn: the rest of the kept frame
@@ -316,8 +378,29 @@ void SdlCanvas::draw(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertic
              std::min(cut.y1, clip->y1)};
       if (cut.empty()) continue;
     }
-    send(cut);
+    send(cut, trianglesMeeting(vertices, indices, cut));
   }
+}
+
+// The triangles of a draw that reach into `rect`: the rest would be cut
+// away by the clip anyway, but the rasteriser would still set each one up.
+const std::vector<int>& SdlCanvas::trianglesMeeting(const std::vector<SDL_Vertex>& vertices,
+                                                    const std::vector<int>& indices, const PixelRect& rect) {
+  // A quad or two: not worth the look.
+  if (indices.size() <= 6) return indices;
+  cutIndices_.clear();
+  const float x0 = static_cast<float>(rect.x0) - 1, y0 = static_cast<float>(rect.y0) - 1;
+  const float x1 = static_cast<float>(rect.x1) + 1, y1 = static_cast<float>(rect.y1) + 1;
+  for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+    const SDL_FPoint& a = vertices[static_cast<std::size_t>(indices[t])].position;
+    const SDL_FPoint& b = vertices[static_cast<std::size_t>(indices[t + 1])].position;
+    const SDL_FPoint& c = vertices[static_cast<std::size_t>(indices[t + 2])].position;
+    if (std::max({a.x, b.x, c.x}) < x0 || std::min({a.x, b.x, c.x}) > x1 || std::max({a.y, b.y, c.y}) < y0 ||
+        std::min({a.y, b.y, c.y}) > y1)
+      continue;
+    cutIndices_.insert(cutIndices_.end(), {indices[t], indices[t + 1], indices[t + 2]});
+  }
+  return cutIndices_;
 }
 
 }  // namespace eng::sdl

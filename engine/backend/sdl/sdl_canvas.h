@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/backend/sdl/font_cache.h"
@@ -125,11 +126,25 @@ class SdlCanvas final : public Canvas {
   // it replaces whole whatever was under them (an opaque layer shown texel
   // for pixel without blending; empty for anything blended). `order`
   // numbers the frame's draws, listed or not, the same in every pass.
+  //
+  // A long thin shape (an arc, a ring, a stroke) may also list `parts`: the
+  // boxes of runs of its triangles, which together hold every pixel it
+  // touches but far fewer than its bounds (an arc's box holds the whole
+  // circle's middle). Where it changes, only those are redrawn.
   struct DrawnItem {
     std::uint64_t look = 0;
     PixelRect bounds;
     PixelRect covers;
     std::size_t order = 0;
+    std::uint32_t firstPart = 0, partCount = 0;  // in SurveyedFrame::parts
+  };
+  struct SurveyedFrame {
+    std::vector<DrawnItem> items;
+    std::vector<PixelRect> parts;
+    void clear() {
+      items.clear();
+      parts.clear();
+    }
   };
 
   // Surveying: what would be drawn is listed in surveyed() instead of being
@@ -148,7 +163,9 @@ class SdlCanvas final : public Canvas {
   }
   void beginRedraw();
   void endFrame();
-  const std::vector<DrawnItem>& surveyed() const { return surveyed_; }
+  const SurveyedFrame& surveyed() const { return surveyed_; }
+  // Trades the survey for `other` (whose storage the next survey reuses).
+  void swapSurveyed(SurveyedFrame& other) { std::swap(surveyed_, other); }
   // While set, everything drawn is cut to these rectangles (each draw goes
   // out once per rectangle it meets); empty: no cut. `shownFrom`, one per
   // rectangle: draws of a lower order are hidden there (see hiddenBelow)
@@ -180,8 +197,11 @@ class SdlCanvas final : public Canvas {
   // something else later), for the survey.
   void submit(const Mesh& mesh, SDL_Texture* texture, std::uint64_t content = 0);
   void survey(const Mesh& mesh, std::uint64_t content, std::size_t order);
+  void surveyParts(const Mesh& mesh, DrawnItem& item);
   void draw(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
             const std::optional<PixelRect>& clip, std::size_t lastOrder);
+  const std::vector<int>& trianglesMeeting(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
+                                           const PixelRect& rect);
   void keptLayer(std::string_view key, Vec2 size, const std::function<void(Canvas&)>& paint,
                  bool sprite);
   bool renderLayer(LayerCache::Layer& layer, Vec2 size, const Affine2& linear,
@@ -207,7 +227,7 @@ class SdlCanvas final : public Canvas {
   bool surveyDraws_ = false;
   std::vector<bool> surveyedLayers_;  // per layer asked for in the survey: shown from its texture
   std::size_t redrawnLayers_ = 0;
-  std::vector<DrawnItem> surveyed_;
+  SurveyedFrame surveyed_;
   std::vector<PixelRect> damage_;
   std::vector<std::size_t> damageShownFrom_;
   // The order of the next draw of a survey or redraw, and the highest order
@@ -225,6 +245,7 @@ class SdlCanvas final : public Canvas {
   // Shapes waiting to go out in one call, all under batchClip_.
   std::vector<SDL_Vertex> batchVertices_;
   std::vector<int> batchIndices_;
+  std::vector<int> cutIndices_;  // a batch's triangles that meet one damaged rectangle
   std::optional<PixelRect> batchClip_;
 };
 

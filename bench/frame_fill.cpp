@@ -1,0 +1,118 @@
+// What the kept frame costs the rasteriser, counted rather than timed: the
+// real game, headless and seeded, drawn frame by frame by the window's
+// painter into an offscreen GL target of the window's size (518x921, the
+// game's window on a 1280x1024 screen), keeping its frame as a back buffer
+// that is never swapped does. Per frame, averaged over 20 s of play after
+// the first 5 s:
+//   - changed: pixels that differ from the frame before (read back);
+//   - redrawn: the area of the rectangles the painter redraws;
+//   - fragments: pixels the rasteriser filled (a GL occlusion query);
+//   - rectangles, draw calls and triangles sent.
+// The goal it prints beside them: fragments at most 3x the changed pixels
+// plus the floor's 52k (bench_floor_gauge fills about 52k a frame).
+//
+//   bench_frame_fill        (the game scene under autoplay, and the home screen left alone)
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/art/pictures.h"
+#include "engine/backend/sdl/frame_painter.h"
+#include "engine/core/log.h"
+#include "engine/render/picture.h"
+#include "tests/kit/game_harness.h"
+#include "tests/kit/offscreen_gl.h"
+
+namespace {
+
+constexpr int kWidth = 518, kHeight = 921;
+constexpr long long kFloorFragments = 52000;
+
+// GL's occlusion query, reached through SDL (no GL loader in the build).
+struct SamplesPassed {
+  using Gen = void (*)(GLsizei, GLuint*);
+  using Begin = void (*)(GLenum, GLuint);
+  using End = void (*)(GLenum);
+  using Get = void (*)(GLuint, GLenum, GLuint*);
+  Gen gen = reinterpret_cast<Gen>(SDL_GL_GetProcAddress("glGenQueries"));
+  Begin begin = reinterpret_cast<Begin>(SDL_GL_GetProcAddress("glBeginQuery"));
+  End end = reinterpret_cast<End>(SDL_GL_GetProcAddress("glEndQuery"));
+  Get get = reinterpret_cast<Get>(SDL_GL_GetProcAddress("glGetQueryObjectuiv"));
+  GLuint query = 0;
+  bool ok() const { return gen && begin && end && get; }
+};
+
+struct Run {
+  const char* name;
+  int scene;
+  std::optional<float> autoplay;
+};
+
+void measure(const Run& run, const eng::PictureLibrary& pictures, eng::Log& log) {
+  kit::OffscreenGl gl(kWidth, kHeight);
+  if (!gl.ok()) {
+    std::printf("frame_fill: skipped: %s\n", gl.error().c_str());
+    return;
+  }
+  SamplesPassed samples;
+  if (!samples.ok()) {
+    std::printf("frame_fill: skipped: the GL driver has no occlusion query\n");
+    return;
+  }
+  samples.gen(1, &samples.query);
+  kit::GameHarness game({.scene = run.scene, .seed = 3, .autoplay = run.autoplay});
+  eng::sdl::FramePainter painter(gl.renderer(), pictures, log, SWING_CONTENT_DIR);
+  painter.setTargetKeepsFrame(true);
+  constexpr int kSettle = 5 * 60, kFrames = 20 * 60;
+  long long changed = 0, redrawn = 0, fragments = 0, rects = 0;
+  std::vector<eng::Color> last;
+  std::size_t callsAtStart = 0, trianglesAtStart = 0;
+  for (int f = 0; f < kSettle + kFrames; ++f) {
+    game.frame();
+    if (f == kSettle) {
+      callsAtStart = painter.canvas().drawStats().calls;
+      trianglesAtStart = painter.canvas().drawStats().triangles;
+    }
+    SDL_RenderFlush(gl.renderer());
+    samples.begin(GL_SAMPLES_PASSED, samples.query);
+    painter.draw(game.world(), kWidth, kHeight);
+    SDL_RenderFlush(gl.renderer());
+    samples.end(GL_SAMPLES_PASSED);
+    GLuint passed = 0;
+    samples.get(samples.query, GL_QUERY_RESULT, &passed);
+    std::vector<eng::Color> pixels = gl.pixels();
+    if (f >= kSettle) {
+      fragments += passed;
+      redrawn += painter.lastDrawnPixels();
+      rects += static_cast<long long>(painter.lastDamage().size());
+      for (std::size_t i = 0; i < pixels.size() && i < last.size(); ++i)
+        if (pixels[i].r != last[i].r || pixels[i].g != last[i].g || pixels[i].b != last[i].b) ++changed;
+    }
+    last = std::move(pixels);
+  }
+  const double n = kFrames;
+  const double perChanged = changed > 0 ? static_cast<double>(fragments) / static_cast<double>(changed) : 0;
+  const double goal = 3.0 * static_cast<double>(changed) / n + kFloorFragments;
+  std::printf("%-12s changed %7.0f  redrawn %7.0f (%4.1f %%)  fragments %7.0f (%5.1f per changed pixel; goal <= %.0f: %s)"
+              "  rectangles %4.1f  calls %5.1f  triangles %6.0f\n",
+              run.name, changed / n, redrawn / n, 100.0 * redrawn / n / (kWidth * kHeight), fragments / n, perChanged,
+              goal, fragments / n <= goal ? "met" : "not met", rects / n,
+              static_cast<double>(painter.canvas().drawStats().calls - callsAtStart) / n,
+              static_cast<double>(painter.canvas().drawStats().triangles - trianglesAtStart) / n);
+}
+
+}  // namespace
+
+int main() {
+  eng::PictureLibrary pictures;
+  content::registerPictures(pictures);
+  eng::Log log;
+  log.setSink(nullptr);
+  std::printf("frame_fill: per frame at %dx%d, 20 s after 5 s of play\n", kWidth, kHeight);
+  for (const Run& run : {Run{"game scene", 1, 0.7f}, Run{"home screen", 0, std::nullopt}}) measure(run, pictures, log);
+  return 0;
+}

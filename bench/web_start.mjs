@@ -1,0 +1,59 @@
+// How the browser release starts, as a player's first visit meets it: the
+// bytes downloaded, the first frame after navigation on localhost and at
+// 10 Mbit/s with a 40 ms round trip, and the main thread's long tasks (over
+// 50 ms) before and after the first frame. Each visit is a fresh browser
+// context (no cache, no service worker); the median of RUNS visits is printed.
+//
+//   node bench/web_start.mjs [RUNS]     (after cmake --build --preset web; puppeteer-core from tests/web)
+import {startServer, launchBrowser} from '../tests/web/support.mjs';
+
+const runs = Number(process.argv[2] ?? 5);
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+async function visit(browser, url, throttled) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.setViewport({width: 390, height: 844, deviceScaleFactor: 3});
+    const cdp = await page.createCDPSession();
+    await cdp.send('Network.enable');
+    let bytes = 0;
+    cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
+    if (throttled) {
+      await cdp.send('Network.emulateNetworkConditions',
+                     {offline: false, latency: 40, downloadThroughput: 10e6 / 8, uploadThroughput: 5e6 / 8});
+    }
+    await page.evaluateOnNewDocument(() => {
+      window.longTasks = [];
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) window.longTasks.push({start: e.startTime, ms: e.duration});
+      }).observe({type: 'longtask', buffered: true});
+    });
+    await page.goto(url, {waitUntil: 'load'});
+    await page.waitForFunction(() => window.swingmeterFrames > 120, {timeout: 120000});
+    const r = await page.evaluate(() => ({first: window.swingmeterFirstFrameAt, tasks: window.longTasks}));
+    return {
+      bytes, first: r.first,
+      before: r.tasks.filter((t) => t.start < r.first).map((t) => Math.round(t.ms)),
+      after: r.tasks.filter((t) => t.start >= r.first).map((t) => Math.round(t.ms)),
+    };
+  } finally {
+    await context.close();
+  }
+}
+
+const server = await startServer();
+const chrome = await launchBrowser();
+try {
+  for (const throttled of [false, true]) {
+    const results = [];
+    for (let i = 0; i < runs; ++i) results.push(await visit(chrome.browser, server.url, throttled));
+    console.log(`${throttled ? '10 Mbit/s, 40 ms' : 'localhost       '}: first frame median ` +
+                `${median(results.map((r) => r.first)).toFixed(0)} ms of ${results.map((r) => r.first.toFixed(0))}; ` +
+                `downloaded ${(median(results.map((r) => r.bytes)) / 1e6).toFixed(2)} MB; long tasks before the ` +
+                `first frame ${JSON.stringify(results.map((r) => r.before))}, after ${JSON.stringify(results.map((r) => r.after))}`);
+  }
+} finally {
+  await chrome.close();
+  await server.stop();
+}
