@@ -72,7 +72,7 @@ eng::Result<float> skillFrom(const std::string& text) {
 
 // The texts of the valued options, read once the command line has parsed.
 struct Texts {
-  std::string frames, seconds, seed, scene, autoplay;
+  std::string frames, seconds, seed, scene, autoplay, displayRate;
 };
 
 eng::Status readValues(const CLI::App& cli, const Texts& t, AppOptions& o) {
@@ -98,6 +98,11 @@ eng::Status readValues(const CLI::App& cli, const Texts& t, AppOptions& o) {
     const auto v = wholeFrom<int>("--scene", t.scene, 0, kLast, "a scene index from 0 (home) to " + std::to_string(kLast));
     if (!v) return v.error();
     o.scene = *v;
+  }
+  if (cli.count("--display-rate") > 0) {
+    const auto v = numberFrom("--display-rate", t.displayRate, 1, 1000, "a display rate from 1 to 1000 Hz");
+    if (!v) return v.error();
+    o.displayRate = *v;
   }
   if (cli.count("--autoplay") > 0) {
     const eng::Result<float> skill = skillFrom(t.autoplay);
@@ -163,7 +168,7 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
   Texts t;
   cli.add_flag("--headless", o.headless, "Run without a window on a fixed 1/60 s step");
   cli.add_option("--frames", t.frames, "Stop after N frames")->type_name("N");
-  cli.add_option("--seconds", t.seconds, "Stop after S seconds of game time")->type_name("S");
+  cli.add_option("--seconds", t.seconds, "Stop after S seconds of 1/60 s steps (paused ones count)")->type_name("S");
   cli.add_option("--seed", t.seed, "Seed of the random generator")->type_name("N");
   cli.add_option("--save-dir", o.saveDir, "Folder of the saved progress (default: the per-user folder)")
       ->type_name("DIR");
@@ -186,6 +191,9 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions& o) {
   cli.add_flag("--log", o.log, "Every log line on the console too (it is always in " + std::string(LogFile::kName) +
                                    " beside the save)");
   cli.add_flag("--full-redraw", o.fullRedraw, "Draw every frame whole instead of only what changed");
+  cli.add_option("--display-rate", t.displayRate,
+                 "Run the window on a made-up display of HZ frames a second, as fast as it can (tests)")
+      ->type_name("HZ");
   cli.add_option("--ads", o.ads, "How the ad network behaves: fill, no-fill, flaky, slow, offline, or a JSON file")
       ->type_name("NAME|FILE.json");
   try {

@@ -9,7 +9,7 @@ namespace app {
 struct AppOptions {
   bool headless = false;
   std::optional<long long> frames;  // bound of the run
-  std::optional<double> seconds;    // bound of the run, in game time
+  std::optional<double> seconds;    // bound of the run, on the loop's clock (paused steps count)
   std::uint64_t seed = 1;
   std::string saveDir;              // empty: the platform's per-user folder
   std::optional<int> scene;         // start scene (tests); default: home (0)
@@ -26,6 +26,7 @@ struct AppOptions {
   bool resetProgress = false;       // erase the save (kept aside) and quit
   bool assumeYes = false;           // no question before --reset-progress
   std::string ads = "fill";         // the ad network's profile: a name or a JSON file
+  double displayRate = 0;           // a made-up display of this many Hz for the window's loop (tests); 0: real
 };
 
 // The folder of the saved progress when --save-dir does not name one.

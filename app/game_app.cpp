@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "app/audio_recording.h"
 #include "app/autoplay.h"
@@ -24,7 +25,6 @@
 #include "app/state_dump.h"
 #include "app/termination.h"
 #include "content/art/pictures.h"
-#include "engine/audio/silenceable_output.h"
 #include "engine/backend/headless/headless_device.h"
 #include "engine/backend/headless/recording_audio.h"
 #include "engine/backend/headless/recording_haptics.h"
@@ -179,7 +179,7 @@ eng::Status GameApp::start() {
   }
   openBackends(!options_.headless);
   if (recording_) {
-    const auto* device = dynamic_cast<const eng::sdl::SdlAudio*>(&silenceable_->inner());
+    const auto* device = dynamic_cast<const eng::sdl::SdlAudio*>(audio_.get());
     if (device == nullptr) {
       recording_.reset();
       return eng::Error{"--record-audio " + options_.recordAudio, "the sound device did not open (see the log)"};
@@ -221,10 +221,6 @@ void GameApp::openBackends(bool windowed) {
       audio_ = std::move(recording);
     }
   }
-  // A full-screen ad silences the game at the output (GameApp::silenceUnderAds).
-  auto silenceable = std::make_unique<eng::SilenceableOutput>(std::move(audio_));
-  silenceable_ = silenceable.get();
-  audio_ = std::move(silenceable);
 }
 
 void GameApp::buildWorld() {
@@ -263,25 +259,34 @@ void GameApp::step(eng::FrameInput input) {
   keepPaceWithAudio(kAudioLead);
   world_->runFrame(std::move(input), kHeadlessStep);
   cueLog_->collect(world_->frameCount());
-  silenceUnderAds();
   ++framesRun_;
 }
 
-// While a full-screen ad is up the game goes on behind it unheard; its
-// sound and music switches and volumes stay as the player set them.
-void GameApp::silenceUnderAds() {
-  if (silenceable_ != nullptr && adSdk_) silenceable_->setSilenced(adSdk_->presentation().has_value());
+bool GameApp::beforeDisplayStep(eng::FrameInput& input, std::ostream* out) {
+  cueLog_->collect(world_->frameCount());  // what the step before played
+  if (pastBound()) return false;
+  if (autoplay_) autoplay_->produce(*world_, input);
+  // The page has no --dump-state: it asks for the state on its console.
+  if (out != nullptr && eng::browser::takeStateRequest()) *out << "swingmeter-state " << stateLine(state()) << std::endl;
+  ++framesRun_;
+  return true;
+}
+
+eng::StepLoop::Result GameApp::displayFrame(double realSeconds, eng::FrameInput input) {
+  return displayLoop_.displayFrame(*world_, realSeconds, std::move(input),
+                                   [this](eng::FrameInput& in) { return beforeDisplayStep(in, nullptr); });
 }
 
 // A headless run with a real audio device (the disk driver, say) would race
 // ahead of the sound card and end before its cues were mixed; so it keeps
-// the game clock no more than `lead` seconds ahead of the device's clock.
+// the loop's clock no more than `lead` seconds ahead of the device's clock.
 void GameApp::keepPaceWithAudio(double lead) {
   if (audioStalled_ || recordingAudio_ != nullptr || audio_->deviceSeconds() < 0) return;
   using Clock = std::chrono::steady_clock;
   double seen = audio_->deviceSeconds();
   auto progressAt = Clock::now();
-  while (audio_->deviceSeconds() + lead < world_->time()) {
+  // The device mixes on (silence) while the game is paused: the loop's clock is its match.
+  while (audio_->deviceSeconds() + lead < world_->loopTime()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (audio_->deviceSeconds() != seen) {
       seen = audio_->deviceSeconds();
@@ -296,7 +301,7 @@ void GameApp::keepPaceWithAudio(double lead) {
 
 bool GameApp::pastBound() const {
   if (options_.frames && framesRun_ >= *options_.frames) return true;
-  if (options_.seconds && world_->time() >= *options_.seconds - 1e-9) return true;
+  if (options_.seconds && world_->loopTime() >= *options_.seconds - 1e-9) return true;
   return quitRequested();
 }
 
@@ -305,11 +310,12 @@ void GameApp::stepFrames(long long count) {
 }
 
 void GameApp::stepSeconds(double seconds) {
-  const double until = world_->time() + seconds;
-  while (world_->time() < until - 1e-9 && !quitRequested()) step();
+  const double until = world_->loopTime() + seconds;
+  while (world_->loopTime() < until - 1e-9 && !quitRequested()) step();
 }
 
 nlohmann::json GameApp::state() {
+  cueLog_->collect(world_->frameCount());
   nlohmann::json state = dumpState(*world_, adSdk_.get());
   if (recordingAudio_ != nullptr) {
     state["cues"] = cueLog_->cues();
@@ -323,35 +329,65 @@ nlohmann::json GameApp::state() {
 }
 
 eng::Status GameApp::play(const std::vector<ScriptCommand>& commands, std::ostream& out) {
-  for (const ScriptCommand& c : commands) {
-    if (pastBound()) break;
-    if (eng::Status done = playOne(c.action, out); !done)
-      return eng::Error{"line " + std::to_string(c.line), done.error().text()};
-  }
+  script_ = commands;
+  scriptAt_ = 0;
+  waitUntil_.reset();
+  framesLeft_.reset();
+  scriptError_.reset();
+  eng::FrameInput input;
+  while (!pastBound() && nextScriptStep(input, out)) step(std::exchange(input, eng::FrameInput{}));
+  if (scriptError_) return *scriptError_;
   return eng::Status::success();
 }
 
-eng::Status GameApp::playOne(const script::Action& action, std::ostream& out) {
+bool GameApp::nextScriptStep(eng::FrameInput& input, std::ostream& out) {
   namespace s = script;
-  if (const auto* wait = std::get_if<s::Wait>(&action)) {
-    const double until = world_->time() + wait->seconds;
-    while (world_->time() < until - 1e-9 && !pastBound()) step();
-  } else if (const auto* frames = std::get_if<s::Frames>(&action)) {
-    for (long long i = 0; i < frames->count && !pastBound(); ++i) step();
-  } else if (const auto* tap = std::get_if<s::Tap>(&action)) {
-    step(tap->at ? eng::FrameInput::tap(*tap->at) : eng::FrameInput::tap());
-  } else if (const auto* click = std::get_if<s::Click>(&action)) {
-    eng::GameObject* target = world_->find(click->path);
-    if (target == nullptr)
-      return eng::Error{"", "expected the path of an object of the current scene, no object at " + echoed(click->path)};
-    if (target->getComponent<eng::Button>() == nullptr)
-      return eng::Error{"", "expected a button, " + echoed(click->path) + " has none"};
-    step(eng::FrameInput::tap(std::nullopt, click->path));
-  } else if (std::holds_alternative<s::Back>(action)) {
-    eng::FrameInput in;
-    in.backReleased = true;
-    step(std::move(in));
-  } else if (const auto* i = std::get_if<s::SetInt>(&action)) {
+  while (scriptAt_ < script_.size()) {
+    const ScriptCommand& c = script_[scriptAt_];
+    if (const auto* wait = std::get_if<s::Wait>(&c.action)) {
+      // On the loop's clock: a wait under a full-screen ad lets the ad run on.
+      if (!waitUntil_) waitUntil_ = world_->loopTime() + wait->seconds;
+      if (world_->loopTime() < *waitUntil_ - 1e-9) return true;
+      waitUntil_.reset();
+    } else if (const auto* frames = std::get_if<s::Frames>(&c.action)) {
+      if (!framesLeft_) framesLeft_ = frames->count;
+      if (*framesLeft_ > 0) {
+        --*framesLeft_;
+        return true;
+      }
+      framesLeft_.reset();
+    } else if (const auto* tap = std::get_if<s::Tap>(&c.action)) {
+      input.addTap(tap->at);
+      ++scriptAt_;
+      return true;
+    } else if (const auto* click = std::get_if<s::Click>(&c.action)) {
+      eng::GameObject* target = world_->find(click->path);
+      if (target == nullptr || target->getComponent<eng::Button>() == nullptr) {
+        const std::string why = target == nullptr
+                                    ? "expected the path of an object of the current scene, no object at " + echoed(click->path)
+                                    : "expected a button, " + echoed(click->path) + " has none";
+        scriptError_ = eng::Error{"line " + std::to_string(c.line), why};
+        return false;
+      }
+      input.addTap(std::nullopt, click->path);
+      ++scriptAt_;
+      return true;
+    } else if (std::holds_alternative<s::Back>(c.action)) {
+      input.backReleased = true;
+      ++scriptAt_;
+      return true;
+    } else if (eng::Status done = runBetweenSteps(c.action, out); !done) {
+      scriptError_ = eng::Error{"line " + std::to_string(c.line), done.error().text()};
+      return false;
+    }
+    ++scriptAt_;
+  }
+  return false;
+}
+
+eng::Status GameApp::runBetweenSteps(const script::Action& action, std::ostream& out) {
+  namespace s = script;
+  if (const auto* i = std::get_if<s::SetInt>(&action)) {
     prefs_->setInt(i->key, i->value);
   } else if (const auto* f = std::get_if<s::SetFloat>(&action)) {
     prefs_->setFloat(f->key, f->value);
@@ -402,21 +438,26 @@ int GameApp::finished(int code, const eng::Status& shot) const {
   return code != 0 ? code : 1;
 }
 
+eng::Status GameApp::loadScriptFile() {
+  const std::string shown = echoed(options_.scriptFile);
+  const eng::Result<std::string> text = eng::readBoundedFile(options_.scriptFile, kMaxScriptBytes);
+  if (!text) return eng::Error{"--script " + shown, text.error().why};
+  auto parsed = parseScript(*text);
+  if (!parsed) return eng::Error{"script " + shown, parsed.error().text()};
+  script_ = std::move(*parsed);
+  scriptAt_ = 0;
+  return eng::Status::success();
+}
+
 int GameApp::runHeadless(std::ostream& out) {
   int code = 0;
   if (!options_.scriptFile.empty()) {
     const std::string shown = echoed(options_.scriptFile);
-    const eng::Result<std::string> text = eng::readBoundedFile(options_.scriptFile, kMaxScriptBytes);
-    if (!text) {
-      std::fprintf(stderr, "swingmeter: --script %s: %s\n", shown.c_str(), text.error().why.c_str());
+    if (const eng::Status read = loadScriptFile(); !read) {
+      std::fprintf(stderr, "swingmeter: %s\n", read.error().text().c_str());
       return 2;
     }
-    const auto parsed = parseScript(*text);
-    if (!parsed) {
-      std::fprintf(stderr, "swingmeter: script %s: %s\n", shown.c_str(), parsed.error().text().c_str());
-      return 2;
-    }
-    if (const eng::Status played = play(*parsed, out); !played) {
+    if (const eng::Status played = play(std::vector<ScriptCommand>(script_), out); !played) {
       std::fprintf(stderr, "swingmeter: script %s: %s\n", shown.c_str(), played.error().text().c_str());
       code = 2;
     }
@@ -434,16 +475,26 @@ int GameApp::runHeadless(std::ostream& out) {
 
 int GameApp::runWindowed(std::ostream& out) {
   if (!window_) return runHeadless(out);
-  window_->run(*world_, *prefs_, [this, &out](eng::FrameInput& input) {
-    if (pastBound()) return false;
-    silenceUnderAds();  // after the frame before
-    if (autoplay_) autoplay_->produce(*world_, input);
-    // The page has no --dump-state: it asks for the state on its console.
-    if (eng::browser::takeStateRequest()) out << "swingmeter-state " << stateLine(state()) << std::endl;
-    ++framesRun_;
-    return true;
+  // A script plays in the window as it does headless: the same commands on
+  // the same steps, whatever the display's rate.
+  const bool scripted = !options_.scriptFile.empty();
+  if (scripted) {
+    if (const eng::Status read = loadScriptFile(); !read) {
+      std::fprintf(stderr, "swingmeter: %s\n", read.error().text().c_str());
+      return 2;
+    }
+  }
+  window_->setDisplayRate(options_.displayRate);
+  window_->run(*world_, *prefs_, [this, &out, scripted](eng::FrameInput& input) {
+    if (scripted && (pastBound() || !nextScriptStep(input, out))) return false;
+    return beforeDisplayStep(input, &out);
   });
-  return finished(0, finishRun(out));
+  const int code = finished(0, finishRun(out));
+  if (scriptError_) {
+    std::fprintf(stderr, "swingmeter: script %s: %s\n", echoed(options_.scriptFile).c_str(), scriptError_->text().c_str());
+    return 2;
+  }
+  return code;
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 // main() runs it from the command line; tests drive the same object headless.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "app/cue_log.h"
 #include "app/script.h"
 #include "engine/core/error.h"
+#include "engine/core/fixed_step.h"
 #include "engine/core/input.h"
 
 namespace eng {
@@ -28,7 +30,6 @@ class PictureLibrary;
 class PrefStore;
 class RecordingAudio;
 class RecordingHaptics;
-class SilenceableOutput;
 class World;
 namespace sdl {
 class GameWindow;
@@ -52,8 +53,8 @@ class LogRouting;
 
 class GameApp {
  public:
-  static constexpr double kHeadlessStep = 1.0 / 60.0;
-  static constexpr double kAudioLead = 0.1;  // game clock ahead of a real audio device, at most
+  static constexpr double kHeadlessStep = eng::FixedStep::kStep;
+  static constexpr double kAudioLead = 0.1;  // loop's clock ahead of a real audio device, at most
   static constexpr double kAudioTail = 0.2;  // sound mixed after the last frame of such a run
 
   explicit GameApp(AppOptions options);
@@ -69,7 +70,11 @@ class GameApp {
   // One frame of kHeadlessStep with `input` (plus the autoplay's, if on).
   void step(eng::FrameInput input = {});
   void stepFrames(long long count);
+  // Steps until `seconds` have passed on the loop's clock (paused steps count).
   void stepSeconds(double seconds);
+  // One frame of a display `realSeconds` after the last, through the same
+  // loop as the window's: the steps due, each prepared as the window's are.
+  eng::StepLoop::Result displayFrame(double realSeconds, eng::FrameInput input = {});
   // Plays script commands; fails at "line N" on a command that cannot run
   // (a click on no button, a screenshot that cannot be written).
   eng::Status play(const std::vector<ScriptCommand>& commands, std::ostream& out);
@@ -103,15 +108,21 @@ class GameApp {
   void openLog();
   void openBackends(bool windowed);
   void buildWorld();
-  // One command; fails with the why only (play() adds the line).
-  eng::Status playOne(const script::Action& action, std::ostream& out);
+  // The script as the loops play it, one step at a time: runs the commands
+  // that take no step, then gives the next step's input. False at the end
+  // of the script or on a command that fails (scriptError_ then says which).
+  bool nextScriptStep(eng::FrameInput& input, std::ostream& out);
+  // One command that takes no step; fails with the why only.
+  eng::Status runBetweenSteps(const script::Action& action, std::ostream& out);
+  eng::Status loadScriptFile();
   eng::Status useTrialSave();
   // Ends the run: quit hooks, the screenshot asked for, the save, the dump.
   eng::Status finishRun(std::ostream& out);
   int finished(int code, const eng::Status& shot) const;
   bool pastBound() const;
   void keepPaceWithAudio(double lead);
-  void silenceUnderAds();
+  // Before each step of a display's loop: the bound, the autoplay, the page's questions.
+  bool beforeDisplayStep(eng::FrameInput& input, std::ostream* out);
 
   AppOptions options_;
   std::unique_ptr<LogRouting> logRouting_;  // before the log: it outlives the log's last line
@@ -128,10 +139,9 @@ class GameApp {
   std::unique_ptr<eng::AudioOutput> audio_;
   std::unique_ptr<eng::HapticsOutput> haptics_;
   eng::RecordingAudio* recordingAudio_ = nullptr;
-  eng::SilenceableOutput* silenceable_ = nullptr;  // audio_ itself
   eng::RecordingHaptics* recordingHaptics_ = nullptr;
   // The ad network outlives the world: the ad service releases its ads into
-  // it as the world ends. Its clock is the game's, moved in the Reports phase.
+  // it as the world ends. Its clock is the loop's, moved in the Reports phase.
   std::unique_ptr<adsdk::ManualClock> adClock_;
   std::unique_ptr<adsdk::Sdk> adSdk_;
   std::unique_ptr<eng::World> world_;
@@ -139,6 +149,13 @@ class GameApp {
   std::unique_ptr<eng::sdl::GameWindow> window_;
   std::unique_ptr<CueLog> cueLog_;
   std::unique_ptr<AudioRecording> recording_;
+  eng::StepLoop displayLoop_;  // displayFrame()'s
+  // The script being played and where it stands.
+  std::vector<ScriptCommand> script_;
+  std::size_t scriptAt_ = 0;
+  std::optional<double> waitUntil_;       // of the wait command under way, on the loop's clock
+  std::optional<long long> framesLeft_;   // of the frames command under way
+  std::optional<eng::Error> scriptError_;
   RecordedFormat recordedFormat_;
   std::filesystem::path trialSaveDir_;  // the no-display fallback's save, removed at the end
   long long framesRun_ = 0;

@@ -71,6 +71,8 @@ json dumpState(eng::World& world, const adsdk::Sdk* ads) {
   const eng::GameObject* selected = world.eventSystem().selected();
   return json{{"frame", world.frameCount()},
               {"time", world.time()},
+              {"loopTime", world.loopTime()},
+              {"paused", world.paused()},
               {"scene", world.sceneIndex()},
               {"prefs", prefs},
               {"texts", texts},

@@ -20,6 +20,9 @@ class AudioOutput {
   virtual double position(Voice voice) const = 0;
   // Once per frame with the frame's duration (devices that keep their own clock ignore it).
   virtual void advance(double seconds) { (void)seconds; }
+  // Pauses every voice where it is (the game is covered) or lets them all go
+  // on from there. A voice's position does not move while paused.
+  virtual void setPaused(bool paused) { (void)paused; }
   // Seconds of sound the device has mixed so far, for a device with a clock
   // of its own; negative for outputs that follow the game's clock.
   virtual double deviceSeconds() const { return -1; }

@@ -37,6 +37,7 @@ void DeferredAudio::adopt(Opened opened) {
   opened.log->setSink([&log = log_](const LogLine& line) { log.write(line.level, line.text); });
   deviceLog_ = std::move(opened.log);
   device_ = std::move(opened.device);
+  if (paused_) device_->setPaused(true);
   for (VoiceRecord& v : voices_) {
     if (!v.alive) continue;
     v.device = device_->createVoice();
@@ -139,6 +140,14 @@ void DeferredAudio::advance(double seconds) {
     device_->advance(seconds);
   else
     standIn_.advance(seconds);
+}
+
+void DeferredAudio::setPaused(bool paused) {
+  paused_ = paused;
+  if (device_)
+    device_->setPaused(paused);
+  else
+    standIn_.setPaused(paused);
 }
 
 }  // namespace eng

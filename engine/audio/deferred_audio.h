@@ -36,6 +36,7 @@ class DeferredAudio final : public AudioOutput {
   bool isPlaying(Voice voice) const override;
   double position(Voice voice) const override;
   void advance(double seconds) override;
+  void setPaused(bool paused) override;
   double deviceSeconds() const override { return device_ ? device_->deviceSeconds() : -1; }
 
   // Whether the opening has ended (with a device or without).
@@ -71,6 +72,7 @@ class DeferredAudio final : public AudioOutput {
   std::unique_ptr<AudioOutput> device_;
   SilentAudio standIn_;
   std::vector<VoiceRecord> voices_;
+  bool paused_ = false;  // handed to the device when it opens
 };
 
 }  // namespace eng

@@ -64,6 +64,7 @@ double SilentAudio::audibleSeconds(Voice voice) const {
 }
 
 void SilentAudio::advance(double seconds) {
+  if (paused_) return;
   for (State& s : voices_) {
     if (!s.alive || !s.playing || !s.clip) continue;
     const double length = s.clip->seconds();

@@ -20,6 +20,9 @@ class SilentAudio : public AudioOutput {
   bool isPlaying(Voice voice) const override;
   double position(Voice voice) const override;
   void advance(double seconds) override;
+  // Paused, the voices' clock stands: advance() moves nothing.
+  void setPaused(bool paused) override { paused_ = paused; }
+  bool paused() const { return paused_; }
 
   float volume(Voice voice) const;
   std::string clipName(Voice voice) const;
@@ -41,6 +44,7 @@ class SilentAudio : public AudioOutput {
   };
   const State* state(Voice voice) const;
   std::vector<State> voices_;
+  bool paused_ = false;
 };
 
 }  // namespace eng

@@ -36,6 +36,10 @@ class Behaviour : public Component {
   // bounded run): the last chance to write to the save before it is flushed.
   virtual void onApplicationQuit() {}
   virtual void declareFields(Fields&) {}
+  // True for the few behaviours that are not the game but what covers it
+  // (the ad network's full-screen ad): they start and update while the game
+  // is paused, when nothing else does.
+  virtual bool runsWhileCovered() const { return false; }
 
   bool enabled() const { return enabled_; }
   void setEnabled(bool enabled);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/audio/audio_output.h"
 #include "engine/core/scene_source.h"
 #include "engine/core/behaviour.h"
 
@@ -221,29 +222,84 @@ void World::behaviourHasTimedWork(Behaviour& behaviour) {
 
 // --- frames ---------------------------------------------------------------
 
-void World::runFrame(FrameInput input, double deltaSeconds) {
+namespace {
+// Compensated sum: after hours of fixed steps a clock still sits within an
+// ulp of frames x step, so waits keep ending on their exact frame.
+void addUp(double& sum, double& carry, double seconds) {
+  const double step = seconds - carry;
+  const double next = sum + step;
+  carry = (next - sum) - step;
+  sum = next;
+}
+}  // namespace
+
+void World::setCovered(Cover why, bool covered) {
+  const unsigned bit = static_cast<unsigned>(why);
+  covers_ = covered ? covers_ | bit : covers_ & ~bit;
+  // Music and voices stop where they are and go on from there; a page whose
+  // tab is hidden runs no frame that could do it later.
+  if (paused() != audioPaused_) {
+    audioPaused_ = paused();
+    services_.audio.setPaused(audioPaused_);
+  }
+}
+
+void World::runFrame(FrameInput input, double deltaSeconds, bool draw) {
   if (inFrame_) return;  // a hook asking for a frame inside a frame
   inFrame_ = true;
   ++frame_;
+  addUp(loopTime_, loopCarry_, deltaSeconds);
+  // The reports phase sees the time the frame will have if it runs; a frame
+  // that turns out covered gives it back.
+  const double timeBefore = time_, carryBefore = timeCarry_;
   deltaTime_ = deltaSeconds;
-  // Compensated sum: after hours of fixed steps the clock still sits within
-  // an ulp of frames x step, so waits keep ending on their exact frame.
-  const double step = deltaSeconds - timeCarry_;
-  const double sum = time_ + step;
-  timeCarry_ = (sum - time_) - step;
-  time_ = sum;
+  addUp(time_, timeCarry_, deltaSeconds);
   input_.beginFrame(std::move(input));
-  phases_.run(FramePhase::Reports, *this);
-  phases_.run(FramePhase::PointerRouting, *this);
-  phases_.run(FramePhase::BeforeStarts, *this);
-  runStarts();
-  runUpdates();
-  runTimed();
-  phases_.run(FramePhase::Physics, *this);
-  phases_.run(FramePhase::Animation, *this);
-  phases_.run(FramePhase::Draw, *this);
-  if (drawHook_) drawHook_(*this);
+  phases_.run(FramePhase::Reports, *this);  // may cover the game or uncover it
+  frameCovered_ = paused();
+  if (frameCovered_) {
+    time_ = timeBefore;
+    timeCarry_ = carryBefore;
+    deltaTime_ = 0;
+    runCoveredFrame();
+  } else {
+    phases_.run(FramePhase::PointerRouting, *this);
+    phases_.run(FramePhase::BeforeStarts, *this);
+    runStarts();
+    runUpdates();
+    runTimed();
+    phases_.run(FramePhase::Physics, *this);
+    phases_.run(FramePhase::Animation, *this);
+  }
+  if (draw) {
+    phases_.run(FramePhase::Draw, *this);
+    if (drawHook_) drawHook_(*this);
+  }
   endOfFrame();
+}
+
+// Only what covers the game moves: presses reach the ad's own controls (the
+// reports phase has taken every other press), its behaviours update, and
+// what they ask for happens at the end of the frame. Destructions due after
+// a delay wait, as that delay counts game time.
+void World::runCoveredFrame() {
+  // A hidden window or page shows nothing to press: a press that still
+  // comes reaches nothing (under an ad the reports phase has kept only those
+  // on the ad's own controls).
+  if (!covered(Cover::FullScreenAd)) input_.beginFrame(FrameInput{});
+  phases_.run(FramePhase::PointerRouting, *this);
+  const std::size_t count = behaviours_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b == nullptr || !b->runsWhileCovered() || !runnable(*b)) continue;
+    if (!b->started_) {
+      if (!b->awoken_) continue;
+      std::replace(unstarted_.begin(), unstarted_.end(), b, static_cast<Behaviour*>(nullptr));
+      b->started_ = true;
+      b->start();
+    }
+    b->update();
+  }
 }
 
 void World::runStarts() {

@@ -16,6 +16,15 @@
 // systems in their phases (engine/scene_loading/standard_phases.h adds the
 // engine's own).
 //
+// Two clocks. Every frame is one step of the loop and moves the loop's clock
+// (loopTime()), on which the ad network lives. Game time (time()) moves only
+// in frames where the game is not covered: while a full-screen ad shows or
+// the window or page is hidden, a frame runs the reports phase (which holds
+// the reports it is given), pointer routing, the behaviours that run while
+// covered, and the end of the frame; no other behaviour starts or updates, no
+// sequence or delayed call runs, physics and animators stand still, and the
+// audio output is paused.
+//
 // Objects created or destroyed during a walk never disturb it: new
 // behaviours join the next frame's walk; destruction is marked at once (from
 // then on nothing of the object or below it starts, updates, steps or is
@@ -53,6 +62,12 @@ struct WorldServices {
   Device& device;
   AudioOutput& audio;
   HapticsOutput& haptics;
+};
+
+// What may cover the game; any one of them pauses it.
+enum class Cover : unsigned {
+  FullScreenAd = 1u << 0,  // an interstitial or a rewarded video over the game
+  Hidden = 1u << 1,        // the window minimised or hidden, the page's tab hidden
 };
 
 class World {
@@ -106,7 +121,10 @@ class World {
   const std::vector<Component*>& componentsOfType(std::type_index type) { return byType_[type]; }
 
   // --- frames -----------------------------------------------------------
-  void runFrame(FrameInput input, double deltaSeconds);
+  // One step of `deltaSeconds` (the loops use a fixed 1/60 s), drawn unless
+  // `draw` is false: a loop that runs several steps for one displayed frame
+  // draws only the last.
+  void runFrame(FrameInput input, double deltaSeconds, bool draw = true);
   // Tells every started behaviour that the app quits; the app then flushes the save.
   void quit();
   // Adds `system` to `phase`, after the systems already there; the world
@@ -130,8 +148,20 @@ class World {
   void loadSceneNow(int index);
   int sceneIndex() const { return sceneIndex_; }
 
+  // --- pause ------------------------------------------------------------
+  // Sets or clears one reason for the game to be paused; the audio output is
+  // paused or resumed at once. A change inside a frame counts from the next.
+  void setCovered(Cover why, bool covered);
+  bool covered(Cover why) const { return (covers_ & static_cast<unsigned>(why)) != 0; }
+  bool paused() const { return covers_ != 0; }
+  // This frame runs covered (decided after its reports phase).
+  bool frameCovered() const { return frameCovered_; }
+
   // --- time -------------------------------------------------------------
+  // Game time: the sum of the frames' durations while not covered.
   double time() const { return time_; }
+  // The loop's clock: the sum of every frame's duration, covered or not.
+  double loopTime() const { return loopTime_; }
   float deltaTime() const { return static_cast<float>(deltaTime_); }
   // The frame's duration at full precision, for fixed-step accumulators.
   double frameSeconds() const { return deltaTime_; }
@@ -199,6 +229,7 @@ class World {
  private:
   void runStarts();
   void runUpdates();
+  void runCoveredFrame();
   void runTimed();
   void endOfFrame();
   void sweep();
@@ -260,6 +291,11 @@ class World {
   int sceneIndex_ = -1;
   double time_ = 0;
   double timeCarry_ = 0;  // what the running sum of frame durations has rounded away
+  double loopTime_ = 0;
+  double loopCarry_ = 0;
+  unsigned covers_ = 0;
+  bool frameCovered_ = false;
+  bool audioPaused_ = false;
   double deltaTime_ = 0;
   std::uint64_t frame_ = 0;
   int targetFrameRate_ = 60;

@@ -2,6 +2,7 @@
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <memory>
 #include <string>
@@ -17,6 +18,16 @@ struct FrameLoop {
   std::function<bool()> frame;
   std::function<void()> finish;
 };
+
+std::function<void(bool)>& visibilityHandler() {
+  static std::function<void(bool)> handler;  // the page has one visibility; so has this
+  return handler;
+}
+
+EM_BOOL visibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+  if (visibilityHandler()) visibilityHandler()(event->hidden != 0);
+  return EM_FALSE;
+}
 
 void runOneFrame(void* arg) {
   auto* loop = static_cast<FrameLoop*>(arg);
@@ -49,6 +60,16 @@ EM_JS(void, swing_console_line, (int error, const char* text), {
   if (error) console.error(line); else console.info(line);
 });
 
+bool pageHidden() {
+  EmscriptenVisibilityChangeEvent state;
+  return emscripten_get_visibility_status(&state) == EMSCRIPTEN_RESULT_SUCCESS && state.hidden != 0;
+}
+
+void onPageVisibility(std::function<void(bool hidden)> changed) {
+  visibilityHandler() = std::move(changed);
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, visibilityHandler() ? visibilityChanged : nullptr);
+}
+
 void savesChanged() { swing_saves_changed(); }
 
 bool saveHeldByAnotherTab() { return swing_save_held_elsewhere() != 0; }
@@ -64,6 +85,10 @@ void runFrames(const std::function<bool()>& frame, const std::function<void()>& 
   }
   finish();
 }
+
+bool pageHidden() { return false; }
+
+void onPageVisibility(std::function<void(bool hidden)>) {}
 
 void savesChanged() {}
 

@@ -4,8 +4,8 @@
 //
 // The browser owns the event loop: a program must not block in it, or the
 // page freezes and never draws. So the frame loop is handed over, and the
-// browser calls one frame per animation frame (paced by the display, paused
-// in a hidden tab). Saves live in an in-memory folder that is copied to the
+// browser calls one frame per animation frame (paced by the display; none
+// while the tab is hidden). Saves live in an in-memory folder that is copied to the
 // browser's lasting storage (IndexedDB) after each change and when the page
 // is hidden or closed.
 #include <functional>
@@ -24,6 +24,14 @@ inline constexpr bool kInBrowser = false;
 // page's event loop, never to the caller's caller, so the caller's locals
 // stay alive for every frame.
 void runFrames(const std::function<bool()>& frame, const std::function<void()>& finish);
+
+// Whether the page is hidden (its tab in the background, the browser
+// minimised). Natively never.
+bool pageHidden();
+// `changed` runs when the page is hidden or shown again, at once, between
+// frames: a hidden tab runs no frame that could notice. Natively never runs.
+// An empty function stops the calls.
+void onPageVisibility(std::function<void(bool hidden)> changed);
 
 // The save folder changed: have the browser copy it to lasting storage.
 // Copies do not overlap; changes during one are copied right after it.

@@ -47,10 +47,17 @@ std::size_t AdMailbox::received() const {
 AdReports::AdReports(adsdk::Sdk& sdk, adsdk::ManualClock& clock) : sdk_(sdk), clock_(clock) {}
 
 void AdReports::run(eng::World& world) {
-  clock_.set(world.time());
+  // A full-screen ad is another screen over the game: the game is paused
+  // from the frame after the one that showed it to the frame after its close.
+  const bool covering = sdk_.presentation().has_value();
+  world.setCovered(eng::Cover::FullScreenAd, covering);
+  // The network's own clock runs on while the game is paused: the video
+  // counts down and loads finish. What it reports meanwhile waits in the
+  // mailbox, in order, for the first frame the game runs again.
+  clock_.set(world.loopTime());
   sdk_.advance();
-  reportsRun_ += mailbox_->drain();
-  if (sdk_.presentation()) keepInputForTheAd(world);
+  if (!world.paused()) reportsRun_ += mailbox_->drain();
+  if (covering) keepInputForTheAd(world);
 }
 
 // A full-screen ad owns the screen: presses reach only its own close and

@@ -6,8 +6,11 @@
 // report is posted here as a closure and run in the Reports phase, first in
 // the frame, so every handler of the ad service runs on the frame thread and
 // the rest of the frame sees its effects. Before that the phase moves the
-// SDK's clock to the game's time and lets the SDK post what has fallen due:
-// headless, the same seed and input give the same reports on the same frames.
+// SDK's clock to the loop's clock and lets the SDK post what has fallen due:
+// the same seed and input give the same reports on the same frames, headless
+// or in a window. While a full-screen ad shows, the phase covers the game
+// (eng::Cover::FullScreenAd) and, while the game is paused for any reason,
+// holds what was posted until the first frame it runs again.
 //
 // The app installs it into the world (installAdNetwork); the ad service
 // finds it there. Without one the game runs with no ads.

@@ -8,7 +8,7 @@
 // The tree survives scene changes under the root "AdOverlay"; its close
 // control is "AdOverlay/Close". While a full-screen ad is up every press and
 // the back key belong to it (AdReports takes them before the game sees the
-// frame), and the game's frames and time go on behind it.
+// frame), and the game is paused behind it.
 #include <string_view>
 
 #include "engine/core/behaviour.h"
@@ -37,6 +37,8 @@ class AdOverlay final : public eng::Behaviour {
   static AdOverlay& create(eng::World& world, AdReports& network);
 
   void update() override;
+  // The ad is what covers the game: it goes on while the game is paused.
+  bool runsWhileCovered() const override { return true; }
   // The player pressed the close control, or the skip control.
   void OnClose();
   void OnSkip();

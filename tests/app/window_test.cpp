@@ -88,10 +88,10 @@ std::string waitForWindow(const kit::XDisplay& display) {
   return window.substr(0, window.find('\n'));
 }
 
-// Waits for `game` to end by itself; kills it after 10 s.
-int waitForExit(pid_t game, bool& endedByItself) {
+// Waits for `game` to end by itself; kills it after `seconds`.
+int waitForExit(pid_t game, bool& endedByItself, int seconds = 10) {
   int status = 0;
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < seconds * 20; ++i) {
     if (waitpid(game, &status, WNOHANG) == game) {
       endedByItself = true;
       return status;
@@ -247,6 +247,134 @@ TEST(Window, IsNotMadeSmallerThanThePortraitMinimum) {
   };
   EXPECT_EQ(number("Width: "), 360) << info;
   EXPECT_EQ(number("Height: "), 640) << info;
+}
+
+// Win, press 5X, let its (short) video run, close it: a dump with the video
+// ended, one on the frame of the close, one when the burst has come.
+constexpr const char* kFiveXScript = R"(ads-knob rewarded.video 1
+wait 1
+click HomeCanvas/PlayBtn
+wait 1
+set-pref FillLevelUi float 1
+wait 5.5
+click LevelComplateCanvas/LevelComplate/Panel/AdWinBtn
+wait 1.3
+dump
+click AdOverlay/Close
+dump
+wait 0.55
+dump
+)";
+
+std::vector<nlohmann::json> dumpsOf(const std::string& out) {
+  std::vector<nlohmann::json> dumps;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line.front() == '{') dumps.push_back(nlohmann::json::parse(line));
+  return dumps;
+}
+
+// What only a window's run has: its log (window and sound device lines) and
+// no recording of cues.
+nlohmann::json gameOnly(nlohmann::json dump) {
+  for (const char* key : {"log", "logLines", "cues", "cuesNotListed", "haptics", "hapticsNotListed"}) dump.erase(key);
+  return dump;
+}
+
+int flyingCoins(const nlohmann::json& dump) {
+  int n = 0;
+  for (const auto& o : dump["objects"]) n += o["path"] == "CharacterCanvas/coin(Clone)" ? 1 : 0;
+  return n;
+}
+
+// A display of 120 or 144 Hz turns the same script into the same game as
+// headless, step for step: the level is won, the 5X video pauses the game,
+// and the coins fly only after the close.
+TEST(Window, AScriptPlaysAsItDoesHeadlessOnA120And144HzDisplay) {
+  kit::XDisplay display;
+  if (!display.start()) GTEST_SKIP() << "no Xvfb here";
+  TempFolder dir;
+  const std::string script = (dir.path() / "five_x.txt").string();
+  std::ofstream(script) << kFiveXScript;
+  const kit::ProcessResult headless =
+      kit::runGame({"--headless", "--quiet", "--save-dir", (dir.path() / "headless").string(), "--script", script});
+  ASSERT_EQ(headless.exitCode, 0) << headless.err;
+  const std::vector<nlohmann::json> expected = dumpsOf(headless.out);
+  ASSERT_EQ(expected.size(), 3u);
+  EXPECT_EQ(expected[0]["paused"], true) << "the video has ended; the ad is still up";
+  EXPECT_EQ(flyingCoins(expected[1]), 0) << "nothing flies on the frame of the close";
+  EXPECT_EQ(flyingCoins(expected[2]), 50);
+
+  for (const char* hz : {"120", "144"}) {
+    SCOPED_TRACE(std::string(hz) + " Hz");
+    const std::string out = (dir.path() / (std::string(hz) + ".out")).string();
+    const std::string err = (dir.path() / (std::string(hz) + ".err")).string();
+    const pid_t game = startWindowed(display,
+                                     {"--quiet", "--display-rate", hz, "--save-dir", (dir.path() / hz).string(),
+                                      "--script", script},
+                                     out, err, {"SDL_AUDIODRIVER=dummy"});
+    ASSERT_GT(game, 0);
+    bool ended = false;
+    const int status = waitForExit(game, ended, 180);
+    ASSERT_TRUE(ended) << "the scripted run did not end";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(err);
+    const std::vector<nlohmann::json> dumps = dumpsOf(readFile(out));
+    ASSERT_EQ(dumps.size(), expected.size()) << readFile(err);
+    for (std::size_t i = 0; i < dumps.size(); ++i) EXPECT_EQ(gameOnly(dumps[i]), gameOnly(expected[i])) << "dump " << i;
+  }
+}
+
+// Minimised (as a window manager does it: the state hint, or the window
+// unmapped), the game is paused: game time stops while the loop's clock,
+// and the ad network's with it, runs on.
+TEST(Window, MinimisedOrHiddenTheGamePausesUntilItShowsAgain) {
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+  if (std::system("command -v xprop >/dev/null 2>&1") != 0) GTEST_SKIP() << "xprop is not installed";
+  struct Case {
+    const char* how;
+    std::string hide, show;  // commands with %W for the window
+  };
+  const Case cases[] = {
+      {"minimised", "xprop -id %W -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN",
+       "xprop -id %W -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_FOCUSED"},
+      {"unmapped", "xdotool windowunmap %W", "xdotool windowmap %W"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    kit::XDisplay display;
+    if (!display.start()) GTEST_SKIP() << "no Xvfb here";
+    TempFolder dir;
+    const std::string out = (dir.path() / "out.json").string(), err = (dir.path() / "err.txt").string();
+    const pid_t game = startWindowed(display,
+                                     {"--scene", "1", "--ads", "no-fill", "--seconds", "5", "--save-dir",
+                                      (dir.path() / "save").string(), "--dump-state"},
+                                     out, err, {"SDL_AUDIODRIVER=dummy"});
+    ASSERT_GT(game, 0);
+    const std::string window = waitForWindow(display);
+    ASSERT_FALSE(window.empty()) << "the window never showed";
+    const auto on = [&](std::string command) {
+      command.replace(command.find("%W"), 2, window);
+      onDisplay(display.name(), command);
+    };
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    on(c.hide);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    on(c.show);
+    bool ended = false;
+    const int status = waitForExit(game, ended, 60);
+    ASSERT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(err);
+    const nlohmann::json dump = kit::lastJsonLine(readFile(out));
+    ASSERT_FALSE(dump.is_discarded());
+    EXPECT_LT(dump["time"].get<double>(), dump["loopTime"].get<double>() - 0.25) << "game time stood while hidden";
+    std::vector<std::string> said;
+    for (const auto& line : dump["log"]) {
+      const std::string text = line["text"];
+      if (text.find("the game is paused") != std::string::npos || text.find("the game goes on") != std::string::npos)
+        said.push_back(text);
+    }
+    EXPECT_EQ(said, (std::vector<std::string>{"Window: minimised; the game is paused", "Window: shown again; the game goes on"}))
+        << "what SDL reported";
+  }
 }
 
 // Where `first` and any of `later` differ, widened by `margin` pixels each

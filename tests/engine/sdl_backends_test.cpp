@@ -98,6 +98,31 @@ TEST_F(DiskAudio, AVoiceTracksItsPositionThroughMutingAndRestartsFromTheBeginnin
   EXPECT_LT(audio->position(voice), 0.06);
 }
 
+// Paused (the game covered), a voice stands where it was, still playing,
+// the device mixes silence, and resumed it goes on from there, not from
+// where the pause's time would have taken it.
+TEST_F(DiskAudio, APausedVoiceStandsWhereItWasAndGoesOnFromThere) {
+  const auto clip = tone("Tone", 5.0);
+  const auto voice = audio->createVoice();
+  audio->play(voice, clip, false);
+  std::this_thread::sleep_for(300ms);
+  audio->setPaused(true);
+  const double at = audio->position(voice);
+  EXPECT_GT(at, 0.1);
+  std::this_thread::sleep_for(1000ms);
+  EXPECT_TRUE(audio->isPlaying(voice)) << "paused, not stopped";
+  EXPECT_EQ(audio->position(voice), at);
+  const auto started = audio->createVoice();
+  audio->play(started, clip, false);  // started while paused: it waits at its start
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(audio->position(started), 0.0);
+  audio->setPaused(false);
+  std::this_thread::sleep_for(100ms);
+  const double after = audio->position(voice);
+  EXPECT_GT(after, at);
+  EXPECT_LT(after, at + 0.8) << "the second of the pause was not counted";
+}
+
 TEST_F(DiskAudio, ALoopWrapsAndAOneShotEnds) {
   const auto shortClip = tone("Short", 0.1);
   const auto loop = audio->createVoice();

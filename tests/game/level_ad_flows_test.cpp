@@ -19,6 +19,7 @@
 #include "game/common/pref_keys.h"
 #include "game/level/ad_double_score_timer.h"
 #include "game/level/ui_manager.h"
+#include "game/meter/rotation.h"
 #include "game/services/ad_overlay.h"
 #include "game/services/ads_cotroller.h"
 #include "game/services/pending_rewards.h"
@@ -33,7 +34,7 @@ using nlohmann::json;
 
 constexpr int kFps = 60;
 
-// Win a level, press 5X, let the video run, close it; a dump before and after.
+// Win a level, press 5X, let the video run, close it; dumps along the way.
 constexpr const char* kFiveXScript = R"(wait 1
 click HomeCanvas/PlayBtn
 wait 1
@@ -46,7 +47,12 @@ dump
 wait 4.6
 dump
 click AdOverlay/Close
-wait 0.3
+dump
+frames 1
+dump
+wait 0.45
+dump
+wait 0.1
 dump
 wait 3
 dump
@@ -87,41 +93,68 @@ int flyingCoins(const json& dump) {
   return n;
 }
 
-TEST(RewardedFlows, FiveXVideoRunToItsEndPaysOneHundredCoinsOnceWithFiftyFlying) {
+// The game is paused under the video, so the reward earned at its end is
+// paid, and its burst flies, once the player has closed it and can see them.
+TEST(RewardedFlows, FiveXVideoPaysOneHundredCoinsOnceWithFiftyFlyingAfterTheClose) {
   const ScriptRun run = play("fill");
   ASSERT_EQ(run.exitCode, 0);
-  ASSERT_EQ(run.dumps.size(), 5u);
+  ASSERT_EQ(run.dumps.size(), 8u);
+  const json& before = run.dumps[0];
   const json& during = run.dumps[1];
   EXPECT_EQ(during["ads"]["showing"]["format"], "rewarded");
   EXPECT_GT(during["ads"]["showing"]["secondsLeft"].get<double>(), 3.0) << "the video's countdown runs";
-  EXPECT_FLOAT_EQ(coins(during), coins(run.dumps[0])) << "nothing before the video has run";
+  EXPECT_EQ(during["paused"], true);
 
-  // The reward comes as the video ends; the burst half a second later, behind the ad.
   const json& earned = run.dumps[2];
-  EXPECT_EQ(earned["ads"]["showing"]["closeAllowed"], true);
-  EXPECT_EQ(flyingCoins(earned), 50);
+  EXPECT_EQ(earned["ads"]["showing"]["closeAllowed"], true) << "the video has run to its end";
+  EXPECT_EQ(earned["time"], during["time"]) << "no game time passes under the ad";
+  EXPECT_GT(earned["loopTime"].get<double>(), during["loopTime"].get<double>() + 4.5);
 
-  const json& after = run.dumps[3];
-  EXPECT_EQ(after["ads"]["showing"], nullptr);
-  EXPECT_FLOAT_EQ(coins(after), coins(run.dumps[0]) + 100);
-  EXPECT_EQ(logged(after, "Reward Video Completed"), 1);
-  EXPECT_EQ(logged(after, "Rewarded ad full screen content opened."), 1);
+  const json& closeFrame = run.dumps[3];
+  EXPECT_EQ(closeFrame["ads"]["showing"], nullptr);
+  EXPECT_EQ(logged(closeFrame, "Reward Video Completed"), 0) << "the reward waits for the game to run again";
+  const json& firstAfter = run.dumps[4];
+  EXPECT_EQ(firstAfter["paused"], false);
+  EXPECT_EQ(logged(firstAfter, "Reward Video Completed"), 1);
+  EXPECT_EQ(logged(firstAfter, "Rewarded ad full screen content opened."), 1);
   // The reward scheduled the next load while the video was still up: the
   // load must not take it off the screen unreported.
-  EXPECT_EQ(logged(after, "Rewarded ad full screen content closed."), 1);
-  EXPECT_EQ(after["prefs"]["Level"]["value"], 2) << "the win was credited and the panel closed";
+  EXPECT_EQ(logged(firstAfter, "Rewarded ad full screen content closed."), 1);
+  EXPECT_EQ(firstAfter["prefs"]["Level"]["value"], 2) << "the win was credited";
+  EXPECT_EQ(flyingCoins(run.dumps[5]), 0) << "the burst comes half a second of play after the reward";
+  const json& burst = run.dumps[6];
 
-  const json& later = run.dumps[4];
-  EXPECT_FLOAT_EQ(coins(later), coins(run.dumps[0]) + 100) << "paid once";
-  EXPECT_EQ(logged(later, "Loading the rewarded ad."), 2) << "the next video loads after the reward";
+  struct Shown {
+    const char* when;
+    const json& dump;
+    float coins;
+    int flying;  // -1: not looked at (the coins may have landed)
+  };
+  const Shown shown[] = {
+      {"while the video runs", during, coins(before), 0},
+      {"at the video's end, the ad still up", earned, coins(before), 0},
+      {"on the frame of the close", closeFrame, coins(before), 0},
+      {"on the first frame after the close", firstAfter, coins(before), 0},
+      {"with the burst", burst, coins(before) + 100, 50},
+      {"later", run.dumps[7], coins(before) + 100, -1},
+  };
+  for (const Shown& s : shown) {
+    SCOPED_TRACE(s.when);
+    EXPECT_FLOAT_EQ(coins(s.dump), s.coins);
+    if (s.flying >= 0) {
+      EXPECT_EQ(flyingCoins(s.dump), s.flying);
+    }
+  }
+  EXPECT_GT(burst["frame"].get<int>(), closeFrame["frame"].get<int>());
+  EXPECT_EQ(logged(run.dumps[7], "Loading the rewarded ad."), 2) << "the next video loads after the reward";
 }
 
 TEST(RewardedFlows, WithANetworkThatFillsNothingNothingIsPaidAndThePlayGoesOn) {
   const ScriptRun run = play("no-fill");
   ASSERT_EQ(run.exitCode, 0);
-  ASSERT_EQ(run.dumps.size(), 5u);
+  ASSERT_EQ(run.dumps.size(), 8u);
   for (const json& dump : run.dumps) EXPECT_EQ(dump["ads"]["showing"], nullptr);
-  const json& last = run.dumps[4];
+  const json& last = run.dumps[7];
   EXPECT_FLOAT_EQ(coins(last), coins(run.dumps[0]));
   EXPECT_EQ(flyingCoins(run.dumps[2]), 0);
   EXPECT_EQ(logged(last, "VIDEO IS NOT READY"), 1);
@@ -387,22 +420,43 @@ TEST_F(InGameFlows, AFullScreenAdTakesEveryPressAndTheBackKey) {
   EXPECT_TRUE(h.dump()["ads"]["showing"].is_object()) << "the back key does not close a video still running";
 }
 
-// The music plays on under a full-screen ad, unheard; the switches stay on.
-TEST_F(InGameFlows, AFullScreenAdSilencesTheGameAtTheOutputOnly) {
+// Under a full-screen ad the game is paused: the music stands where it was
+// (paused, not muted: its switch untouched) and goes on from there after the
+// close; the double-score countdown and the arrow stand still with it.
+TEST_F(InGameFlows, AnInterstitialPausesTheMusicTheCountdownAndTheArrow) {
+  h.world().loadSceneNow(1);
   h.seconds(2);
+  game::ADDoubeScoreTimer::timer(h.world()) = 30;
+  h.frames(1);
   const eng::RecordingAudio& audio = *h.app().recordingAudio();
   const eng::AudioOutput::Voice music = audio.starts().front().voice;
   ASSERT_EQ(audio.clipName(music), "GameMusic");
-  const double heard = audio.audibleSeconds(music);
-  EXPECT_GT(heard, 1.0);
+  const eng::GameObject& arrow = h.live<game::Rotation>()->gameObject();
+
   game::AdsCotroller::Instance.get(h.world())->ShowInterstitial();
-  h.seconds(2);
-  EXPECT_TRUE(audio.isPlaying(music));
-  EXPECT_NEAR(audio.audibleSeconds(music), heard, 0.05) << "silent while the ad is up";
+  h.frames(1);  // the frame that showed it ran; from here the game is covered
+  ASSERT_TRUE(h.world().paused());
+  const double at = audio.position(music);
+  const float timer = game::ADDoubeScoreTimer::timer(h.world());
+  const float angle = arrow.angle();
+  const double gameTime = h.world().time();
+  h.seconds(3);
+  EXPECT_TRUE(audio.paused());
+  EXPECT_TRUE(audio.isPlaying(music)) << "paused, not stopped";
+  EXPECT_EQ(audio.position(music), at);
+  EXPECT_EQ(game::ADDoubeScoreTimer::timer(h.world()), timer);
+  EXPECT_EQ(h.prefs().getFloat(game::keys::TimerDouble), timer);
+  EXPECT_EQ(arrow.angle(), angle);
+  EXPECT_EQ(h.world().time(), gameTime);
   EXPECT_EQ(h.prefs().getInt(keys::Music), 1) << "the switch untouched";
+
   h.click(game::AdOverlay::kClose);
-  h.seconds(1);
-  EXPECT_GT(audio.audibleSeconds(music), heard + 0.9) << "heard again at its own volume";
+  h.frames(1);
+  EXPECT_FALSE(h.world().paused());
+  EXPECT_FALSE(audio.paused());
+  EXPECT_NEAR(audio.position(music), at + 1.0 / kFps, 1e-9) << "on from where it stood";
+  EXPECT_NEAR(game::ADDoubeScoreTimer::timer(h.world()), timer - 1.0f / kFps, 1e-5);
+  EXPECT_NE(arrow.angle(), angle) << "the arrow swings on";
 }
 
 }  // namespace

@@ -38,11 +38,14 @@ class LevelOutcome : public kit::GameSceneTest {
   int logLines(const std::string& text) { return h.logLines(text); }
   // Each request of the flows ends in one of the service's two lines.
   int interstitialRequests() { return logLines("Showing interstitial ad.") + logLines("Interstitial ad is not ready yet."); }
-  // An interstitial on screen takes every press; the player closes it.
+  // An interstitial on screen takes every press and pauses the game; the
+  // player closes it, and the game goes on from the next frame.
   void closeAnyAd() {
     h.frames(1);
-    if (const eng::GameObject* close = h.find("AdOverlay/Close"); close != nullptr && close->activeInHierarchy())
+    if (const eng::GameObject* close = h.find("AdOverlay/Close"); close != nullptr && close->activeInHierarchy()) {
       h.click("AdOverlay/Close");
+      h.frames(1);
+    }
   }
   // Fills the bar and runs until the win panel's count has ended.
   void winAndCount() {
@@ -213,6 +216,7 @@ TEST_F(LevelOutcome, TheWinPercentageCountsUpByTenInDoublePrecision) {
 
   // The second win opens at 10 % and counts to 20 %.
   h.click(kContinue);
+  closeAnyAd();
   h.frames(2 * kFps);
   winAndCount();
   EXPECT_EQ(ui().CompleteText->text, "20 %");
@@ -256,7 +260,13 @@ TEST_F(LevelOutcome, ContinueShowsTheNextStageAndReleasesTheArrowAfterOneAndAHal
   ASSERT_EQ(ui().Character->childCount(), 1u) << "the old copy went at the end of the frame";
   EXPECT_EQ(ui().Character->child(0)->name(), "Character2(Clone)");
 
+  // The interstitial is up: the game is paused under it, and its 1.5 s
+  // count from the continue only once the player has closed it.
   const float held = meter().gameObject().angle();
+  h.frames(3 * kFps);
+  EXPECT_TRUE(meter().StopArrov);
+  ASSERT_TRUE(h.find("AdOverlay/Close")->activeInHierarchy());
+  h.click("AdOverlay/Close");
   h.frames(90 - 1);
   EXPECT_TRUE(meter().StopArrov);
   EXPECT_EQ(meter().gameObject().angle(), held);

@@ -190,11 +190,16 @@ TEST_F(AdService, AVideoWatchedToItsEndLogsSchedulesTheLoadThenPaysOnce) {
   const int loads = lines("Loading the rewarded ad.");
   for (int f = 0; f < 8 * kFps && !closeUp(); ++f) h->frames(1);
   ASSERT_TRUE(closeUp()) << "the close control comes once the video has run";
-  EXPECT_EQ(paid, 1);
+  // The game is paused under the video: the reward waits for its close.
+  h->frames(kFps);
+  EXPECT_EQ(paid, 0);
+  EXPECT_EQ(lines("Rewarded ad rewarded the user. Type: Reward, amount: 10."), 0);
+  h->click(game::AdOverlay::kClose);
+  h->frames(1);
+  EXPECT_EQ(paid, 1) << "on the first frame after the close";
   EXPECT_TRUE(loggedFirst);
   EXPECT_TRUE(loadScheduled);
   EXPECT_EQ(lines("Rewarded ad rewarded the user. Type: Reward, amount: 10."), 1);
-  h->click(game::AdOverlay::kClose);
   h->seconds(1);
   EXPECT_EQ(paid, 1);
   EXPECT_EQ(lines("Loading the rewarded ad."), loads + 1) << "0.5 s after the reward";

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 #include "engine/backend/sdl/frame_painter.h"
 #include "engine/backend/sdl/partial_present.h"
@@ -177,8 +178,35 @@ bool GameWindow::pollEvents(eng::FrameInput& input, eng::PrefStore& prefs) {
   return true;
 }
 
-void GameWindow::run(eng::World& world, eng::PrefStore& prefs,
-                     const std::function<bool(eng::FrameInput&)>& beforeFrame) {
+void GameWindow::setDisplayRate(double hz) { displayRate_ = hz > 0 ? hz : 0; }
+
+// Minimised or hidden, the window shows nothing, and the page in a hidden
+// tab neither: the game is paused until it shows again.
+bool GameWindow::hidden() const {
+  if (eng::browser::kInBrowser) return eng::browser::pageHidden();
+  return (SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+void GameWindow::noteHidden(eng::World& world) {
+  const bool now = hidden();
+  if (now == world.covered(eng::Cover::Hidden)) return;
+  world.setCovered(eng::Cover::Hidden, now);
+  if (eng::browser::kInBrowser) return;  // the page's own handler covers it there
+  const Uint32 flags = SDL_GetWindowFlags(window_.get());
+  log_.info(!now ? "Window: shown again; the game goes on"
+                 : (flags & SDL_WINDOW_MINIMIZED) != 0 ? "Window: minimised; the game is paused"
+                                                       : "Window: hidden; the game is paused");
+}
+
+// The display's refresh rate, which paces the loop where vsync does not
+// (a software renderer, a window system that ignores it); 60 when unknown.
+double GameWindow::refreshRate() const {
+  SDL_DisplayMode mode;
+  if (SDL_GetWindowDisplayMode(window_.get(), &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+  return 60.0;
+}
+
+void GameWindow::run(eng::World& world, eng::PrefStore& prefs, const eng::StepLoop::BeforeStep& beforeStep) {
   using Clock = std::chrono::steady_clock;
   bool changed = false;
   long long drawnPixels = 0, targetPixels = 0;
@@ -198,15 +226,24 @@ void GameWindow::run(eng::World& world, eng::PrefStore& prefs,
     drawnPixels += painter_->lastDrawnPixels();
     targetPixels += static_cast<long long>(ow) * oh;
   });
+  eng::StepLoop loop;
   auto last = Clock::now();
   const auto runStart = last;
   auto windowCheckedAt = last;
   // A present stuck on a window destroyed from outside ends the game from
   // here, with the save flushed (present_watchdog.h).
   PresentWatchdog watchdog([this] { return x11_ && x11_->windowGoneElsewhere(); }, [&prefs] { prefs.flush(); });
-  long long frames = 0, shown = 0;
+  long long frames = 0, shown = 0, steps = 0;
   Clock::time_point firstShown{};
   mustShow_ = true;
+  // A page that comes back from a hidden tab ran no frame meanwhile: that
+  // time is not the game's, nor is it to be caught up.
+  bool resync = false;
+  eng::browser::onPageVisibility([&world, &resync](bool pageHidden) {
+    world.setCovered(eng::Cover::Hidden, pageHidden);
+    if (!pageHidden) resync = true;
+  });
+  const double displayPeriod = 1.0 / (displayRate_ > 0 ? displayRate_ : refreshRate());
   const auto frame = [&]() -> bool {
     if (world.device().quitRequested()) return false;
     const auto frameStart = Clock::now();
@@ -217,14 +254,24 @@ void GameWindow::run(eng::World& world, eng::PrefStore& prefs,
     if (windowLost()) return false;
     eng::FrameInput input;
     if (!pollEvents(input, prefs)) return false;
-    if (!beforeFrame(input)) return false;
-    // A long stall (a dragged window, a breakpoint) must not fast-forward the game.
-    const double dt = std::clamp(std::chrono::duration<double>(frameStart - last).count(), 0.0, 0.1);
+    noteHidden(world);
+    // A test display (--display-rate) advances by exactly one of its
+    // periods per displayed frame, however long the frame took to make.
+    double elapsed = displayRate_ > 0 ? displayPeriod : std::chrono::duration<double>(frameStart - last).count();
     last = frameStart;
+    if (frames == 0) elapsed = std::max(elapsed, eng::FixedStep::kStep);  // the first frame has a step to show
+    if (std::exchange(resync, false)) {
+      loop.clock().resync();
+      elapsed = 0;
+    }
     changed = false;
-    world.runFrame(std::move(input), dt);
+    const eng::StepLoop::Result ran = loop.displayFrame(world, elapsed, std::move(input), beforeStep);
+    steps += ran.steps;
+    if (!ran.go) return false;
     if (windowLost()) return false;  // nothing to present to
-    // A frame that looks like the last one is not shown again: a still
+    // Only a step changes what is shown: a displayed frame without one shows
+    // the last step's frame again only when the window system lost it. A
+    // frame that looks like the last one is not shown again either: a still
     // screen costs the wait for events only.
     if (changed || mustShow_) {
       if (x11_) {
@@ -250,29 +297,30 @@ void GameWindow::run(eng::World& world, eng::PrefStore& prefs,
       if (shown++ == 0) firstShown = Clock::now();
     }
     ++frames;
-    // Vsync paces most displays; the limiter holds the target where it does
-    // not. In a browser the page's animation frames pace the loop instead.
-    if (eng::browser::kInBrowser) return true;
-    const int fps = world.targetFrameRate() > 0 ? world.targetFrameRate() : 60;
-    const auto next = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    // Vsync paces most displays; the limiter holds the display's rate where
+    // it does not. A test display runs as fast as it can. In a browser the
+    // page's animation frames pace the loop instead.
+    if (eng::browser::kInBrowser || displayRate_ > 0) return true;
+    const auto next = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(displayPeriod));
     if (Clock::now() < next) std::this_thread::sleep_until(next);
     return true;
   };
   const auto finish = [&] {
     world.setDrawHook(nullptr);
+    eng::browser::onPageVisibility(nullptr);
     prefs.flush();
     // One line per windowed run, so a slow machine shows up in any bug report.
     const double seconds = std::chrono::duration<double>(Clock::now() - runStart).count();
     // The first frame's time on the steady clock lets a launcher tell how
     // long the start took.
-    char summary[200];
+    char summary[260];
     std::snprintf(summary, sizeof summary,
-                  "Window: %lld frames in %.2f s (%.1f fps), %lld shown, %.1f %% of their pixels drawn; the first at "
-                  "%.6f s of the steady clock",
-                  frames, seconds, seconds > 0 ? static_cast<double>(frames) / seconds : 0.0, shown,
+                  "Window: %lld frames in %.2f s (%.1f fps), %lld steps, %lld shown, %.1f %% of their pixels drawn, "
+                  "%.2f s dropped after stalls; the first at %.6f s of the steady clock",
+                  frames, seconds, seconds > 0 ? static_cast<double>(frames) / seconds : 0.0, steps, shown,
                   targetPixels > 0 ? 100.0 * static_cast<double>(drawnPixels) / static_cast<double>(targetPixels)
                                    : 0.0,
-                  std::chrono::duration<double>(firstShown.time_since_epoch()).count());
+                  loop.clock().dropped(), std::chrono::duration<double>(firstShown.time_since_epoch()).count());
     log_.info(summary);
   };
   eng::browser::runFrames(frame, finish);

@@ -1,14 +1,17 @@
 #pragma once
 // The desktop window: a resizable, high-DPI portrait window whose 1080x1920
 // logical frame is letterboxed; mouse and touch are the primary pointer,
-// Escape and the Android back key are the back key. Runs the frame loop with
-// vsync plus a limiter at the world's target frame rate.
+// Escape and the Android back key are the back key. Runs the frame loop:
+// whole 1/60 s steps from the real clock (eng::StepLoop), one draw per
+// displayed frame, paced by vsync plus a limiter at the display's rate; the
+// game is paused while the window is minimised or hidden.
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/backend/sdl/desktop_device.h"
 #include "engine/backend/sdl/x11_error_guard.h"
+#include "engine/core/fixed_step.h"
 #include "engine/core/input.h"
 
 struct SDL_Renderer;
@@ -39,15 +42,24 @@ class GameWindow {
   // changed over the kept frame and showing only changed frames.
   void setFullRedraw(bool on);
 
-  // Runs frames until the window closes, the game quits, or `beforeFrame`
-  // returns false. `beforeFrame` may add input. Saves are flushed when the
-  // app goes to the background and when the loop ends.
-  void run(eng::World& world, eng::PrefStore& prefs, const std::function<bool(eng::FrameInput&)>& beforeFrame);
+  // A made-up display for tests: each displayed frame is 1/hz s of the
+  // loop's clock, however long it took, and the loop never waits. 0: the
+  // real clock and the real display.
+  void setDisplayRate(double hz);
+
+  // Runs until the window closes, the game quits, or `beforeStep` returns
+  // false. `beforeStep` comes before each step and may add input. Saves are
+  // flushed when the app goes to the background and when the loop ends.
+  void run(eng::World& world, eng::PrefStore& prefs, const eng::StepLoop::BeforeStep& beforeStep);
 
  private:
   GameWindow(eng::Log& log, bool online);
   bool pollEvents(eng::FrameInput& input, eng::PrefStore& prefs);
   bool windowLost();
+  bool hidden() const;
+  // Pauses the game while the window is hidden, and says so in the log.
+  void noteHidden(eng::World& world);
+  double refreshRate() const;
   void keepMinimumSize(bool setHint);
   // Smallest window: the portrait frame at a third of 1080x1920.
   static constexpr int kMinWidth = 360;
@@ -75,6 +87,7 @@ class GameWindow {
   std::unique_ptr<PartialPresent> partial_;  // null: frames are presented whole
   bool closed_ = false;
   bool mustShow_ = true;  // the window needs the frame shown even if unchanged
+  double displayRate_ = 0;
 };
 
 }  // namespace eng::sdl

@@ -194,7 +194,7 @@ void SdlAudio::findHeads(const AudioClip* clip) {
   for (std::size_t v = 0; v < voices_.size(); ++v) {
     const VoiceState& state = voices_[v];
     if (!state.alive || state.clip.get() != clip || !isPlaying(static_cast<Voice>(v))) continue;
-    const std::uint64_t elapsed = framesMixed() - state.startFrame;
+    const std::uint64_t elapsed = voiceClock() - state.startFrame;
     heads_.push_back(static_cast<std::size_t>((state.loop ? elapsed % frames : std::min(elapsed, frames)) * channels));
   }
 }
@@ -228,7 +228,7 @@ void SdlAudio::play(Voice voice, AudioClipPtr clip, bool loop) {
   VoiceState& state = voices_[voice];
   state.clip = std::move(clip);
   state.loop = loop;
-  state.startFrame = framesMixed();
+  state.startFrame = voiceClock();
   if (cached->stream) {
     // SDL_mixer has one music stream: a voice that takes it ends another's.
     Mix_VolumeMusic(state.volume);
@@ -237,6 +237,7 @@ void SdlAudio::play(Voice voice, AudioClipPtr clip, bool loop) {
       return;
     }
     streamVoice_ = voice;
+    if (paused_) Mix_PauseMusic();  // started while paused: it waits at its start
     return;
   }
   if (cached->mapped) {
@@ -248,6 +249,26 @@ void SdlAudio::play(Voice voice, AudioClipPtr clip, bool loop) {
   }
   if (Mix_PlayChannel(voice, cached->chunk.get(), loop ? -1 : 0) < 0)
     log_.errorOnce("sdl-audio-play", mixError("SdlAudio: playing clip \"" + state.clip->name + "\" (Mix_PlayChannel)"));
+  else if (paused_)
+    Mix_Pause(voice);  // started while paused: it waits at its start
+}
+
+void SdlAudio::setPaused(bool paused) {
+  if (paused == paused_) return;
+  if (paused) {
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+    pausedAt_ = framesMixed();  // the mixer has stopped on every channel by now
+    paused_ = true;
+    return;
+  }
+  // Each voice goes on from where it stood: its start moves on by the pause.
+  const std::uint64_t pause = framesMixed() - pausedAt_;
+  for (VoiceState& v : voices_)
+    if (v.alive) v.startFrame += pause;
+  paused_ = false;
+  Mix_Resume(-1);
+  Mix_ResumeMusic();
 }
 
 void SdlAudio::stop(Voice voice) {
@@ -281,7 +302,7 @@ double SdlAudio::position(Voice voice) const {
   if (!isPlaying(voice)) return 0.0;
   const VoiceState& state = voices_[voice];
   const double elapsed =
-      static_cast<double>(framesMixed() - state.startFrame) / static_cast<double>(device_.frequency);
+      static_cast<double>(voiceClock() - state.startFrame) / static_cast<double>(device_.frequency);
   const double length = state.clip ? state.clip->seconds() : 0.0;
   if (length <= 0) return 0.0;
   return state.loop ? std::fmod(elapsed, length) : std::min(elapsed, length);

@@ -60,6 +60,8 @@ class SdlAudio final : public AudioOutput {
   bool isPlaying(Voice voice) const override;
   double position(Voice voice) const override;
   void advance(double seconds) override;
+  // Pauses every channel; the voices' clock stands still with them.
+  void setPaused(bool paused) override;
   double deviceSeconds() const override {
     return device_.frequency > 0 ? static_cast<double>(framesMixed()) / device_.frequency : -1;
   }
@@ -115,6 +117,8 @@ class SdlAudio final : public AudioOutput {
   static void finishMix(void* self, std::uint8_t* stream, int len);
   // A channel volume for a voice's own 0..1 volume, under the bus's headroom.
   int channelVolume(float volume01) const;
+  // The device's clock as the voices live by it: it stands still while paused.
+  std::uint64_t voiceClock() const { return paused_ ? pausedAt_ : framesMixed(); }
 
   Log& log_;
   AudioDeviceFormat device_;
@@ -126,6 +130,8 @@ class SdlAudio final : public AudioOutput {
   std::vector<VoiceState> voices_;
   std::map<const AudioClip*, CachedClip> chunks_;
   std::vector<std::size_t> heads_;  // reused every frame by advance()
+  bool paused_ = false;
+  std::uint64_t pausedAt_ = 0;  // framesMixed() when the pause began
   Voice streamVoice_ = -1;          // the voice SDL_mixer's music stream plays for
 };
 
