@@ -125,5 +125,5 @@ INSTANTIATE_TEST_SUITE_P(
         OggDamage{"ThreeChannels", [](Bytes& b) { b[kChannelsAt] = 3; }, "3 channels"},
         OggDamage{"ZeroRate", [](Bytes& b) { std::fill(b.begin() + kChannelsAt + 1, b.begin() + kChannelsAt + 5, '\0'); },
                   "sample rate 0"},
-        OggDamage{"CutShort", [](Bytes& b) { b.resize(b.size() - 100); }, "truncated"}),
+        OggDamage{"CutShort", [](Bytes& b) { b.erase(b.end() - 100, b.end()); }, "truncated"}),
     [](const ::testing::TestParamInfo<OggDamage>& info) { return std::string(info.param.what); });
