@@ -31,9 +31,13 @@ async function visit(browser, url, throttled) {
     });
     await page.goto(url, {waitUntil: 'load'});
     await page.waitForFunction(() => window.swingmeterFrames > 120, {timeout: 120000});
-    const r = await page.evaluate(() => ({first: window.swingmeterFirstFrameAt, tasks: window.longTasks}));
+    const r = await page.evaluate(() => ({
+      first: window.swingmeterFirstFrameAt, tasks: window.longTasks,
+      marks: Object.fromEntries(performance.getEntriesByType('mark').filter((m) => m.name.startsWith('swingmeter-'))
+                                  .map((m) => [m.name.slice('swingmeter-'.length), m.startTime])),
+    }));
     return {
-      bytes, first: r.first,
+      bytes, first: r.first, marks: r.marks,
       before: r.tasks.filter((t) => t.start < r.first).map((t) => Math.round(t.ms)),
       after: r.tasks.filter((t) => t.start >= r.first).map((t) => Math.round(t.ms)),
     };
@@ -52,6 +56,10 @@ try {
                 `${median(results.map((r) => r.first)).toFixed(0)} ms of ${results.map((r) => r.first.toFixed(0))}; ` +
                 `downloaded ${(median(results.map((r) => r.bytes)) / 1e6).toFixed(2)} MB; long tasks before the ` +
                 `first frame ${JSON.stringify(results.map((r) => r.before))}, after ${JSON.stringify(results.map((r) => r.after))}`);
+    // Where the time to the first frame goes: the page's marks, medians in ms after navigation.
+    const steps = Object.keys(results[0].marks).sort((a, b) => results[0].marks[a] - results[0].marks[b]);
+    console.log(`                  steps (median ms): ` +
+                steps.map((s) => `${s} ${median(results.map((r) => r.marks[s] ?? NaN)).toFixed(0)}`).join(', '));
   }
 } finally {
   await chrome.close();

@@ -71,8 +71,11 @@ function(swing_web_targets)
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${SWING_WEB_DIR}/sdl_js_helpers.json"
     "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
     -sFORCE_FILESYSTEM=1
+    # The page may hand over the WebGL context it made while downloading.
+    -sGL_PREINITIALIZED_CONTEXT=1
     -lidbfs.js
     "--pre-js=${SWING_WEB_DIR}/saves.js"
+    "--js-library=${SWING_WEB_DIR}/webgl_no_stall.js"
     # Only what the game reads: the scenes, the resources, the font, the clips.
     "--preload-file=${CMAKE_SOURCE_DIR}/content/scenes@/content/scenes"
     "--preload-file=${CMAKE_SOURCE_DIR}/content/resources@/content/resources"
@@ -84,7 +87,7 @@ function(swing_web_targets)
   file(GLOB_RECURSE packed_content CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/scenes/*
        ${CMAKE_SOURCE_DIR}/content/resources/* ${CMAKE_SOURCE_DIR}/content/fonts/*)
   set_target_properties(swingmeter PROPERTIES SUFFIX ".js"
-    LINK_DEPENDS "${SWING_WEB_DIR}/saves.js;${SWING_WEB_DIR}/sdl_js_helpers.json;${SWING_WEB_CLIPS_DIR}/clips.txt;${packed_content}")
+    LINK_DEPENDS "${SWING_WEB_DIR}/saves.js;${SWING_WEB_DIR}/webgl_no_stall.js;${SWING_WEB_DIR}/sdl_js_helpers.json;${SWING_WEB_CLIPS_DIR}/clips.txt;${packed_content}")
 
   # The release folder: the page, its service worker and manifest, and the
   # program's files under names carrying their hash, each beside its gzip.

@@ -6,8 +6,8 @@
 
 namespace eng {
 
-DeferredAudio::DeferredAudio(Log& log, Opener open) : log_(log) {
-  opening_ = std::async(kWorkerLaunch, [open = std::move(open)] {
+DeferredAudio::DeferredAudio(Log& log, Opener open, std::launch launch) : log_(log) {
+  opening_ = std::async(launch, [open = std::move(open)] {
     Opened opened;
     // The device keeps the log it was opened with; it lives as long as the
     // device and, once adopted, passes its lines on to the game's log.
@@ -130,11 +130,13 @@ double DeferredAudio::position(Voice voice) const {
 }
 
 void DeferredAudio::advance(double seconds) {
-  // Where there are no threads the opening was deferred: it runs here, on
-  // the first frame's clock step, still after the first frame was asked for.
+  // Where there are no threads the opening was deferred: it runs here, on a
+  // clock step after the first few (see kStepsBeforeDeferredOpening).
   if (opening_.valid()) {
     const std::future_status status = opening_.wait_for(std::chrono::seconds(0));
-    if (status == std::future_status::ready || status == std::future_status::deferred) adopt(opening_.get());
+    const bool due = status == std::future_status::ready ||
+                     (status == std::future_status::deferred && ++stepsWaited_ > kStepsBeforeDeferredOpening);
+    if (due) adopt(opening_.get());
   }
   if (device_)
     device_->advance(seconds);

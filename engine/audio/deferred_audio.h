@@ -15,6 +15,7 @@
 #include "engine/audio/audio_output.h"
 #include "engine/audio/silent_audio.h"
 #include "engine/core/log.h"
+#include "engine/core/worker_launch.h"
 
 namespace eng {
 
@@ -23,7 +24,9 @@ class DeferredAudio final : public AudioOutput {
   // `open` runs on the opening thread with a log of its own; it must not
   // touch anything the game's thread uses meanwhile.
   using Opener = std::function<std::unique_ptr<AudioOutput>(Log& log)>;
-  DeferredAudio(Log& log, Opener open);
+  // `launch`: how the opening runs, on a thread of its own where there are
+  // threads (kWorkerLaunch); deferred, it runs on a later clock step (below).
+  DeferredAudio(Log& log, Opener open, std::launch launch = kWorkerLaunch);
   ~DeferredAudio() override;  // waits for the opening to end
   DeferredAudio(const DeferredAudio&) = delete;
   DeferredAudio& operator=(const DeferredAudio&) = delete;
@@ -48,6 +51,12 @@ class DeferredAudio final : public AudioOutput {
   // A cue started less than this long before the device opened still
   // starts on it; older ones are over or nearly so.
   static constexpr double kLateCueSeconds = 0.25;
+  // A deferred opening (no threads: the browser) runs on the clock step after
+  // this many. The first frames draw the first screen whole and then keep its
+  // layers, the costliest frames of a start; the opening (the browser's
+  // sound, the music's stream) would add tens of milliseconds to the first.
+  // The browser plays no sound before the player's first tap anyway.
+  static constexpr int kStepsBeforeDeferredOpening = 2;
 
  private:
   struct Opened {
@@ -73,6 +82,7 @@ class DeferredAudio final : public AudioOutput {
   SilentAudio standIn_;
   std::vector<VoiceRecord> voices_;
   bool paused_ = false;  // handed to the device when it opens
+  int stepsWaited_ = 0;  // clock steps a deferred opening has waited
 };
 
 }  // namespace eng

@@ -95,6 +95,41 @@ TEST(DeferredAudio, WithoutADeviceTheGameRunsSilentlyAndSaysWhy) {
   EXPECT_EQ(log.lines().back().text, "no sound card");
 }
 
+// Without threads (the browser) the opening runs on the game's thread, on a
+// clock step: never on the first frames, which draw the first screen and
+// keep its layers; then at once, with the music and a cue just started.
+TEST(DeferredAudio, ADeferredOpeningWaitsOutTheFirstFrames) {
+  eng::Log log;
+  log.setSink(nullptr);
+  eng::RecordingAudio* device = nullptr;
+  int openings = 0;
+  eng::DeferredAudio audio(
+      log,
+      [&](eng::Log&) -> std::unique_ptr<eng::AudioOutput> {
+        ++openings;
+        auto d = std::make_unique<eng::RecordingAudio>();
+        device = d.get();
+        return d;
+      },
+      std::launch::deferred);
+  const auto music = audio.createVoice(), cue = audio.createVoice();
+  audio.play(music, clip("music", 3), true);
+  for (int step = 1; step <= eng::DeferredAudio::kStepsBeforeDeferredOpening; ++step) {
+    if (step == eng::DeferredAudio::kStepsBeforeDeferredOpening) audio.play(cue, clip("tap", 1), false);
+    audio.advance(1.0 / 60);
+    EXPECT_EQ(openings, 0) << "opened on step " << step;
+    EXPECT_FALSE(audio.hasDevice());
+  }
+  audio.advance(1.0 / 60);
+  EXPECT_EQ(openings, 1);
+  ASSERT_TRUE(audio.hasDevice());
+  ASSERT_NE(device, nullptr);
+  ASSERT_EQ(device->starts().size(), 2u);
+  EXPECT_EQ(device->starts()[0].clip, "music");
+  EXPECT_EQ(device->starts()[1].clip, "tap");
+  EXPECT_TRUE(audio.isPlaying(music));
+}
+
 TEST(DeferredAudio, QuittingBeforeTheDeviceOpensWaitsForTheOpening) {
   eng::Log log;
   log.setSink(nullptr);

@@ -54,8 +54,12 @@ std::unique_ptr<GameWindow> GameWindow::open(const eng::PictureLibrary& pictures
   const int width = height * 9 / 16;
   // In a browser SDL makes the window's title the page's: it keeps the page's own.
   const char* title = eng::browser::kInBrowser ? "Swingmeter" : "swingmeter";
-  w->window_.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  // In a browser the renderer is WebGL's: a window made without the OpenGL
+  // flag is made again by the renderer, and each making resizes the page's
+  // canvas three times over, a new drawing buffer each time.
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                       (eng::browser::kInBrowser ? static_cast<Uint32>(SDL_WINDOW_OPENGL) : Uint32{0});
+  w->window_.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags));
   if (!w->window_) {
     error = std::string("SDL window: ") + SDL_GetError();
     return nullptr;

@@ -7,6 +7,7 @@
 
 #include "engine/backend/sdl/look_hash.h"
 #include "engine/backend/sdl/sdl_canvas.h"
+#include "engine/platform/browser.h"
 
 namespace eng::sdl {
 
@@ -147,7 +148,12 @@ bool SdlCanvas::renderLayer(LayerCache::Layer& layer, Vec2 size, const Affine2& 
   state_ = outer;
   saved_.swap(outerSaved);
   clips_.swap(outerClips);
-  layer.opaque = upright ? opaqueBox(size, layer.unitsToTexture) : LayerCache::PixelBox{};
+  // In a browser a read-back waits for the GPU to draw everything sent so
+  // far, a stall of the page per layer (the home screen's background alone
+  // took 100 ms); and there blending is the GPU's, nearly free. So a layer
+  // there is shown blended whole: the same pixels, without the wait.
+  const bool findOpaque = upright && !eng::browser::kInBrowser;
+  layer.opaque = findOpaque ? opaqueBox(size, layer.unitsToTexture) : LayerCache::PixelBox{};
 
   // Set once, never while draws of the texture wait to go out: SDL applies a
   // filter at once, and to the draws it has not yet sent as well. Upright
