@@ -1,11 +1,13 @@
 // How the browser release starts, as a player's first visit meets it: the
 // bytes downloaded, the first frame after navigation on localhost and at
-// 10 Mbit/s with a 40 ms round trip, and the main thread's long tasks (over
-// 50 ms) before and after the first frame. Each visit is a fresh browser
+// 10 Mbit/s with a 40 ms round trip, the main thread's long tasks (over
+// 50 ms) before and after the first frame and once PLAY is tapped (the game's
+// scene made and drawn for the first time), and where the time to the first
+// frame goes (the page's timing marks). Each visit is a fresh browser
 // context (no cache, no service worker); the median of RUNS visits is printed.
 //
 //   node bench/web_start.mjs [RUNS]     (after cmake --build --preset web; puppeteer-core from tests/web)
-import {startServer, launchBrowser} from '../tests/web/support.mjs';
+import {startServer, launchBrowser, watch, tapObject, state} from '../tests/web/support.mjs';
 
 const runs = Number(process.argv[2] ?? 5);
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -29,8 +31,16 @@ async function visit(browser, url, throttled) {
         for (const e of list.getEntries()) window.longTasks.push({start: e.startTime, ms: e.duration});
       }).observe({type: 'longtask', buffered: true});
     });
+    const seen = watch(page);
     await page.goto(url, {waitUntil: 'load'});
     await page.waitForFunction(() => window.swingmeterFrames > 120, {timeout: 120000});
+    // The player's first tap on PLAY: the game's scene is built and drawn for the first time.
+    const tappedAt = await page.evaluate(() => performance.now());
+    await tapObject({page, seen}, 'HomeCanvas/PlayBtn');
+    await page.waitForFunction((n) => window.swingmeterFrames > n, {timeout: 120000},
+                               await page.evaluate(() => window.swingmeterFrames + 120));
+    const scene = (await state({page, seen})).scene;
+    if (scene !== 1) throw new Error(`PLAY left the game in scene ${scene}`);
     const r = await page.evaluate(() => ({
       first: window.swingmeterFirstFrameAt, tasks: window.longTasks,
       marks: Object.fromEntries(performance.getEntriesByType('mark').filter((m) => m.name.startsWith('swingmeter-'))
@@ -39,7 +49,8 @@ async function visit(browser, url, throttled) {
     return {
       bytes, first: r.first, marks: r.marks,
       before: r.tasks.filter((t) => t.start < r.first).map((t) => Math.round(t.ms)),
-      after: r.tasks.filter((t) => t.start >= r.first).map((t) => Math.round(t.ms)),
+      after: r.tasks.filter((t) => t.start >= r.first && t.start < tappedAt).map((t) => Math.round(t.ms)),
+      play: r.tasks.filter((t) => t.start >= tappedAt).map((t) => Math.round(t.ms)),
     };
   } finally {
     await context.close();
@@ -55,7 +66,8 @@ try {
     console.log(`${throttled ? '10 Mbit/s, 40 ms' : 'localhost       '}: first frame median ` +
                 `${median(results.map((r) => r.first)).toFixed(0)} ms of ${results.map((r) => r.first.toFixed(0))}; ` +
                 `downloaded ${(median(results.map((r) => r.bytes)) / 1e6).toFixed(2)} MB; long tasks before the ` +
-                `first frame ${JSON.stringify(results.map((r) => r.before))}, after ${JSON.stringify(results.map((r) => r.after))}`);
+                `first frame ${JSON.stringify(results.map((r) => r.before))}, after ${JSON.stringify(results.map((r) => r.after))}, ` +
+                `after PLAY ${JSON.stringify(results.map((r) => r.play))}`);
     // Where the time to the first frame goes: the page's marks, medians in ms after navigation.
     const steps = Object.keys(results[0].marks).sort((a, b) => results[0].marks[a] - results[0].marks[b]);
     console.log(`                  steps (median ms): ` +

@@ -29,7 +29,9 @@ async function recordTraffic(page) {
   const cdp = await page.createCDPSession();
   await cdp.send('Network.enable');
   const responses = new Map();
-  cdp.on('Network.responseReceived', (e) => responses.set(e.requestId, {
+  // What came over the network or from a cache; not what the page made
+  // itself (the program's script is run from a blob of its downloaded bytes).
+  cdp.on('Network.responseReceived', (e) => /^https?:/.test(e.response.url) && responses.set(e.requestId, {
     url: e.response.url, status: e.response.status, fromCache: e.response.fromDiskCache,
     fromWorker: e.response.fromServiceWorker, encoding: e.response.headers['content-encoding'] ?? e.response.headers['Content-Encoding'],
     bytes: 0}));
