@@ -35,6 +35,11 @@ const cases = [
    before: (page) => breakRequests(page, 'wasm', 'abort')},
   {name: 'a damaged download', says: /arrived damaged\. Try again/, heals: true,
    before: (page) => breakRequests(page, 'data', 'damage')},
+  // The code is compiled as it arrives: only the check of its bytes decides.
+  {name: 'damaged code', says: /arrived damaged\. Try again/, heals: true,
+   before: (page) => breakRequests(page, 'wasm', 'damage')},
+  {name: 'a damaged script', says: /arrived damaged\. Try again/, heals: true,
+   before: (page) => breakRequests(page, 'js', 'damage')},
   {name: 'out of memory', says: /ran out of memory for the game\. Close other tabs/,
    before: (page) => page.evaluateOnNewDocument(() => {
      WebAssembly.instantiate = () => Promise.reject(
