@@ -8,10 +8,11 @@
 // caches the home screen's layers, took 150-250 ms.
 //
 // The answer is known without asking. SDL's framebuffer has one colour
-// attachment, an RGBA texture of the size it was made with (never zero), and
-// WebGL guarantees such a framebuffer complete (WebGL 1.0, 6.8: "COLOR_ATTACHMENT0
-// = RGBA/UNSIGNED_BYTE texture" is a combination that must be complete). A
-// lost context still asks, so SDL sees the failure it would have seen.
+// attachment, an RGBA texture of the size it was made with (never zero, and
+// a size the texture could be made at), and the WebGL 1.0 specification lists
+// a lone RGBA/UNSIGNED_BYTE texture at COLOR_ATTACHMENT0 among the
+// attachments that must make a complete framebuffer. A lost context still
+// asks, so SDL sees the failure it would have seen.
 var WebGLNoStall = {
   glCheckFramebufferStatus__sig: 'ii',
   glCheckFramebufferStatus: function(target) {
