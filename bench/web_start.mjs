@@ -42,12 +42,12 @@ async function visit(browser, url, throttled) {
     const scene = (await state({page, seen})).scene;
     if (scene !== 1) throw new Error(`PLAY left the game in scene ${scene}`);
     const r = await page.evaluate(() => ({
-      first: window.swingmeterFirstFrameAt, tasks: window.longTasks,
+      first: window.swingmeterFirstFrameAt, tasks: window.longTasks, frameMs: window.swingmeterFrameMs,
       marks: Object.fromEntries(performance.getEntriesByType('mark').filter((m) => m.name.startsWith('swingmeter-'))
                                   .map((m) => [m.name.slice('swingmeter-'.length), m.startTime])),
     }));
     return {
-      bytes, first: r.first, marks: r.marks,
+      bytes, first: r.first, marks: r.marks, frameMs: r.frameMs ?? [],
       before: r.tasks.filter((t) => t.start < r.first).map((t) => Math.round(t.ms)),
       after: r.tasks.filter((t) => t.start >= r.first && t.start < tappedAt).map((t) => Math.round(t.ms)),
       play: r.tasks.filter((t) => t.start >= tappedAt).map((t) => Math.round(t.ms)),
@@ -72,6 +72,12 @@ try {
     const steps = Object.keys(results[0].marks).sort((a, b) => results[0].marks[a] - results[0].marks[b]);
     console.log(`                  steps (median ms): ` +
                 steps.map((s) => `${s} ${median(results.map((r) => r.marks[s] ?? NaN)).toFixed(0)}`).join(', '));
+    const frames = Math.max(...results.map((r) => r.frameMs.length));
+    if (frames > 0) {
+      console.log(`                  first frames (median ms each): ` +
+                  Array.from({length: frames}, (_, i) => median(results.map((r) => r.frameMs[i] ?? NaN)).toFixed(0)).join(', ') +
+                  `; longest of each visit ${JSON.stringify(results.map((r) => Math.round(Math.max(...r.frameMs.slice(1)))))}`);
+    }
   }
 } finally {
   await chrome.close();

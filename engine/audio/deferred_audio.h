@@ -14,6 +14,7 @@
 
 #include "engine/audio/audio_output.h"
 #include "engine/audio/silent_audio.h"
+#include "engine/core/fixed_step.h"
 #include "engine/core/log.h"
 #include "engine/core/worker_launch.h"
 
@@ -52,11 +53,13 @@ class DeferredAudio final : public AudioOutput {
   // starts on it; older ones are over or nearly so.
   static constexpr double kLateCueSeconds = 0.25;
   // A deferred opening (no threads: the browser) runs on the clock step after
-  // this many. The first frames draw the first screen whole and then keep its
-  // layers, the costliest frames of a start; the opening (the browser's
-  // sound, the music's stream) would add tens of milliseconds to the first.
-  // The browser plays no sound before the player's first tap anyway.
-  static constexpr int kStepsBeforeDeferredOpening = 2;
+  // this many: never within the first two displayed frames, each of which
+  // may run several steps (after a long first frame the second catches up).
+  // Those draw the first screen whole and then keep its layers, the
+  // costliest frames of a start; the opening (the browser's sound, the
+  // music's stream) would add tens of milliseconds to one of them. The
+  // browser plays no sound before the player's first tap anyway.
+  static constexpr int kStepsBeforeDeferredOpening = 2 * FixedStep::kMaxStepsPerFrame;
 
  private:
   struct Opened {
