@@ -135,6 +135,7 @@ class Core : public std::enable_shared_from_this<Core> {
   std::optional<ProfileError> setKnob(std::string_view key, std::string_view value);
   Knobs knobs() const;
   Stats stats() const;
+  std::optional<AdPosition> bannerShownAt() const;
 
  private:
   using Lock = std::unique_lock<std::mutex>;

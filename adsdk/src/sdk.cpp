@@ -50,5 +50,6 @@ std::optional<ProfileError> Sdk::setKnob(std::string_view key, std::string_view 
 
 Knobs Sdk::knobs() const { return core_->knobs(); }
 Stats Sdk::stats() const { return core_->stats(); }
+std::optional<AdPosition> Sdk::bannerShownAt() const { return core_->bannerShownAt(); }
 
 }  // namespace adsdk

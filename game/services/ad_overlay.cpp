@@ -119,11 +119,11 @@ void AdOverlay::update() {
 }
 
 void AdOverlay::showBanner() {
-  const adsdk::BannerStats b = network_->sdk().stats().bannerView;
+  const std::optional<adsdk::AdPosition> at = network_->sdk().bannerShownAt();
   eng::GameObject* banner = banner_.get();
   if (banner == nullptr) return;
-  const bool shown = b.state == "shown";
-  if (shown) banner->setLocalPosition({0, bannerY(b.position), 0});
+  const bool shown = at.has_value();
+  if (shown) banner->setLocalPosition({0, bannerY(*at), 0});
   if (banner->activeSelf() != shown) banner->setActive(shown);
 }
 

@@ -74,6 +74,9 @@ class Sdk {
   [[nodiscard]] std::optional<ProfileError> setKnob(std::string_view key, std::string_view value);
   Knobs knobs() const;
   Stats stats() const;
+  // Where the newest banner shows (stats().bannerView while it is "shown");
+  // none while it does not. What a game asks every frame, without the rest.
+  std::optional<AdPosition> bannerShownAt() const;
 
  private:
   std::shared_ptr<detail::Core> core_;
