@@ -128,7 +128,8 @@ void AdOverlay::showBanner() {
 }
 
 void AdOverlay::showFullScreen() {
-  const std::optional<adsdk::Presentation> p = network_->sdk().presentation();
+  const adsdk::Sdk& sdk = network_->sdk();
+  const std::optional<adsdk::Presentation> p = sdk.presenting() ? sdk.presentation() : std::nullopt;
   eng::GameObject* screen = screen_.get();
   eng::GameObject* close = close_.get();
   eng::GameObject* skip = skip_.get();

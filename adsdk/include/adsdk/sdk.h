@@ -64,6 +64,9 @@ class Sdk {
 
   // The full-screen ad on screen, with its countdown by the clock's now.
   std::optional<Presentation> presentation() const;
+  // Whether one is on screen: presentation().has_value() without taking the
+  // SDK's lock, for a game that asks every frame.
+  bool presenting() const;
   // The player pressed close (or backed out): the presentation ends. Before
   // the video has run a rewarded ad earns nothing. False when nothing shows.
   bool closePresentation();
