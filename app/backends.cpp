@@ -1,5 +1,7 @@
 #include "app/backends.h"
 
+#include <string_view>
+
 #include "engine/audio/audio_output.h"
 #include "engine/core/log.h"
 #include "engine/platform/desktop_backend.h"
@@ -7,24 +9,26 @@
 
 namespace app {
 
-std::unique_ptr<eng::AudioOutput> openAudioDevice(eng::Log& log) {
+namespace {
+
+// The backend; null after one line saying why, and what the game goes without.
+const eng::DesktopBackend* backendOr(eng::Log& log, std::string_view subject, std::string_view without) {
   std::string error;
   const eng::DesktopBackend* backend = desktopBackend(error);
-  if (backend == nullptr) {
-    log.errorOnce("audio-backend", "Audio: " + error + "; the game runs silently");
-    return nullptr;
-  }
-  return backend->openAudio(log);
+  if (backend == nullptr) log.errorOnce(subject, std::string(subject) + ": " + error + "; " + std::string(without));
+  return backend;
+}
+
+}  // namespace
+
+std::unique_ptr<eng::AudioOutput> openAudioDevice(eng::Log& log) {
+  const eng::DesktopBackend* backend = backendOr(log, "Audio", "the game runs silently");
+  return backend != nullptr ? backend->openAudio(log) : nullptr;
 }
 
 std::unique_ptr<eng::HapticsOutput> openHapticsDevice(eng::Log& log) {
-  std::string error;
-  const eng::DesktopBackend* backend = desktopBackend(error);
-  if (backend == nullptr) {
-    log.errorOnce("haptics-backend", "Haptics: " + error + "; no rumble");
-    return nullptr;
-  }
-  return backend->openHaptics(log);
+  const eng::DesktopBackend* backend = backendOr(log, "Haptics", "no rumble");
+  return backend != nullptr ? backend->openHaptics(log) : nullptr;
 }
 
 }  // namespace app

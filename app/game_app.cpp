@@ -150,19 +150,22 @@ eng::Status GameApp::start() {
 
   if (!options_.headless) {
     std::string error;
-    if (const eng::DesktopBackend* backend = desktopBackend(error))
-      window_ = backend->openWindow(*pictures_, *log_, contentDir, !startsOffline(), error);
+    const eng::DesktopBackend* backend = desktopBackend(error);
+    if (backend != nullptr) window_ = backend->openWindow(*pictures_, *log_, contentDir, !startsOffline(), error);
     if (window_) window_->setFullRedraw(options_.fullRedraw);
     if (!window_) {
       // No display: still show something useful rather than a raw SDL error.
       const bool ownSave = !options_.saveDir.empty();
       std::fprintf(stderr,
-                   "swingmeter: no display available (%s).\n"
+                   "swingmeter: %s (%s).\n"
                    "swingmeter: running headless instead: the player model plays for %g s of game time%s.\n"
-                   "swingmeter: to play in a window, run it from a desktop session (DISPLAY or WAYLAND_DISPLAY "
-                   "set), or over ssh -X.\n",
+                   "swingmeter: to play in a window, %s.\n",
+                   backend != nullptr ? "no display available" : "the window's libraries cannot be loaded",
                    error.c_str(), options_.seconds.value_or(60.0),
-                   ownSave ? "" : " on a temporary save; your progress is not touched");
+                   ownSave ? "" : " on a temporary save; your progress is not touched",
+                   backend != nullptr
+                       ? "run it from a desktop session (DISPLAY or WAYLAND_DISPLAY set), or over ssh -X"
+                       : "keep swingmeter-desktop.so beside the binary, as the build leaves it");
       options_.headless = true;
       if (!options_.autoplay) options_.autoplay = 0.7f;
       if (!options_.seconds && !options_.frames) options_.seconds = 60.0;
@@ -185,7 +188,7 @@ eng::Status GameApp::start() {
       recording_.reset();
       return eng::Error{"--record-audio " + options_.recordAudio, "the sound device did not open (see the log)"};
     }
-    recordedFormat_ = {f->frequency, f->channels, f->bitsPerSample, f->isFloat};
+    recordedFormat_ = *f;
   }
   buildWorld();
   started_ = true;

@@ -189,6 +189,33 @@ TEST(FirstRun, OnlyARunThatDrawsOrPlaysLoadsTheDesktopLibraries) {
   EXPECT_GT(fs::file_size(png), 1000u) << "the screenshot was drawn through the loaded backend";
 }
 
+// A binary moved away from its desktop module still plays headless, and a
+// run that needs the window's libraries says which file is missing: a
+// window run falls back to headless (as with no display), a screenshot fails.
+TEST(FirstRun, WithoutItsDesktopModuleTheBinaryPlaysHeadlessAndSaysWhatIsMissing) {
+  TempFolder dir;
+  const fs::path alone = dir.path() / "swingmeter";
+  fs::copy_file(SWING_APP_BIN, alone);
+  const std::string save = (dir.path() / "save").string();
+
+  const auto headless = kit::runProgram(alone.string(), {"--headless", "--quiet", "--scene", "1", "--autoplay",
+                                                         "--seconds", "20", "--save-dir", save, "--dump-state"});
+  ASSERT_EQ(headless.exitCode, 0) << headless.err;
+  EXPECT_FALSE(kit::lastJsonLine(headless.out).is_discarded());
+
+  const auto windowed = kit::runProgram(alone.string(), {"--frames", "5", "--save-dir", save}, {"DISPLAY=:0"});
+  EXPECT_EQ(windowed.exitCode, 0) << windowed.err;
+  EXPECT_NE(windowed.err.find("the window's libraries cannot be loaded"), std::string::npos) << windowed.err;
+  EXPECT_NE(windowed.err.find("swingmeter-desktop.so"), std::string::npos) << windowed.err;
+  EXPECT_NE(windowed.err.find("running headless instead"), std::string::npos) << windowed.err;
+
+  const auto shot = kit::runProgram(alone.string(), {"--headless", "--quiet", "--frames", "2", "--save-dir", save,
+                                                     "--screenshot", (dir.path() / "shot.png").string()});
+  EXPECT_EQ(shot.exitCode, 1) << shot.err;
+  EXPECT_NE(shot.err.find("swingmeter-desktop.so"), std::string::npos) << shot.err;
+  EXPECT_FALSE(fs::exists(dir.path() / "shot.png"));
+}
+
 // The save's place without --save-dir: $XDG_DATA_HOME, else ~/.local/share,
 // then swingmeter/swingmeter, made (owner only) if missing.
 TEST(FirstRun, TheSaveGoesToThePerUserDataFolder) {
