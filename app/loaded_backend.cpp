@@ -28,10 +28,13 @@ std::filesystem::path modulePath() {
 
 LoadedBackend load() {
   const std::string path = modulePath().string();
-  // Resolved whole now, so a module that does not fit this binary fails
-  // here, with the symbol named, not in the middle of a frame. Never
-  // unloaded: SDL's threads and exit handlers live in it to the end.
-  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The module itself is bound whole as it loads (it is linked -z now), so
+  // one that does not fit this binary fails here, with the symbol named, not
+  // in the middle of a frame; the libraries behind it bind lazily, as they
+  // did when the binary linked them (binding all of theirs at once slowed
+  // the window's first frame). Never unloaded: SDL's threads and exit
+  // handlers live in it to the end.
+  void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (module == nullptr) {
     const char* why = dlerror();
     return {nullptr, "cannot load the desktop backend: " + std::string(why != nullptr ? why : path)};
