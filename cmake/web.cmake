@@ -71,8 +71,6 @@ function(swing_web_targets)
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${SWING_WEB_DIR}/sdl_js_helpers.json"
     "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
     -sFORCE_FILESYSTEM=1
-    # The page may hand over the WebGL context it made while downloading.
-    -sGL_PREINITIALIZED_CONTEXT=1
     -lidbfs.js
     "--pre-js=${SWING_WEB_DIR}/saves.js"
     "--js-library=${SWING_WEB_DIR}/webgl_no_stall.js"
