@@ -6,6 +6,8 @@
 
 namespace eng::sdl {
 
+// The page's GL calls are not looked up by name: there a texture is only destroyed.
+#if !defined(__EMSCRIPTEN__)
 namespace {
 
 constexpr unsigned kFramebuffer = 0x8D40;       // GL_FRAMEBUFFER
@@ -24,19 +26,26 @@ FramebufferTexture2D attachCall(SDL_Renderer* renderer) {
   return call != nullptr ? reinterpret_cast<FramebufferTexture2D>(SDL_GL_GetProcAddress(call)) : nullptr;
 }
 
+// Drawing into the texture binds its size's framebuffer with it attached;
+// then nothing is attached there, and the window is the target again.
+void detach(SDL_Renderer* renderer, SDL_Texture* texture) {
+  if (renderer == nullptr || SDL_GetRenderTarget(renderer) != nullptr) return;
+  const FramebufferTexture2D attach = attachCall(renderer);
+  if (attach == nullptr || SDL_SetRenderTarget(renderer, texture) != 0) return;
+  attach(kFramebuffer, kColorAttachment0, kTexture2D, 0, 0);
+  SDL_SetRenderTarget(renderer, nullptr);
+}
+
 }  // namespace
+#endif
 
 void destroyTargetTexture(SDL_Renderer* renderer, SDL_Texture* texture) {
   if (texture == nullptr) return;
-  if (renderer != nullptr && SDL_GetRenderTarget(renderer) == nullptr) {
-    const FramebufferTexture2D attach = attachCall(renderer);
-    // Drawing into it binds its size's framebuffer with it attached; then
-    // nothing is attached there, and the window is the target again.
-    if (attach != nullptr && SDL_SetRenderTarget(renderer, texture) == 0) {
-      attach(kFramebuffer, kColorAttachment0, kTexture2D, 0, 0);
-      SDL_SetRenderTarget(renderer, nullptr);
-    }
-  }
+#if !defined(__EMSCRIPTEN__)
+  detach(renderer, texture);
+#else
+  (void)renderer;
+#endif
   SDL_DestroyTexture(texture);
 }
 

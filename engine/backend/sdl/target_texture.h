@@ -17,7 +17,8 @@ namespace eng::sdl {
 // Destroys `texture`, made for `renderer`. Call it while the renderer draws
 // into the window (no texture target set): the detach borrows the target
 // for a moment, and SDL gives the window back its viewport and clip after.
-// With a texture target set, or on another renderer, it only destroys.
+// With a texture target set, on another renderer, or in the browser, it
+// only destroys.
 void destroyTargetTexture(SDL_Renderer* renderer, SDL_Texture* texture);
 
 }  // namespace eng::sdl
