@@ -114,7 +114,7 @@ test('copies to IndexedDB follow commits, a few a second at most; a closed tab k
   const playCopies = (await copies()) - play0, playSeconds = (Date.now() - t1) / 1000;
   // At most one copy starts per half second, whatever the commits.
   assert.ok(playCopies <= Math.ceil(playSeconds / 0.5) + 1, `${playCopies} copies in ${playSeconds} s of play`);
-  assert.ok(idleCopies <= Math.ceil(idleSeconds / 0.5) + 1, `${idleCopies} copies in ${idleSeconds} s idle`);
+  assert.equal(idleCopies, 0, `${idleCopies} copies in ${idleSeconds} s idle: a home screen left alone commits nothing`);
   const stored = await game.page.evaluate(async () => {
     const estimate = await navigator.storage.estimate();
     return estimate.usageDetails?.indexedDB ?? estimate.usage;
