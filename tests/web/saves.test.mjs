@@ -174,34 +174,44 @@ test('after play IndexedDB holds the save and its folders, a few KiB, and each c
   }
 });
 
-// No pagehide, no last copy: what the copies made while playing is all there is.
+// No pagehide, no last copy: what the copies made while playing is all there
+// is. SWING_WEB_KILLS=N kills it N times over, each start playing on from the
+// last (the browser's side of the crash harness).
 test('a browser killed outright keeps the progress of all but the last second of play', async () => {
+  const kills = Number(process.env.SWING_WEB_KILLS ?? 1);
   const profile = mkdtempSync(join(tmpdir(), 'swingmeter-killed-'));
-  let chrome = await launchBrowser({profile});
+  let chrome = null;
   try {
-    const game = await openGame(chrome.browser, served.url, {before: fastAutoplay});
-    const coin = async () => pref(await state(game), 'Coin') ?? 0;
-    await waitFor(game, 'coins earned', (s) => (pref(s, 'Coin') ?? 0) > 0, 60000);
-    let kept, last;
-    for (let tries = 0; ; ++tries) {  // an ad on screen earns nothing: a second that did
-      kept = await coin();
-      await sleep(1000);
-      last = await coin();
-      if (last > kept) break;
-      assert.ok(tries < 30, 'autoplay earned nothing for 30 s');
-    }
-    const browserProcess = chrome.browser.process();
-    const gone = new Promise((done) => browserProcess.once('exit', done));
-    process.kill(-browserProcess.pid, 'SIGKILL');  // the browser and all its helpers
-    await gone;
+    let restored = 0;
+    for (let kill = 1; kill <= kills; ++kill) {
+      chrome = await launchBrowser({profile});
+      const game = await openGame(chrome.browser, served.url, {before: fastAutoplay});
+      const coin = async () => pref(await state(game), 'Coin') ?? 0;
+      assert.ok(Math.abs((await coin()) - restored) < 1e-3, `kill ${kill}: the start plays on from ${restored} coins`);
+      let kept, last;
+      for (let tries = 0; ; ++tries) {  // an ad on screen earns nothing: a second that did
+        kept = await coin();
+        await sleep(1000);
+        last = await coin();
+        if (last > kept && kept > restored) break;
+        assert.ok(tries < 30, `kill ${kill}: autoplay earned nothing for 30 s`);
+      }
+      const browserProcess = chrome.browser.process();
+      const gone = new Promise((done) => browserProcess.once('exit', done));
+      process.kill(-browserProcess.pid, 'SIGKILL');  // the browser and all its helpers
+      await gone;
+      chrome = null;
 
-    chrome = await launchBrowser({profile});
-    const again = await openGame(chrome.browser, served.url);
-    const restored = pref(await state(again), 'Coin') ?? 0;
-    assert.ok(restored >= kept - 1e-3 && restored <= last + 1e-3,
-              `${kept} coins a second before the kill, ${last} at it; ${restored} after it`);
+      chrome = await launchBrowser({profile});
+      const again = await openGame(chrome.browser, served.url);
+      restored = pref(await state(again), 'Coin') ?? 0;
+      assert.ok(restored >= kept - 1e-3 && restored <= last + 1e-3,
+                `kill ${kill}: ${kept} coins a second before the kill, ${last} at it; ${restored} after it`);
+      await chrome.close();
+      chrome = null;
+    }
   } finally {
-    await chrome.close();
+    await chrome?.close();
     rmSync(profile, {recursive: true, force: true});
   }
 });
