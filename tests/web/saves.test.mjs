@@ -187,7 +187,8 @@ test('a browser killed outright keeps the progress of all but the last second of
       chrome = await launchBrowser({profile});
       const game = await openGame(chrome.browser, served.url, {before: fastAutoplay});
       const coin = async () => pref(await state(game), 'Coin') ?? 0;
-      assert.ok(Math.abs((await coin()) - restored) < 1e-3, `kill ${kill}: the start plays on from ${restored} coins`);
+      const start = await coin();  // autoplay may have earned already
+      assert.ok(start >= restored - 1e-3, `kill ${kill}: the start plays on from ${restored} coins, not ${start}`);
       let kept, last;
       for (let tries = 0; ; ++tries) {  // an ad on screen earns nothing: a second that did
         kept = await coin();
