@@ -55,6 +55,15 @@ async function earnCoins(game) {
   return pref(s, 'Coin');
 }
 
+// Closes a tab as a player does (its unload handlers run) and waits until it
+// is gone: with its handlers to run, puppeteer's close returns at once, and
+// on a loaded machine the next step would otherwise race the closing tab.
+async function closeTab(page) {
+  const closed = new Promise((resolve) => page.once('close', resolve));
+  await page.close({runBeforeUnload: true});
+  await closed;
+}
+
 const owner = (game) => game.page.evaluate(() => Module.swingSaveOwner);
 const notice = (game) => game.page.$eval('#notice', (n) => (n.hidden ? '' : n.textContent));
 
@@ -87,7 +96,7 @@ for (const c of locks) {
     const more = await earnCoins(first);
     await savesCopied(first);
     await front(second);
-    await first.page.close({runBeforeUnload: true});
+    await closeTab(first.page);
 
     await second.page.reload({waitUntil: 'load'});
     await second.page.waitForFunction(() => window.swingmeterFrames > 5, {timeout: 60000});
@@ -123,7 +132,7 @@ test('copies to IndexedDB follow commits, a few a second at most; a closed tab k
               `${(60 * playCopies / playSeconds).toFixed(0)} copies/min during a pay; IndexedDB holds ${stored} B`);
 
   // The tab closes right after the pay: the copy is made as it goes.
-  await game.page.close({runBeforeUnload: true});
+  await closeTab(game.page);
   const again = await openGame(served.browser, served.url);
   assert.ok(Math.abs(pref(await state(again), 'Coin') - coins) < 1e-3,
             `the pay kept: ${coins} coins before closing, ${pref(await state(again), 'Coin')} after`);
