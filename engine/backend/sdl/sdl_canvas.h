@@ -168,9 +168,13 @@ class SdlCanvas final : public Canvas {
   void swapSurveyed(SurveyedFrame& other) { std::swap(surveyed_, other); }
   // While set, everything drawn is cut to these rectangles (each draw goes
   // out once per rectangle it meets); empty: no cut. `shownFrom`, one per
-  // rectangle: draws of a lower order are hidden there (see hiddenBelow)
-  // and are not sent to it; none given, every draw is.
-  void setDamage(std::vector<PixelRect> rects, std::vector<std::size_t> shownFrom = {});
+  // rectangle: draws of a lower order are hidden there (under an opaque
+  // layer, or already in a copy of the still scene) and are not sent to it;
+  // none given, every draw is. `shownBefore`, one per rectangle: draws of
+  // this order or higher are not sent to it (to paint only the still part
+  // of a frame); none given, no limit.
+  void setDamage(std::vector<PixelRect> rects, std::vector<std::size_t> shownFrom = {},
+                 std::vector<std::size_t> shownBefore = {});
 
  private:
   struct State {
@@ -198,9 +202,16 @@ class SdlCanvas final : public Canvas {
   void submit(const Mesh& mesh, SDL_Texture* texture, std::uint64_t content = 0);
   void survey(const Mesh& mesh, std::uint64_t content, std::size_t order);
   void surveyParts(const Mesh& mesh, DrawnItem& item);
+  // Where each shape of a draw starts in its indices, and its order.
+  struct ShapeStart {
+    std::size_t firstIndex = 0;
+    std::size_t order = 0;
+  };
   void draw(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
-            const std::optional<PixelRect>& clip, std::size_t lastOrder);
+            const std::optional<PixelRect>& clip, std::span<const ShapeStart> shapes);
+  // The triangles of the shapes of order [from, before) that reach into `rect`.
   const std::vector<int>& trianglesMeeting(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
+                                           std::span<const ShapeStart> shapes, std::size_t from, std::size_t before,
                                            const PixelRect& rect);
   void keptLayer(std::string_view key, Vec2 size, const std::function<void(Canvas&)>& paint,
                  bool sprite);
@@ -230,10 +241,11 @@ class SdlCanvas final : public Canvas {
   SurveyedFrame surveyed_;
   std::vector<PixelRect> damage_;
   std::vector<std::size_t> damageShownFrom_;
-  // The order of the next draw of a survey or redraw, and the highest order
-  // among the shapes waiting in the batch.
+  std::vector<std::size_t> damageShownBefore_;
+  // The order of the next draw of a survey or redraw, and the shapes
+  // waiting in the batch.
   std::size_t drawOrder_ = 0;
-  std::size_t batchLastOrder_ = 0;
+  std::vector<ShapeStart> batchShapes_;
   // Set by an opaque layer for the one draw that replaces these pixels.
   std::optional<PixelRect> nextCovers_;
 
