@@ -531,6 +531,75 @@ TEST(Window, ResizedItDrawsWhatAFullRedrawDrawsAndAPressLandsOnWhatIsShown) {
   EXPECT_EQ(state["scene"], 1) << "the press on the play button as shown did not start the game";
 }
 
+// The game scene keeps most of its frame and copies the still scene under
+// what moves (the swinging arrow, the character's idle motion) from a
+// texture into the window's back buffer: what the window shows must still
+// be what a full redraw draws. The two games run apart by a few frames, so
+// only what stands still in both (read three times over half a second
+// each) is compared, several times over a few seconds.
+TEST(Window, TheGameSceneKeptDrawsWhatAFullRedrawDraws) {
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+  kit::XDisplay keptDisplay, wholeDisplay;
+  if (!keptDisplay.start() || !wholeDisplay.start()) GTEST_SKIP() << "no Xvfb here";
+  TempFolder dir;
+  const auto start = [&](const kit::XDisplay& display, const std::string& name, std::vector<std::string> args) {
+    args.insert(args.end(), {"--quiet", "--scene", "1", "--save-dir", (dir.path() / (name + "-save")).string()});
+    return startWindowed(display, args, (dir.path() / (name + ".out")).string(),
+                         (dir.path() / (name + ".err")).string());
+  };
+  const pid_t kept = start(keptDisplay, "kept", {});
+  const pid_t whole = start(wholeDisplay, "whole", {"--full-redraw"});
+  ASSERT_GT(kept, 0);
+  ASSERT_GT(whole, 0);
+  const std::string keptWindow = waitForWindow(keptDisplay), wholeWindow = waitForWindow(wholeDisplay);
+  ASSERT_FALSE(keptWindow.empty() || wholeWindow.empty()) << "a window never showed";
+  for (const auto& [display, window] : {std::pair{&keptDisplay, keptWindow}, std::pair{&wholeDisplay, wholeWindow}}) {
+    onDisplay(display->name(), "xdotool windowmove " + window + " 0 0");
+    onDisplay(display->name(), "xdotool windowsize " + window + " 431 766");
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  int compared = 0;
+  for (int reading = 0; reading < 6; ++reading) {
+    std::vector<kit::WindowPicture> shown, reference;
+    for (const int ms : {0, 150, 450}) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      shown.push_back(kit::captureWindow(keptDisplay.name(), keptWindow));
+      reference.push_back(kit::captureWindow(wholeDisplay.name(), wholeWindow));
+    }
+    const bool readable = std::none_of(shown.begin(), shown.end(), [](const auto& p) { return p.empty(); }) &&
+                          std::none_of(reference.begin(), reference.end(), [](const auto& p) { return p.empty(); });
+    ASSERT_TRUE(readable) << "a window could not be read back";
+    const int w = shown[0].width, h = shown[0].height;
+    const auto sized = [&](const kit::WindowPicture& p) { return p.width == w && p.height == h; };
+    if (!std::all_of(shown.begin(), shown.end(), sized) || !std::all_of(reference.begin(), reference.end(), sized))
+      continue;  // still settling at its size
+    const std::vector<bool> movingKept = nearMoving(shown[0], {shown[1], shown[2]}, 6);
+    const std::vector<bool> movingWhole = nearMoving(reference[0], {reference[1], reference[2]}, 6);
+    long long still = 0, differ = 0;
+    std::string first;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * w + x;
+        if (movingKept[i] || movingWhole[i]) continue;
+        ++still;
+        if (shown[0].at(x, y) == reference[0].at(x, y)) continue;
+        if (differ++ == 0)
+          first = "first at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+      }
+    ASSERT_GT(still, static_cast<long long>(w) * h / 2) << "hardly anything stands still: nothing to compare";
+    EXPECT_EQ(differ, 0) << differ << " of " << still << " still pixels differ at reading " << reading << ", " << first;
+    ++compared;
+  }
+  EXPECT_GE(compared, 3) << "the windows hardly ever had the same size";
+  onDisplay(keptDisplay.name(), "xdotool windowclose " + keptWindow);
+  onDisplay(wholeDisplay.name(), "xdotool windowclose " + wholeWindow);
+  for (const pid_t game : {kept, whole}) {
+    bool ended = false;
+    const int status = waitForExit(game, ended);
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+}
+
 // The names of the threads of `pid` that Mesa's software rasteriser runs.
 int rasteriserThreads(pid_t pid) {
   int count = 0;
