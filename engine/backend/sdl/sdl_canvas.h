@@ -99,6 +99,8 @@ class SdlCanvas final : public Canvas {
                    const std::function<void(Canvas&)>& paint) override;
   void cachedSprite(std::string_view key, Vec2 size,
                     const std::function<void(Canvas&)>& paint) override;
+  void cachedScalingLayer(std::string_view key, Vec2 size, Vec2 scale,
+                          const std::function<void(Canvas&)>& paint) override;
   // Off: every layer is painted directly (to compare, or to measure).
   void setLayerCaching(bool on) { layerCaching_ = on; }
   bool layerCaching() const { return layerCaching_; }
@@ -213,11 +215,13 @@ class SdlCanvas final : public Canvas {
   const std::vector<int>& trianglesMeeting(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
                                            std::span<const ShapeStart> shapes, std::size_t from, std::size_t before,
                                            const PixelRect& rect);
+  // `shownScale`: shown scaled by it (and faded as one sheet), kept at the
+  // current units, resampled.
   void keptLayer(std::string_view key, Vec2 size, const std::function<void(Canvas&)>& paint,
-                 bool sprite);
+                 bool sprite, std::optional<Vec2> shownScale = std::nullopt);
   bool renderLayer(LayerCache::Layer& layer, Vec2 size, const Affine2& linear,
                    const std::function<void(Canvas&)>& paint);
-  void drawLayer(const LayerCache::Layer& layer, std::uint64_t content);
+  void drawLayer(const LayerCache::Layer& layer, std::uint64_t content, Vec2 shownScale = {1, 1});
   static std::uint64_t layerLook(std::string_view key, const LayerShape& kept);
   LayerCache::PixelBox opaqueBox(Vec2 size, const Affine2& unitsToTexture);
 
