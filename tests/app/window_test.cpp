@@ -442,6 +442,39 @@ StillComparison compareStill(const kit::XDisplay& keptDisplay, const std::string
   return c;
 }
 
+// The same game twice, each on a display of its own: keeping its frames
+// (as it does by default) and with --full-redraw; its output (`--dump-state`
+// lines, say) to kept.out and whole.out in `dir`.
+struct KeptBesideWhole {
+  kit::XDisplay keptDisplay, wholeDisplay;
+  pid_t kept = -1, whole = -1;
+  std::string keptWindow, wholeWindow;
+
+  // False where there is no Xvfb; then nothing is started.
+  bool start(const TempFolder& dir, const std::vector<std::string>& args) {
+    if (!keptDisplay.start() || !wholeDisplay.start()) return false;
+    const auto run = [&](const kit::XDisplay& display, const std::string& name, std::vector<std::string> more) {
+      more.insert(more.begin(), args.begin(), args.end());
+      more.insert(more.end(), {"--quiet", "--save-dir", (dir.path() / (name + "-save")).string()});
+      return startWindowed(display, more, (dir.path() / (name + ".out")).string(),
+                           (dir.path() / (name + ".err")).string());
+    };
+    kept = run(keptDisplay, "kept", {});
+    whole = run(wholeDisplay, "whole", {"--full-redraw"});
+    if (kept > 0 && whole > 0) {
+      keptWindow = waitForWindow(keptDisplay);
+      wholeWindow = waitForWindow(wholeDisplay);
+    }
+    return true;
+  }
+  bool shown() const { return kept > 0 && whole > 0 && !keptWindow.empty() && !wholeWindow.empty(); }
+  // Both windows get the same command: xdotool takes the window id before its arguments.
+  void both(const std::string& command, const std::string& arguments) const {
+    onDisplay(keptDisplay.name(), "xdotool " + command + " " + keptWindow + " " + arguments);
+    onDisplay(wholeDisplay.name(), "xdotool " + command + " " + wholeWindow + " " + arguments);
+  }
+};
+
 // What a player sees after resizing the window must be what a full redraw
 // draws at the new size, and a press must land on what is seen. The same
 // game runs twice, each on a display of its own: keeping its frames (as it
@@ -451,25 +484,13 @@ StillComparison compareStill(const kit::XDisplay& keptDisplay, const std::string
 // compared: the picture standing still.
 TEST(Window, ResizedItDrawsWhatAFullRedrawDrawsAndAPressLandsOnWhatIsShown) {
   if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
-  kit::XDisplay keptDisplay, wholeDisplay;
-  if (!keptDisplay.start() || !wholeDisplay.start()) GTEST_SKIP() << "no Xvfb here";
   TempFolder dir;
-  const auto start = [&](const kit::XDisplay& display, const std::string& name, std::vector<std::string> args) {
-    args.insert(args.end(), {"--quiet", "--dump-state", "--save-dir", (dir.path() / (name + "-save")).string()});
-    return startWindowed(display, args, (dir.path() / (name + ".json")).string(),
-                         (dir.path() / (name + ".err")).string());
-  };
-  const pid_t kept = start(keptDisplay, "kept", {});
-  const pid_t whole = start(wholeDisplay, "whole", {"--full-redraw"});
-  ASSERT_GT(kept, 0);
-  ASSERT_GT(whole, 0);
-  const std::string keptWindow = waitForWindow(keptDisplay), wholeWindow = waitForWindow(wholeDisplay);
-  ASSERT_FALSE(keptWindow.empty() || wholeWindow.empty()) << "a window never showed";
-  // Both windows get the same command: xdotool takes the window id before its arguments.
-  const auto both = [&](const std::string& command, const std::string& arguments) {
-    onDisplay(keptDisplay.name(), "xdotool " + command + " " + keptWindow + " " + arguments);
-    onDisplay(wholeDisplay.name(), "xdotool " + command + " " + wholeWindow + " " + arguments);
-  };
+  KeptBesideWhole games;
+  if (!games.start(dir, {"--dump-state"})) GTEST_SKIP() << "no Xvfb here";
+  ASSERT_TRUE(games.shown()) << "a window never showed";
+  const kit::XDisplay &keptDisplay = games.keptDisplay, &wholeDisplay = games.wholeDisplay;
+  const std::string &keptWindow = games.keptWindow, &wholeWindow = games.wholeWindow;
+  const auto both = [&](const std::string& command, const std::string& arguments) { games.both(command, arguments); };
   struct Step {
     const char* name;
     std::vector<std::string> sizes;  // xdotool windowsize arguments, one after the other
@@ -521,12 +542,12 @@ TEST(Window, ResizedItDrawsWhatAFullRedrawDrawsAndAPressLandsOnWhatIsShown) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   onDisplay(keptDisplay.name(), "xdotool windowclose " + keptWindow);
   onDisplay(wholeDisplay.name(), "xdotool windowclose " + wholeWindow);
-  for (const pid_t game : {kept, whole}) {
+  for (const pid_t game : {games.kept, games.whole}) {
     bool ended = false;
     const int status = waitForExit(game, ended);
     EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
-  const auto state = kit::lastJsonLine(readFile((dir.path() / "kept.json").string()));
+  const auto state = kit::lastJsonLine(readFile((dir.path() / "kept.out").string()));
   ASSERT_FALSE(state.is_discarded()) << "no state was dumped at the end";
   EXPECT_EQ(state["scene"], 1) << "the press on the play button as shown did not start the game";
 }
@@ -539,24 +560,14 @@ TEST(Window, ResizedItDrawsWhatAFullRedrawDrawsAndAPressLandsOnWhatIsShown) {
 // each) is compared, several times over a few seconds.
 TEST(Window, TheGameSceneKeptDrawsWhatAFullRedrawDraws) {
   if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
-  kit::XDisplay keptDisplay, wholeDisplay;
-  if (!keptDisplay.start() || !wholeDisplay.start()) GTEST_SKIP() << "no Xvfb here";
   TempFolder dir;
-  const auto start = [&](const kit::XDisplay& display, const std::string& name, std::vector<std::string> args) {
-    args.insert(args.end(), {"--quiet", "--scene", "1", "--save-dir", (dir.path() / (name + "-save")).string()});
-    return startWindowed(display, args, (dir.path() / (name + ".out")).string(),
-                         (dir.path() / (name + ".err")).string());
-  };
-  const pid_t kept = start(keptDisplay, "kept", {});
-  const pid_t whole = start(wholeDisplay, "whole", {"--full-redraw"});
-  ASSERT_GT(kept, 0);
-  ASSERT_GT(whole, 0);
-  const std::string keptWindow = waitForWindow(keptDisplay), wholeWindow = waitForWindow(wholeDisplay);
-  ASSERT_FALSE(keptWindow.empty() || wholeWindow.empty()) << "a window never showed";
-  for (const auto& [display, window] : {std::pair{&keptDisplay, keptWindow}, std::pair{&wholeDisplay, wholeWindow}}) {
-    onDisplay(display->name(), "xdotool windowmove " + window + " 0 0");
-    onDisplay(display->name(), "xdotool windowsize " + window + " 431 766");
-  }
+  KeptBesideWhole games;
+  if (!games.start(dir, {"--scene", "1"})) GTEST_SKIP() << "no Xvfb here";
+  ASSERT_TRUE(games.shown()) << "a window never showed";
+  const kit::XDisplay &keptDisplay = games.keptDisplay, &wholeDisplay = games.wholeDisplay;
+  const std::string &keptWindow = games.keptWindow, &wholeWindow = games.wholeWindow;
+  games.both("windowmove", "0 0");
+  games.both("windowsize", "431 766");
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   int compared = 0;
   for (int reading = 0; reading < 6; ++reading) {
@@ -591,9 +602,8 @@ TEST(Window, TheGameSceneKeptDrawsWhatAFullRedrawDraws) {
     ++compared;
   }
   EXPECT_GE(compared, 3) << "the windows hardly ever had the same size";
-  onDisplay(keptDisplay.name(), "xdotool windowclose " + keptWindow);
-  onDisplay(wholeDisplay.name(), "xdotool windowclose " + wholeWindow);
-  for (const pid_t game : {kept, whole}) {
+  games.both("windowclose", "");
+  for (const pid_t game : {games.kept, games.whole}) {
     bool ended = false;
     const int status = waitForExit(game, ended);
     EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0);

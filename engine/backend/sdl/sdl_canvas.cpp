@@ -386,6 +386,12 @@ void SdlCanvas::draw(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertic
              std::min(cut.y1, clip->y1)};
       if (cut.empty()) continue;
     }
+    // Inside the rectangle whole, with every shape sent here: every triangle meets it.
+    const bool within = box.x0 >= cut.x0 && box.y0 >= cut.y0 && box.x1 <= cut.x1 && box.y1 <= cut.y1;
+    if (within && firstOrder >= damageShownFrom_[k] && lastOrder < damageShownBefore_[k]) {
+      send(cut, indices);
+      continue;
+    }
     send(cut, trianglesMeeting(vertices, indices, shapes, damageShownFrom_[k], damageShownBefore_[k], cut));
   }
 }

@@ -25,13 +25,18 @@ void StillUnderlay::reset(int width, int height) {
 }
 
 void StillUnderlay::observe(const std::vector<Item>& frame) {
-  nextAges_.clear();
+  sorted_.clear();
+  for (std::size_t i = 0; i < frame.size(); ++i) sorted_.emplace_back(frame[i].look, i);
+  std::sort(sorted_.begin(), sorted_.end());
   ages_.resize(frame.size());
-  for (std::size_t i = 0; i < frame.size(); ++i) {
-    const auto was = ageByLook_.find(frame[i].look);
-    const int age = was == ageByLook_.end() ? 0 : std::min(was->second + 1, kStillFrames);
+  nextAges_.clear();
+  std::size_t was = 0;
+  for (const auto& [look, i] : sorted_) {
+    while (was < ageByLook_.size() && ageByLook_[was].first < look) ++was;
+    const bool seen = was < ageByLook_.size() && ageByLook_[was].first == look;
+    const int age = seen ? std::min(ageByLook_[was].second + 1, kStillFrames) : 0;
     ages_[i] = age;
-    nextAges_[frame[i].look] = age;
+    if (nextAges_.empty() || nextAges_.back().first != look) nextAges_.emplace_back(look, age);
   }
   std::swap(ageByLook_, nextAges_);
 }
@@ -49,7 +54,7 @@ StillUnderlay::TileChoice StillUnderlay::choose(std::size_t tile, const std::vec
   // layer that covers it whole.
   meeting_.clear();
   std::size_t cover = kNoLimit;  // in meeting_
-  for (std::size_t i = 0; i < frame.size(); ++i) {
+  for (const std::size_t i : near_) {
     if (!frame[i].bounds.overlaps(t)) continue;
     if (inside(t, frame[i].covers)) cover = meeting_.size();
     meeting_.push_back(i);
@@ -113,6 +118,17 @@ StillUnderlay::Plan StillUnderlay::plan(const std::vector<Item>& frame, const st
       for (int column = c0; column <= c1; ++column)
         chosen_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)] = 1;
   }
+  // The draws that reach any damaged tile, once, in order.
+  Rect reach{columns_ * kTilePixels, rows_ * kTilePixels, 0, 0};
+  for (const Rect& r : damage) {
+    if (r.empty()) continue;
+    reach = {std::min(reach.x0, r.x0 / kTilePixels * kTilePixels), std::min(reach.y0, r.y0 / kTilePixels * kTilePixels),
+             std::max(reach.x1, (r.x1 + kTilePixels - 1) / kTilePixels * kTilePixels),
+             std::max(reach.y1, (r.y1 + kTilePixels - 1) / kTilePixels * kTilePixels)};
+  }
+  near_.clear();
+  for (std::size_t i = 0; i < frame.size(); ++i)
+    if (frame[i].bounds.overlaps(reach)) near_.push_back(i);
   // Row by row, so builds of neighbouring tiles with the same draws join.
   for (std::size_t tile = 0; tile < tiles; ++tile) {
     if (!chosen_[tile]) continue;

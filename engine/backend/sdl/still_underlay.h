@@ -18,7 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/backend/sdl/sdl_canvas.h"
@@ -90,10 +90,15 @@ class StillUnderlay {
   int width_ = 0, height_ = 0;
   int columns_ = 0, rows_ = 0;
   std::vector<std::vector<std::uint64_t>> held_;  // per tile: the looks of the draws it holds
-  std::unordered_map<std::uint64_t, int> ageByLook_;
-  std::unordered_map<std::uint64_t, int> nextAges_;
+  // The looks of the frame observed last, sorted, each with its age (a
+  // sorted list, not a hash map: a frame's few hundred draws cost no
+  // allocation this way).
+  std::vector<std::pair<std::uint64_t, int>> ageByLook_;
   std::vector<int> ages_;  // per draw of the frame observed last
   // Reused from frame to frame.
+  std::vector<std::pair<std::uint64_t, std::size_t>> sorted_;
+  std::vector<std::pair<std::uint64_t, int>> nextAges_;
+  std::vector<std::size_t> near_;  // the draws that reach the damaged tiles at all
   std::vector<std::size_t> meeting_;
   std::vector<TileChoice> choices_;
   std::vector<char> chosen_;
