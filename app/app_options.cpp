@@ -1,14 +1,16 @@
 #include "app/app_options.h"
 
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 
 #include <CLI/CLI.hpp>
-#include <SDL.h>
 #include <adsdk/profile.h>
+#include <sys/stat.h>
 
 #include "app/audio_recording.h"
 #include "app/echo_text.h"
@@ -19,14 +21,33 @@
 #include "engine/core/error.h"
 #include "engine/core/file_access.h"
 #include "engine/core/number_chars.h"
+#include "engine/platform/browser.h"
 
 namespace app {
 
+// The per-user folder every SDL game keeps its data in, made if missing
+// (the owner's only): $XDG_DATA_HOME, else ~/.local/share, then
+// swingmeter/swingmeter/; in the browser /libsdl/..., which the page keeps
+// in its storage. Found here rather than through SDL, which a headless run
+// does not load. "saves" where there is no such folder.
 std::string defaultSaveDir() {
-  char* path = SDL_GetPrefPath("swingmeter", "swingmeter");
-  if (path == nullptr) return "saves";
-  std::string dir = path;
-  SDL_free(path);
+  std::string base;
+  if (eng::browser::kInBrowser) {
+    base = "/libsdl";
+  } else if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data != '\0') {
+    base = data;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    base = std::string(home) + "/.local/share";
+  } else {
+    return "saves";
+  }
+  if (base.back() == '/') base.pop_back();
+  std::string dir = base + "/swingmeter/swingmeter/";
+  // Each folder on the way, as mkdir -p would, but private to the player.
+  for (std::size_t slash = dir.find('/', 1); slash != std::string::npos; slash = dir.find('/', slash + 1)) {
+    const std::string folder = dir.substr(0, slash);
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return "saves";
+  }
   return dir;
 }
 

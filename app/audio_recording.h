@@ -5,15 +5,12 @@
 #include <filesystem>
 
 #include "engine/core/error.h"
+#include "engine/platform/desktop_backend.h"
 
 namespace app {
 
-struct RecordedFormat {
-  int frequency = 0;
-  int channels = 0;
-  int bitsPerSample = 0;
-  bool isFloat = false;
-};
+// The device's format, which the stream is in.
+using RecordedFormat = eng::MixFormat;
 
 class AudioRecording {
  public:

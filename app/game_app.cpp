@@ -1,6 +1,5 @@
 #include "app/game_app.h"
 
-#include <SDL.h>
 #include <adsdk/sdk.h>
 
 #include <chrono>
@@ -19,9 +18,6 @@
 #include "app/log_routing.h"
 #include "content/audio/clip_library.h"
 #include "engine/audio/deferred_audio.h"
-#include "engine/backend/sdl/frame_painter.h"
-#include "engine/backend/sdl/game_window.h"
-#include "engine/backend/sdl/sdl_audio.h"
 #include "app/state_dump.h"
 #include "app/termination.h"
 #include "content/art/pictures.h"
@@ -36,6 +32,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/register_physics.h"
 #include "engine/platform/browser.h"
+#include "engine/platform/desktop_backend.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/render/picture.h"
 #include "engine/ui/button.h"
@@ -153,18 +150,22 @@ eng::Status GameApp::start() {
 
   if (!options_.headless) {
     std::string error;
-    window_ = eng::sdl::GameWindow::open(*pictures_, *log_, contentDir, !startsOffline(), error);
+    const eng::DesktopBackend* backend = desktopBackend(error);
+    if (backend != nullptr) window_ = backend->openWindow(*pictures_, *log_, contentDir, !startsOffline(), error);
     if (window_) window_->setFullRedraw(options_.fullRedraw);
     if (!window_) {
       // No display: still show something useful rather than a raw SDL error.
       const bool ownSave = !options_.saveDir.empty();
       std::fprintf(stderr,
-                   "swingmeter: no display available (%s).\n"
+                   "swingmeter: %s (%s).\n"
                    "swingmeter: running headless instead: the player model plays for %g s of game time%s.\n"
-                   "swingmeter: to play in a window, run it from a desktop session (DISPLAY or WAYLAND_DISPLAY "
-                   "set), or over ssh -X.\n",
+                   "swingmeter: to play in a window, %s.\n",
+                   backend != nullptr ? "no display available" : "the window's libraries cannot be loaded",
                    error.c_str(), options_.seconds.value_or(60.0),
-                   ownSave ? "" : " on a temporary save; your progress is not touched");
+                   ownSave ? "" : " on a temporary save; your progress is not touched",
+                   backend != nullptr
+                       ? "run it from a desktop session (DISPLAY or WAYLAND_DISPLAY set), or over ssh -X"
+                       : "keep swingmeter-desktop.so beside the binary, as the build leaves it");
       options_.headless = true;
       if (!options_.autoplay) options_.autoplay = 0.7f;
       if (!options_.seconds && !options_.frames) options_.seconds = 60.0;
@@ -179,14 +180,15 @@ eng::Status GameApp::start() {
   }
   openBackends(!options_.headless);
   if (recording_) {
-    const auto* device = dynamic_cast<const eng::sdl::SdlAudio*>(audio_.get());
-    if (device == nullptr) {
+    // The device opened through the backend, so the backend is there to ask.
+    std::string error;
+    const eng::DesktopBackend* backend = desktopBackend(error);
+    const std::optional<eng::MixFormat> f = backend != nullptr ? backend->mixFormat(*audio_) : std::nullopt;
+    if (!f) {
       recording_.reset();
       return eng::Error{"--record-audio " + options_.recordAudio, "the sound device did not open (see the log)"};
     }
-    const auto& f = device->device();
-    recordedFormat_ = {f.frequency, f.channels, static_cast<int>(SDL_AUDIO_BITSIZE(f.format)),
-                       SDL_AUDIO_ISFLOAT(f.format) != 0};
+    recordedFormat_ = *f;
   }
   buildWorld();
   started_ = true;
@@ -413,8 +415,10 @@ eng::Status GameApp::saveScreenshot(const std::string& path) {
   if (const eng::Status writable = eng::checkWritableFile(path); !writable)
     return eng::Error{"screenshot " + echoed(path), writable.error().why};
   std::string error;
-  if (!eng::sdl::FramePainter::saveOffscreen(*world_, *pictures_, *log_,
-                                   options_.contentDir.empty() ? SWING_CONTENT_DIR : options_.contentDir, path, error))
+  const eng::DesktopBackend* backend = desktopBackend(error);
+  if (backend == nullptr ||
+      !backend->saveOffscreen(*world_, *pictures_, *log_,
+                              options_.contentDir.empty() ? SWING_CONTENT_DIR : options_.contentDir, path, error))
     return eng::Error{"screenshot " + echoed(path), error};
   return eng::Status::success();
 }

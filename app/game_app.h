@@ -31,9 +31,7 @@ class PrefStore;
 class RecordingAudio;
 class RecordingHaptics;
 class World;
-namespace sdl {
-class GameWindow;
-}  // namespace sdl
+class DesktopWindow;
 }  // namespace eng
 
 namespace adsdk {
@@ -146,7 +144,7 @@ class GameApp {
   std::unique_ptr<adsdk::Sdk> adSdk_;
   std::unique_ptr<eng::World> world_;
   std::unique_ptr<Autoplay> autoplay_;
-  std::unique_ptr<eng::sdl::GameWindow> window_;
+  std::unique_ptr<eng::DesktopWindow> window_;
   std::unique_ptr<CueLog> cueLog_;
   std::unique_ptr<AudioRecording> recording_;
   eng::StepLoop displayLoop_;  // displayFrame()'s

@@ -1,6 +1,7 @@
 // How long the game takes to start. The whole process: the swingmeter binary
 // run headless for one frame, as a player's tap on the icon would start it
-// (median wall time over the repetitions). And the part the baked clips
+// (median wall time over the repetitions); and whole headless runs of the
+// player model, as a simulation runs it. And the part the baked clips
 // changed: the clip library on the baked files against synthesising every clip.
 //
 //   bench_startup_bench [benchmark flags] [path/to/swingmeter]
@@ -70,6 +71,30 @@ void BM_StartupWholeProcess(benchmark::State& state, const fs::path& binary) {
   }
 }
 
+// The player model's play headless as the command line runs it, the whole
+// process: start, `seconds` of game time, the final save. x_realtime is game
+// seconds per wall second. Goal: 15,000x or more for 600 s, and the time
+// growing with the game time (6,000 s about ten times the frames' part).
+void BM_AutoplayWholeProcess(benchmark::State& state, const fs::path& binary) {
+  const kit::TempFolder saves("startup_bench");
+  const std::string seconds = std::to_string(state.range(0));
+  const std::vector<std::string> args{binary.string(), "--headless", "--quiet", "--save-dir", saves.path().string(),
+                                      "--autoplay", "--seconds", seconds};
+  if (runQuietly(args) != 0) {
+    state.SkipWithError(("cannot run " + binary.string()).c_str());
+    return;
+  }
+  for (auto _ : state) {
+    if (runQuietly(args) != 0) {
+      state.SkipWithError("the game failed");
+      return;
+    }
+  }
+  state.counters["x_realtime"] =
+      benchmark::Counter(static_cast<double>(state.range(0)) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
+}
+
 // Baked: the files the build made. Synthesised: no folder, so every clip is made again.
 void BM_ClipLibrary(benchmark::State& state, bool baked) {
   const kit::TempFolder empty("startup_bench");
@@ -96,6 +121,14 @@ int main(int argc, char** argv) {
   const fs::path binary =
       argc > 1 ? fs::path(argv[1]) : fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "swingmeter";
   benchmark::RegisterBenchmark("BM_StartupWholeProcess", BM_StartupWholeProcess, binary)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->Iterations(1)
+      ->Repetitions(21)
+      ->ReportAggregatesOnly(true);
+  benchmark::RegisterBenchmark("BM_AutoplayWholeProcess", BM_AutoplayWholeProcess, binary)
+      ->Arg(600)
+      ->Arg(6000)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime()
       ->Iterations(1)

@@ -298,6 +298,13 @@ Knobs Core::knobs() const {
   return profile_.knobs();
 }
 
+std::optional<AdPosition> Core::bannerShownAt() const {
+  const std::lock_guard guard(mutex_);
+  const auto newest = ads_.find(newestBanner_);
+  if (newest == ads_.end() || stateOf(newest->second) != BannerState::Shown) return std::nullopt;
+  return newest->second.position;
+}
+
 Stats Core::stats() const {
   const std::lock_guard guard(mutex_);
   Stats stats;

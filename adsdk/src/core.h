@@ -1,6 +1,7 @@
 #pragma once
 // The SDK's state and its timeline of reports, shared by the Sdk, its thread
 // and every ad handle. One lock guards it all; no handler runs under it.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -129,12 +130,14 @@ class Core : public std::enable_shared_from_this<Core> {
   void show(std::uint64_t ad, RewardHandler onReward);
 
   std::optional<Presentation> presentation() const;
+  bool presenting() const { return presenting_.load(std::memory_order_acquire); }
   bool closePresentation();
   bool clickPresentation();
 
   std::optional<ProfileError> setKnob(std::string_view key, std::string_view value);
   Knobs knobs() const;
   Stats stats() const;
+  std::optional<AdPosition> bannerShownAt() const;
 
  private:
   using Lock = std::unique_lock<std::mutex>;
@@ -168,6 +171,7 @@ class Core : public std::enable_shared_from_this<Core> {
   std::map<ReportKey, Report> timeline_;
   std::map<std::uint64_t, AdRecord> ads_;
   std::optional<Showing> showing_;
+  std::atomic<bool> presenting_{false};  // showing_ has a value; read without the lock
   Counters stats_;
   std::uint64_t nextSeq_ = 1;
   std::uint64_t nextAd_ = 1;

@@ -74,6 +74,7 @@ void Core::show(std::uint64_t ad, RewardHandler onReward) {
     showing.rewardReport = schedule(showing.endsAt, std::move(reward));
   }
   showing_ = std::move(showing);
+  presenting_.store(true, std::memory_order_release);
 }
 
 std::optional<Presentation> Core::presentation() const {
@@ -98,6 +99,7 @@ bool Core::closePresentation() {
   if (!showing_) return false;
   Showing showing = std::move(*showing_);
   showing_.reset();
+  presenting_.store(false, std::memory_order_release);
   const double now = nowLocked();
   const bool videoRan = now >= showing.endsAt;
   Report closed;

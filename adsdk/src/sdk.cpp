@@ -41,6 +41,7 @@ void Sdk::loadRewarded(std::string unit, AdRequest request, RewardedLoadCallback
 std::size_t Sdk::advance() { return core_->advance(); }
 
 std::optional<Presentation> Sdk::presentation() const { return core_->presentation(); }
+bool Sdk::presenting() const { return core_->presenting(); }
 bool Sdk::closePresentation() { return core_->closePresentation(); }
 bool Sdk::clickPresentation() { return core_->clickPresentation(); }
 
@@ -50,5 +51,6 @@ std::optional<ProfileError> Sdk::setKnob(std::string_view key, std::string_view 
 
 Knobs Sdk::knobs() const { return core_->knobs(); }
 Stats Sdk::stats() const { return core_->stats(); }
+std::optional<AdPosition> Sdk::bannerShownAt() const { return core_->bannerShownAt(); }
 
 }  // namespace adsdk

@@ -1,7 +1,9 @@
 #include "engine/prefs/pref_store.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <type_traits>
@@ -108,8 +110,25 @@ struct PrefStore::Impl {
   // once and plays without writing it (and says so).
   static constexpr int kLockWaitMs = 0;
 
+  using Entries = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+  using Node = Entries::value_type;
+  // The key's entry, none when it was never written.
+  const Node* find(std::string_view key) const;
+  Node* find(std::string_view key) { return const_cast<Node*>(std::as_const(*this).find(key)); }
+
   Log& log;
-  std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>> entries;
+  Entries entries;  // never erased from: a node stays where it is for the store's life
+  // The entries last found, by where the caller's key text lies. The game
+  // asks for the same few constant keys every frame; hashing each, the
+  // bucket's division and the walk were about a tenth of a headless frame.
+  // A slot counts only when its key's bytes match too, as a caller's
+  // temporary string may reuse one buffer for another key.
+  struct Recent {
+    const char* at = nullptr;
+    const Node* node = nullptr;
+  };
+  static constexpr unsigned kRecentBits = 6;
+  mutable std::array<Recent, std::size_t{1} << kRecentBits> recent{};
   Batch batch;  // this frame's writes; only filled while there is a save file
   std::uint64_t frame = 1;
   std::unique_ptr<prefs_detail::PrefWriter> writer;
@@ -122,10 +141,22 @@ struct PrefStore::Impl {
   bool toldUnsaved = false;  // the current spell of failing saves was named on a flush
 };
 
+const PrefStore::Impl::Node* PrefStore::Impl::find(std::string_view key) const {
+  // Keys side by side in the program's text differ in a few low bits only:
+  // the slot is taken from the top bits of the address times a large odd constant.
+  const std::uint64_t at = reinterpret_cast<std::uintptr_t>(key.data()) + key.size();
+  Recent& slot = recent[(at * 0x9E3779B97F4A7C15ull) >> (64 - kRecentBits)];
+  if (slot.at == key.data() && slot.node != nullptr && slot.node->first == key) return slot.node;
+  const auto it = entries.find(key);
+  if (it == entries.end()) return nullptr;
+  slot = {key.data(), &*it};
+  return &*it;
+}
+
 template <class T>
 T PrefStore::Impl::read(std::string_view key) const {
-  const auto it = entries.find(key);
-  if (it == entries.end()) return T{};
+  const Node* const it = find(key);
+  if (it == nullptr) return T{};
   if (const T* value = std::get_if<T>(&it->second.value)) return *value;
   if (const std::optional<T> same = exactly<T>(it->second.value)) {
     reportConversion(it->first, it->second, prefTypeOf<T>());
@@ -137,8 +168,8 @@ T PrefStore::Impl::read(std::string_view key) const {
 
 template <class T>
 bool PrefStore::Impl::convert(std::string_view key) {
-  const auto it = entries.find(key);
-  if (it == entries.end()) return false;
+  Node* const it = find(key);
+  if (it == nullptr) return false;
   if (std::holds_alternative<T>(it->second.value)) return true;
   const std::optional<T> same = exactly<T>(it->second.value);
   if (!same) return false;
@@ -159,9 +190,9 @@ void PrefStore::Impl::reportConversion(const std::string& key, const Entry& entr
 
 template <class T, class V>
 void PrefStore::Impl::write(std::string_view key, V&& value) {
-  auto it = entries.find(key);
-  if (it == entries.end()) {
-    it = entries.emplace(std::string(key), Entry(PrefValue(std::in_place_type<T>, value))).first;
+  Node* it = find(key);
+  if (it == nullptr) {
+    it = &*entries.emplace(std::string(key), Entry(PrefValue(std::in_place_type<T>, value))).first;
   } else if (T* current = std::get_if<T>(&it->second.value)) {
     *current = std::forward<V>(value);
   } else {
@@ -366,18 +397,15 @@ bool PrefStore::convert(std::string_view key, PrefType type) {
 
 void PrefStore::keepAside(std::string_view key, std::string_view why) {
   shielded(impl_->log, "keepAside", [&] {
-    const auto it = impl_->entries.find(key);
-    if (it != impl_->entries.end()) it->second.asideWhy = std::string(why);
+    if (Impl::Node* const it = impl_->find(key)) it->second.asideWhy = std::string(why);
   });
 }
 
-bool PrefStore::hasKey(std::string_view key) const {
-  return impl_->entries.find(key) != impl_->entries.end();
-}
+bool PrefStore::hasKey(std::string_view key) const { return impl_->find(key) != nullptr; }
 
 std::optional<PrefType> PrefStore::typeOf(std::string_view key) const {
-  const auto it = impl_->entries.find(key);
-  if (it == impl_->entries.end()) return std::nullopt;
+  const Impl::Node* const it = impl_->find(key);
+  if (it == nullptr) return std::nullopt;
   return prefs_detail::typeOf(it->second.value);
 }
 

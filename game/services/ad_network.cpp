@@ -23,13 +23,16 @@ bool hits(const eng::GameObject& o, eng::Vec2 worldPoint) {
 void AdMailbox::post(std::function<void()> report) {
   const std::lock_guard lock(mutex_);
   queue_.push_back(std::move(report));
+  queued_.store(queue_.size(), std::memory_order_release);
   ++received_;
 }
 
 std::size_t AdMailbox::drain() {
+  if (queued_.load(std::memory_order_acquire) == 0) return 0;
   {
     const std::lock_guard lock(mutex_);
     running_.swap(queue_);
+    queued_.store(0, std::memory_order_relaxed);
   }
   // Run outside the lock: a handler calls into the SDK, whose thread may be
   // posting the next report at that moment.
@@ -49,7 +52,7 @@ AdReports::AdReports(adsdk::Sdk& sdk, adsdk::ManualClock& clock) : sdk_(sdk), cl
 void AdReports::run(eng::World& world) {
   // A full-screen ad is another screen over the game: the game is paused
   // from the frame after the one that showed it to the frame after its close.
-  const bool covering = sdk_.presentation().has_value();
+  const bool covering = sdk_.presenting();
   world.setCovered(eng::Cover::FullScreenAd, covering);
   // The network's own clock runs on while the game is paused: the video
   // counts down and loads finish. What it reports meanwhile waits in the

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <atomic>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,8 @@ class AdMailbox {
 
  private:
   mutable std::mutex mutex_;
+  // What queue_ holds, read without the lock: most frames nothing came.
+  std::atomic<std::size_t> queued_{0};
   std::vector<std::function<void()>> queue_;
   std::vector<std::function<void()>> running_;  // kept: no allocation once grown
   std::size_t received_ = 0;

@@ -119,16 +119,17 @@ void AdOverlay::update() {
 }
 
 void AdOverlay::showBanner() {
-  const adsdk::BannerStats b = network_->sdk().stats().bannerView;
+  const std::optional<adsdk::AdPosition> at = network_->sdk().bannerShownAt();
   eng::GameObject* banner = banner_.get();
   if (banner == nullptr) return;
-  const bool shown = b.state == "shown";
-  if (shown) banner->setLocalPosition({0, bannerY(b.position), 0});
+  const bool shown = at.has_value();
+  if (shown) banner->setLocalPosition({0, bannerY(*at), 0});
   if (banner->activeSelf() != shown) banner->setActive(shown);
 }
 
 void AdOverlay::showFullScreen() {
-  const std::optional<adsdk::Presentation> p = network_->sdk().presentation();
+  const adsdk::Sdk& sdk = network_->sdk();
+  const std::optional<adsdk::Presentation> p = sdk.presenting() ? sdk.presentation() : std::nullopt;
   eng::GameObject* screen = screen_.get();
   eng::GameObject* close = close_.get();
   eng::GameObject* skip = skip_.get();

@@ -129,9 +129,11 @@ TEST(AdBanner, LoadsShowsItselfAndFollowsItsCalls) {
   banner.load({});
   EXPECT_EQ(banner.state(), adsdk::BannerState::Loading);
   EXPECT_EQ(h.sdk.stats().bannerView.state, "loading");
+  EXPECT_EQ(h.sdk.bannerShownAt(), std::nullopt);
   const auto lines = h.run(2.0);
   EXPECT_EQ(lines, (std::vector<std::string>{"banner loaded", "banner impression", "banner paid 1200"}));
   EXPECT_EQ(banner.state(), adsdk::BannerState::Shown);
+  EXPECT_EQ(h.sdk.bannerShownAt(), adsdk::AdPosition::Bottom);
   EXPECT_TRUE(banner.responseInfo().has_value());
 
   banner.hide();
@@ -140,6 +142,10 @@ TEST(AdBanner, LoadsShowsItselfAndFollowsItsCalls) {
   EXPECT_EQ(stats.state, "hidden");
   EXPECT_EQ(stats.position, adsdk::AdPosition::Top);
   EXPECT_EQ(stats.unit, "unit/banner");
+  EXPECT_EQ(h.sdk.bannerShownAt(), std::nullopt);
+  banner.show();
+  EXPECT_EQ(h.sdk.bannerShownAt(), adsdk::AdPosition::Top);
+  banner.hide();
   // Showing it again does not count the same creative's impression twice.
   banner.show();
   banner.click();

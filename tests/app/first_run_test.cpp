@@ -159,6 +159,88 @@ TEST(FirstRun, AHeadlessRunOpensNoSoundDeviceWhateverTheEnvironmentSays) {
   EXPECT_GT(state["cues"].size(), 0u) << "the recording backend lists what was played instead";
 }
 
+// The window system's and sound card's libraries (SDL and the dozens behind
+// it) are most of a short run's start-up: a headless run that draws and
+// plays nothing never loads them; one that writes a screenshot does, and
+// draws it. The loader says what it maps (LD_DEBUG=files).
+TEST(FirstRun, OnlyARunThatDrawsOrPlaysLoadsTheDesktopLibraries) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool loads;
+  };
+  TempFolder dir;
+  const std::string png = (dir.path() / "shot.png").string();
+  const std::vector<Case> cases{
+      {"autoplay", {"--scene", "1", "--autoplay", "--seconds", "30", "--dump-state"}, false},
+      {"script", {"--script", (dir.path() / "script.txt").string()}, false},
+      {"screenshot", {"--frames", "2", "--screenshot", png}, true},
+  };
+  std::ofstream(dir.path() / "script.txt") << "wait 1\nclick HomeCanvas/PlayBtn\nwait 2\ndump\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args{"--headless", "--quiet", "--save-dir", (dir.path() / "save").string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto r = runGame(args, {"LD_DEBUG=files"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_NE(r.err.find("file=libsqlite3"), std::string::npos) << "no loader lines to judge by:\n" << r.err;
+    EXPECT_EQ(r.err.find("file=libSDL2") != std::string::npos, c.loads) << r.err.substr(0, 4000);
+  }
+  EXPECT_GT(fs::file_size(png), 1000u) << "the screenshot was drawn through the loaded backend";
+}
+
+// A binary moved away from its desktop module still plays headless, and a
+// run that needs the window's libraries says which file is missing: a
+// window run falls back to headless (as with no display), a screenshot fails.
+TEST(FirstRun, WithoutItsDesktopModuleTheBinaryPlaysHeadlessAndSaysWhatIsMissing) {
+  TempFolder dir;
+  const fs::path alone = dir.path() / "swingmeter";
+  fs::copy_file(SWING_APP_BIN, alone);
+  const std::string save = (dir.path() / "save").string();
+
+  const auto headless = kit::runProgram(alone.string(), {"--headless", "--quiet", "--scene", "1", "--autoplay",
+                                                         "--seconds", "20", "--save-dir", save, "--dump-state"});
+  ASSERT_EQ(headless.exitCode, 0) << headless.err;
+  EXPECT_FALSE(kit::lastJsonLine(headless.out).is_discarded());
+
+  const auto windowed = kit::runProgram(alone.string(), {"--frames", "5", "--save-dir", save}, {"DISPLAY=:0"});
+  EXPECT_EQ(windowed.exitCode, 0) << windowed.err;
+  EXPECT_NE(windowed.err.find("the window's libraries cannot be loaded"), std::string::npos) << windowed.err;
+  EXPECT_NE(windowed.err.find("swingmeter-desktop.so"), std::string::npos) << windowed.err;
+  EXPECT_NE(windowed.err.find("running headless instead"), std::string::npos) << windowed.err;
+
+  const auto shot = kit::runProgram(alone.string(), {"--headless", "--quiet", "--frames", "2", "--save-dir", save,
+                                                     "--screenshot", (dir.path() / "shot.png").string()});
+  EXPECT_EQ(shot.exitCode, 1) << shot.err;
+  EXPECT_NE(shot.err.find("swingmeter-desktop.so"), std::string::npos) << shot.err;
+  EXPECT_FALSE(fs::exists(dir.path() / "shot.png"));
+}
+
+// The save's place without --save-dir: $XDG_DATA_HOME, else ~/.local/share,
+// then swingmeter/swingmeter, made (owner only) if missing.
+TEST(FirstRun, TheSaveGoesToThePerUserDataFolder) {
+  struct Case {
+    const char* name;
+    bool xdgSet;
+    fs::path folder;  // under the home
+  };
+  const std::vector<Case> cases{
+      {"XDG_DATA_HOME", true, "data/swingmeter/swingmeter"},
+      {"empty XDG_DATA_HOME", false, ".local/share/swingmeter/swingmeter"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder home;
+    const std::string xdg = c.xdgSet ? (home.path() / "data").string() : "";
+    const auto r = runGame({"--headless", "--quiet", "--frames", "3"},
+                           {"HOME=" + home.path().string(), "XDG_DATA_HOME=" + xdg});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::exists(home.path() / c.folder / "prefs.sqlite3")) << r.err;
+    EXPECT_EQ(fs::status(home.path() / c.folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(home.path() / c.folder.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+  }
+}
+
 TEST(FirstRun, TheDumpListsCuesAndHapticPresetsWithTheirFrames) {
   TempFolder dir;
   const auto script = dir.path() / "stop.script";

@@ -80,12 +80,22 @@ Snapshot readSave(const fs::path& file) {
     return snap;
   }
   sqlite3_busy_timeout(db, 2000);
-  sqlite3_stmt* check = nullptr;
-  if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
-      sqlite3_step(check) == SQLITE_ROW) {
-    snap.integrity = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+  // A save read while its game runs can be locked for a moment, longest while
+  // the game makes it (the switch to write-ahead logging takes it whole): on
+  // a loaded machine that outlasts the busy timeout, so a locked read is
+  // asked again rather than counted as damage.
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(check);
+    if (rc == SQLITE_ROW) {
+      snap.integrity = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+    } else {
+      snap.integrity = std::string("(no answer: ") + sqlite3_errmsg(db) + ")";
+    }
+    sqlite3_finalize(check);
+    if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) break;
   }
-  sqlite3_finalize(check);
   sqlite3_stmt* select = nullptr;
   if (sqlite3_prepare_v2(db, "SELECT key, type, ivalue, svalue FROM prefs", -1, &select,
                          nullptr) == SQLITE_OK) {

@@ -123,6 +123,39 @@ TEST(PrefStoreValues, WritesShowAtOnceUnderCaseSensitiveKeys) {
   EXPECT_EQ(store.getString("TempBg"), "Theme-2");
 }
 
+// The store finds keys again by where the caller's text lies; one buffer
+// holding one key after another (a caller's reused string, keys of the same
+// length) must still reach each key's own value, for reads and writes alike.
+TEST(PrefStoreValues, OneBufferHoldingKeyAfterKeyReachesEachKeysOwnValue) {
+  QuietLog log;
+  PrefStore store(log);
+  store.setInt("Level1", 1);
+  store.setInt("Level2", 2);
+  store.setString("Level3", "three");
+  char key[] = "Level1";
+  const std::string_view view(key);
+  for (int round = 0; round < 2; ++round) {
+    key[5] = '1';
+    EXPECT_EQ(store.getInt(view), 1);
+    key[5] = '2';
+    EXPECT_EQ(store.getInt(view), 2);
+    EXPECT_TRUE(store.hasKey(view));
+    key[5] = '3';
+    EXPECT_EQ(store.typeOf(view), PrefType::String);
+    EXPECT_EQ(store.getString(view), "three");
+    key[5] = '4';
+    EXPECT_FALSE(store.hasKey(view));
+    EXPECT_EQ(store.getInt(view), 0);
+  }
+  key[5] = '2';
+  store.setInt(view, 20);
+  key[5] = '1';
+  store.setInt(view, 10);
+  EXPECT_EQ(store.getInt("Level1"), 10);
+  EXPECT_EQ(store.getInt("Level2"), 20);
+  EXPECT_EQ(store.getString("Level3"), "three");
+}
+
 TEST(PrefStoreValues, ForEachVisitsKeysInSortedOrder) {
   QuietLog log;
   PrefStore store(log);

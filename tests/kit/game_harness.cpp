@@ -8,11 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fstream>
 #include <thread>
 #include <sstream>
+#include <string_view>
 
 #include "app/script.h"
 #include "engine/core/input.h"
@@ -142,8 +144,17 @@ ProcessResult runProgram(const std::string& binary, const std::vector<std::strin
   for (auto& a : argStore) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  // Each NAME=value given takes the place of this process's NAME (a program
+  // reads the first of two, so one added after would change nothing).
+  const auto given = [&env](std::string_view entry) {
+    const std::string_view name = entry.substr(0, entry.find('='));
+    return std::any_of(env.begin(), env.end(), [name](const std::string& e) {
+      return std::string_view(e).substr(0, e.find('=')) == name;
+    });
+  };
   std::vector<std::string> envStore;
-  for (char** e = environ; *e != nullptr; ++e) envStore.emplace_back(*e);
+  for (char** e = environ; *e != nullptr; ++e)
+    if (!given(*e)) envStore.emplace_back(*e);
   envStore.insert(envStore.end(), env.begin(), env.end());
   std::vector<char*> envp;
   for (auto& e : envStore) envp.push_back(e.data());

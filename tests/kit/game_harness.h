@@ -88,7 +88,8 @@ struct ProcessResult {
 // suite reports it rather than waiting forever.
 inline constexpr int kHangSeconds = 120;
 
-// Runs the swingmeter binary with `args` (no shell), capturing its output.
+// Runs the swingmeter binary with `args` (no shell), capturing its output;
+// `env`: NAME=value entries set in place of this process's own.
 ProcessResult runGame(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
 // Runs any program of the build the same way.
 ProcessResult runProgram(const std::string& binary, const std::vector<std::string>& args,

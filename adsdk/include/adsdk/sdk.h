@@ -64,6 +64,9 @@ class Sdk {
 
   // The full-screen ad on screen, with its countdown by the clock's now.
   std::optional<Presentation> presentation() const;
+  // Whether one is on screen: presentation().has_value() without taking the
+  // SDK's lock, for a game that asks every frame.
+  bool presenting() const;
   // The player pressed close (or backed out): the presentation ends. Before
   // the video has run a rewarded ad earns nothing. False when nothing shows.
   bool closePresentation();
@@ -74,6 +77,9 @@ class Sdk {
   [[nodiscard]] std::optional<ProfileError> setKnob(std::string_view key, std::string_view value);
   Knobs knobs() const;
   Stats stats() const;
+  // Where the newest banner shows (stats().bannerView while it is "shown");
+  // none while it does not. What a game asks every frame, without the rest.
+  std::optional<AdPosition> bannerShownAt() const;
 
  private:
   std::shared_ptr<detail::Core> core_;
