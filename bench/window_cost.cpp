@@ -219,7 +219,9 @@ int main(int argc, char** argv) {
       std::vector<std::string> args = s.args;
       // Every run of the game starts on a fresh save, as a first start does.
       const fs::path save = scratch.path() / ("save-" + std::to_string(round) + "-" + std::to_string(i));
-      if (isGame(s)) args.insert(args.end(), {"--save-dir", save.string()});
+      // --log: the game's summary lines (frames, fps, first frame) go to its
+      // log file only, unless asked for on the terminal too.
+      if (isGame(s)) args.insert(args.end(), {"--save-dir", save.string(), "--log"});
       const fs::path log = scratch.path() / "run.log";
       const Measure m = runOne(args, display.name(), log);
       if (!m.ok) {
