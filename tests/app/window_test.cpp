@@ -78,9 +78,12 @@ pid_t startWindowed(const kit::XDisplay& display, const std::vector<std::string>
 }
 
 // The game's window id once it shows, or empty.
+// How long a start may take is not what these tests check: a sanitizer build
+// on a loaded two-core machine has taken over ten seconds to show its window.
 std::string waitForWindow(const kit::XDisplay& display) {
   std::string window;
-  for (int i = 0; i < 200 && window.empty(); ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+  while (window.empty() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     window = onDisplay(display.name(), "xdotool search --name '^swingmeter$'");
   }
@@ -210,7 +213,7 @@ TEST(Window, ClosedFromOutsideAtAnyMomentItAlwaysEnds) {
     const bool ended = !window.empty() && endsAfterClose(display, game, status);
     spinning = false;
     load.join();
-    ASSERT_FALSE(window.empty()) << "run " << run << ": the window never showed";
+    ASSERT_FALSE(window.empty()) << "run " << run << ": the window never showed\n" << readFile(err);
     if (!ended) ++hung;
     EXPECT_TRUE(ended) << "run " << run << (loaded ? " (a core busy)" : "") << ": still running 5 s after its window was "
                        << "destroyed, " << wait << " ms after it showed\n" << readFile(err);
