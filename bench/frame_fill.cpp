@@ -6,6 +6,8 @@
 // the first 5 s:
 //   - changed: pixels that differ from the frame before (read back);
 //   - redrawn: the area of the rectangles the painter redraws;
+//   - copied: of those, the pixels copied from the kept still scene under
+//     what moves, and repainted: the pixels of that copy painted again;
 //   - fragments: pixels the rasteriser filled (a GL occlusion query);
 //   - rectangles, draw calls and triangles sent.
 // The goal it prints beside them: fragments at most 3x the changed pixels
@@ -68,7 +70,7 @@ void measure(const Run& run, const eng::PictureLibrary& pictures, eng::Log& log)
   eng::sdl::FramePainter painter(gl.renderer(), pictures, log, SWING_CONTENT_DIR);
   painter.setTargetKeepsFrame(true);
   constexpr int kSettle = 5 * 60, kFrames = 20 * 60;
-  long long changed = 0, redrawn = 0, fragments = 0, rects = 0;
+  long long changed = 0, redrawn = 0, copied = 0, repainted = 0, fragments = 0, rects = 0;
   std::vector<eng::Color> last;
   std::size_t callsAtStart = 0, trianglesAtStart = 0;
   for (int f = 0; f < kSettle + kFrames; ++f) {
@@ -88,6 +90,8 @@ void measure(const Run& run, const eng::PictureLibrary& pictures, eng::Log& log)
     if (f >= kSettle) {
       fragments += passed;
       redrawn += painter.lastDrawnPixels();
+      copied += painter.lastCopiedPixels();
+      repainted += painter.lastUnderlayPaintedPixels();
       rects += static_cast<long long>(painter.lastDamage().size());
       for (std::size_t i = 0; i < pixels.size() && i < last.size(); ++i)
         if (pixels[i].r != last[i].r || pixels[i].g != last[i].g || pixels[i].b != last[i].b) ++changed;
@@ -97,9 +101,11 @@ void measure(const Run& run, const eng::PictureLibrary& pictures, eng::Log& log)
   const double n = kFrames;
   const double perChanged = changed > 0 ? static_cast<double>(fragments) / static_cast<double>(changed) : 0;
   const double goal = 3.0 * static_cast<double>(changed) / n + kFloorFragments;
-  std::printf("%-12s changed %7.0f  redrawn %7.0f (%4.1f %%)  fragments %7.0f (%5.1f per changed pixel; goal <= %.0f: %s)"
+  std::printf("%-12s changed %7.0f  redrawn %7.0f (%4.1f %%)  copied %7.0f  repainted %6.0f"
+              "  fragments %7.0f (%5.1f per changed pixel; goal <= %.0f: %s)"
               "  rectangles %4.1f  calls %5.1f  triangles %6.0f\n",
-              run.name, changed / n, redrawn / n, 100.0 * redrawn / n / (kWidth * kHeight), fragments / n, perChanged,
+              run.name, changed / n, redrawn / n, 100.0 * redrawn / n / (kWidth * kHeight), copied / n,
+              repainted / n, fragments / n, perChanged,
               goal, fragments / n <= goal ? "met" : "not met", rects / n,
               static_cast<double>(painter.canvas().drawStats().calls - callsAtStart) / n,
               static_cast<double>(painter.canvas().drawStats().triangles - trianglesAtStart) / n);

@@ -205,8 +205,12 @@ int main(int argc, char** argv) {
                                 {"game scene", {game, "--scene", "1", "--autoplay", "--seconds", secondsText}},
                                 {"home screen", {game, "--seconds", secondsText}}};
   const auto isGame = [](const Subject& s) { return s.args[0] != FLOOR_GAUGE_BIN && s.args[0] != EQUAL_DAMAGE_BIN; };
+  // The game's summary line, read from its output, is on the console only with --log.
   for (Subject& s : subjects)
-    if (isGame(s)) s.args.insert(s.args.end(), gameOptions.begin(), gameOptions.end());
+    if (isGame(s)) {
+      s.args.push_back("--log");
+      s.args.insert(s.args.end(), gameOptions.begin(), gameOptions.end());
+    }
 
   std::map<std::string, std::vector<Measure>> runs;
   for (int round = 0; round < rounds; ++round) {
@@ -215,7 +219,9 @@ int main(int argc, char** argv) {
       std::vector<std::string> args = s.args;
       // Every run of the game starts on a fresh save, as a first start does.
       const fs::path save = scratch.path() / ("save-" + std::to_string(round) + "-" + std::to_string(i));
-      if (isGame(s)) args.insert(args.end(), {"--save-dir", save.string()});
+      // --log: the game's summary lines (frames, fps, first frame) go to its
+      // log file only, unless asked for on the terminal too.
+      if (isGame(s)) args.insert(args.end(), {"--save-dir", save.string(), "--log"});
       const fs::path log = scratch.path() / "run.log";
       const Measure m = runOne(args, display.name(), log);
       if (!m.ok) {

@@ -18,7 +18,8 @@
 //
 // For the page and its tests: Module.swingSaveOwner (true: this tab writes
 // the save), Module.swingStorage ('ok' or the reason it is unavailable),
-// Module.swingSavesCopied (copies made), Module.swingSaves.flush().
+// Module.swingSavesCopied (copies made), Module.swingSavesBytes (file bytes
+// those copies wrote), Module.swingSaves.flush().
 // A hidden page is flushed here; a pause of the game while hidden listens to
 // the same visibilitychange event.
 Module['preRun'] = Module['preRun'] || [];
@@ -120,6 +121,7 @@ Module['preRun'].push(function () {
 });
 
 Module['swingSaves'] = (function () {
+  var kFolder = '/libsdl';
   var kGapMs = 500;     // at most two copies a second while playing
   var kSettleMs = 150;  // the commits of one moment make one copy
   var copying = false;
@@ -147,7 +149,7 @@ Module['swingSaves'] = (function () {
     var upTo = changes;
     copying = true;
     lastStart = performance.now();
-    FS.syncfs(false, function (err) {
+    copyFolder(function (err) {
       copying = false;
       if (err) {
         console.error('swingmeter: progress could not be written to browser storage: ' + err);
@@ -164,6 +166,85 @@ Module['swingSaves'] = (function () {
         again = false;
         copy();
       }
+    });
+  }
+
+  // The folder into IndexedDB, in the records Emscripten's IDBFS reads back
+  // at the next start ({timestamp, mode, contents} under each path), in one
+  // transaction. Only what the next start needs is kept: the folders and the
+  // save's files, not the game's lock file, which means something only while
+  // a game runs. A file is written only when its bytes differ from the last
+  // copy's (kept as a copy: the file's own buffer changes in place with the
+  // next commit). Records of files that are gone are deleted.
+  var copied = {};  // path -> the bytes the last copy stored
+  function kept(path) { return !/\.lock$/.test(path); }
+  function sameBytes(a, b) {
+    if (!a || a.length !== b.length) return false;
+    for (var i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    return true;
+  }
+  function copyFolder(done) {
+    var here = {};
+    try {
+      (function walk(dir) {
+        FS.readdir(dir).forEach(function (name) {
+          if (name === '.' || name === '..') return;
+          var path = dir + '/' + name;
+          var stat = FS.stat(path);
+          if (FS.isDir(stat.mode)) {
+            here[path] = {'timestamp': stat.mtime, 'mode': stat.mode};
+            walk(path);
+          } else if (FS.isFile(stat.mode) && kept(path)) {
+            here[path] = {'timestamp': stat.mtime, 'mode': stat.mode, 'contents': FS.readFile(path)};
+          }
+        });
+      })(kFolder);
+    } catch (e) {
+      done(e);
+      return;
+    }
+    IDBFS.getDB(kFolder, function (err, db) {
+      if (err) return done(err);
+      var t;
+      try {
+        t = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      } catch (e) {
+        return done(e);
+      }
+      var finished = false;
+      function end(err) {  // an error is followed by an abort: one answer
+        if (finished) return;
+        finished = true;
+        done(err);
+      }
+      var store = t.objectStore(IDBFS.DB_STORE_NAME);
+      var written = 0;
+      store.getAllKeys().onsuccess = function (event) {
+        var stored = {};
+        event.target.result.forEach(function (key) { stored[key] = true; });
+        Object.keys(stored).forEach(function (path) {
+          if (!here[path]) store.delete(path);
+        });
+        Object.keys(here).forEach(function (path) {
+          var entry = here[path];
+          if (stored[path] && (entry['contents'] ? sameBytes(copied[path], entry['contents']) : true)) return;
+          store.put(entry, path);
+          if (entry['contents']) written += entry['contents'].length;
+        });
+      };
+      t.oncomplete = function () {
+        copied = {};
+        Object.keys(here).forEach(function (path) {
+          if (here[path]['contents']) copied[path] = here[path]['contents'];
+        });
+        Module['swingSavesBytes'] = (Module['swingSavesBytes'] || 0) + written;
+        end(null);
+      };
+      t.onerror = function (event) {
+        event.preventDefault();
+        end(t.error || 'the transaction failed');
+      };
+      t.onabort = function () { end(t.error || 'the transaction was aborted'); };
     });
   }
 

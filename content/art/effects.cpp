@@ -53,14 +53,16 @@ void magicCharge(Canvas& c, const eng::PictureContext& ctx) {
   const float pulse = 0.5f + 0.5f * std::sin(age * 2 * kPi * 1.3f);
   SavedState saved(c);
   c.setOpacity(in);
-  c.scale({0.7f + 0.3f * easeOutBack(age / 0.5f), 0.7f + 0.3f * easeOutBack(age / 0.5f)});
-  // Soft glow from stacked translucent discs: it holds still, so it is
-  // painted once and kept; the small bright core pulses over it.
+  const float grow = 0.7f + 0.3f * easeOutBack(age / 0.5f);
+  // Soft glow from stacked translucent discs: it does not change, so it is
+  // painted once and kept, and grows in as one image; the small bright
+  // core pulses over it.
   const std::array<float, 4> glow{270, 210, 150, 95};
-  stillLayer(c, "fx/magic_charge/glow", {0, 0}, {2 * glow[0], 2 * glow[0]}, [&](Canvas& layer) {
+  scalingLayer(c, "fx/magic_charge/glow", {0, 0}, {2 * glow[0], 2 * glow[0]}, {grow, grow}, [&](Canvas& layer) {
     for (std::size_t i = 0; i < glow.size(); ++i)
       layer.fillCircle({0, 0}, glow[i] * 0.98f, fade(hex(0x3FA9FF), 0.07f + 0.03f * static_cast<float>(i)));
   });
+  c.scale({grow, grow});
   c.fillCircle({0, 0}, 50 + 8 * pulse, fade(hex(0xBFF0FF), 0.35f));
   // Swirling arcs, two rings turning against each other.
   for (int i = 0; i < 3; ++i) {

@@ -75,6 +75,17 @@ void stillLayer(Canvas& c, std::string_view key, Vec2 centre, Vec2 size,
   });
 }
 
+void scalingLayer(Canvas& c, std::string_view key, Vec2 centre, Vec2 size, Vec2 scale,
+                  const std::function<void(Canvas&)>& paint) {
+  SavedState saved(c);
+  c.translate(centre);
+  c.cachedScalingLayer(key, size, scale, [&](Canvas& layer) {
+    SavedState inside(layer);
+    layer.translate(Vec2{} - centre);
+    paint(layer);
+  });
+}
+
 void fillStar(Canvas& c, Vec2 centre, float outerRadius, float innerRadius, int points,
               float rotationDegrees, Color color) {
   constexpr int kMaxPoints = 12;

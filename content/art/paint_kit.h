@@ -79,6 +79,11 @@ class DesignBox {
 // must tell apart every drawing the same box can hold.
 void stillLayer(Canvas& c, std::string_view key, Vec2 centre, Vec2 size,
                 const std::function<void(Canvas&)>& paint);
+// The same for a part that does not change but grows, pulses or fades in
+// as a whole (see Canvas::cachedScalingLayer): shown scaled by `scale`
+// about `centre`, faded by the opacity in force as one sheet.
+void scalingLayer(Canvas& c, std::string_view key, Vec2 centre, Vec2 size, Vec2 scale,
+                  const std::function<void(Canvas&)>& paint);
 
 void fillStar(Canvas& c, Vec2 centre, float outerRadius, float innerRadius, int points,
               float rotationDegrees, Color color);

@@ -77,6 +77,14 @@ void TintedCanvas::cachedLayer(std::string_view key, eng::Vec2 size,
   });
 }
 
+void TintedCanvas::cachedScalingLayer(std::string_view key, eng::Vec2 size, eng::Vec2 scale,
+                                      const std::function<void(eng::Canvas&)>& paint) {
+  target_.cachedScalingLayer(keyWithTint(key), size, scale, [&](eng::Canvas& layer) {
+    TintedCanvas tinted(layer, tint_);
+    paint(tinted);
+  });
+}
+
 void TintedCanvas::cachedSprite(std::string_view key, eng::Vec2 size,
                                 const std::function<void(eng::Canvas&)>& paint) {
   target_.cachedSprite(keyWithTint(key), size, [&](eng::Canvas& layer) {

@@ -47,6 +47,8 @@ class TintedCanvas final : public eng::Canvas {
                    const std::function<void(eng::Canvas&)>& paint) override;
   void cachedSprite(std::string_view key, eng::Vec2 size,
                     const std::function<void(eng::Canvas&)>& paint) override;
+  void cachedScalingLayer(std::string_view key, eng::Vec2 size, eng::Vec2 scale,
+                          const std::function<void(eng::Canvas&)>& paint) override;
 
  private:
   eng::Color tinted(eng::Color c) const;

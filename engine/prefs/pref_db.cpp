@@ -225,6 +225,28 @@ std::string immutableUri(const std::filesystem::path& file) {
   return uri + "?immutable=1";
 }
 
+// In a browser the whole save file is copied to lasting storage after
+// commits, so its size is what every copy costs. The save's few rows fit in
+// four 1 KiB pages (a quarter of SQLite's default 4 KiB ones). A file made
+// with larger pages (by the desktop game, or an older page) is rebuilt once
+// by VACUUM, which keeps every row; it is one transaction, so if it fails the
+// file stays as it was and is used as it is.
+constexpr int kBrowserPageSize = 1024;
+
+void useSmallPages(sqlite3* db) {
+  Statement query;
+  if (!prepare(db, "PRAGMA page_size", query).ok() || sqlite3_step(query.get()) != SQLITE_ROW) return;
+  const int pageSize = sqlite3_column_int(query.get(), 0);
+  query.reset();
+  if (pageSize == kBrowserPageSize) return;
+  // A file without tables takes the new size with its first table; one with
+  // tables only through VACUUM.
+  if (!run(db, "PRAGMA page_size = " + std::to_string(kBrowserPageSize)).ok()) return;
+  if (!prepare(db, kTableExists, query).ok() || sqlite3_step(query.get()) != SQLITE_ROW) return;
+  query.reset();
+  (void)run(db, "VACUUM");
+}
+
 }  // namespace
 
 void SqliteCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -289,6 +311,7 @@ DbStatus PrefDb::open(const std::filesystem::path& file) {
     }
   }
   journal.reset();
+  if (status.ok() && browser::kInBrowser) useSmallPages(db);
   if (status.ok()) status = run(db, "PRAGMA synchronous = NORMAL");
   if (status.ok()) status = run(db, kCreateTable);
   if (status.ok()) status = run(db, kCreateDropped);

@@ -68,6 +68,20 @@ class Canvas {
                             const std::function<void(Canvas&)>& paint) {
     paint(*this);
   }
+  // The same for a drawing that never changes but is shown at a scale that
+  // does (a grow-in, a breathing pulse) or faded in: `paint` draws it in the
+  // current units, and it is shown scaled by `scale` about the current
+  // origin. The backend may keep the image at the current units and show it
+  // resampled at any scale, faded as one sheet (where its own shapes overlap
+  // they do not show through each other); at scale 1 and full opacity it is
+  // shown as cachedLayer() shows it. By default it is painted scaled.
+  virtual void cachedScalingLayer(std::string_view /*key*/, Vec2 /*size*/, Vec2 scale,
+                                  const std::function<void(Canvas&)>& paint) {
+    push();
+    this->scale(scale);
+    paint(*this);
+    pop();
+  }
 };
 
 }  // namespace eng

@@ -87,6 +87,7 @@ TEST_F(KeptFrame, MatchesAFullRedrawThroughScriptedRuns) {
     inTarget.setTargetKeepsFrame(true);
     whole.setFullRedraw(true);
     int compared = 0;
+    long long copied = 0, repainted = 0;
     for (long long f = 0; f < run.frames; ++f) {
       if (run.input) run.input(game, f);
       game.frame();
@@ -96,6 +97,8 @@ TEST_F(KeptFrame, MatchesAFullRedrawThroughScriptedRuns) {
       inTarget.draw(game.world(), kWidth, kHeight);
       referenceGl_.clear({0, 255, 0, 255});
       whole.draw(game.world(), kWidth, kHeight);
+      copied += inTexture.lastCopiedPixels() + inTarget.lastCopiedPixels();
+      repainted += inTexture.lastUnderlayPaintedPixels() + inTarget.lastUnderlayPaintedPixels();
       if (f % run.compareEvery != 0) continue;
       const std::vector<eng::Color> redrawn = referenceGl_.pixels();
       gl_.clear({255, 0, 255, 255});
@@ -105,6 +108,11 @@ TEST_F(KeptFrame, MatchesAFullRedrawThroughScriptedRuns) {
       ++compared;
     }
     EXPECT_GT(compared, 10);
+    // The match must hold where damaged places start from the kept copy of
+    // the still scene, and where that copy is painted again as things stop
+    // and start moving.
+    EXPECT_GT(copied, 0);
+    EXPECT_GT(repainted, 0);
   }
 }
 

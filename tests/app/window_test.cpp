@@ -78,9 +78,12 @@ pid_t startWindowed(const kit::XDisplay& display, const std::vector<std::string>
 }
 
 // The game's window id once it shows, or empty.
+// How long a start may take is not what these tests check: a sanitizer build
+// on a loaded two-core machine has taken over ten seconds to show its window.
 std::string waitForWindow(const kit::XDisplay& display) {
   std::string window;
-  for (int i = 0; i < 200 && window.empty(); ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+  while (window.empty() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     window = onDisplay(display.name(), "xdotool search --name '^swingmeter$'");
   }
@@ -210,7 +213,7 @@ TEST(Window, ClosedFromOutsideAtAnyMomentItAlwaysEnds) {
     const bool ended = !window.empty() && endsAfterClose(display, game, status);
     spinning = false;
     load.join();
-    ASSERT_FALSE(window.empty()) << "run " << run << ": the window never showed";
+    ASSERT_FALSE(window.empty()) << "run " << run << ": the window never showed\n" << readFile(err);
     if (!ended) ++hung;
     EXPECT_TRUE(ended) << "run " << run << (loaded ? " (a core busy)" : "") << ": still running 5 s after its window was "
                        << "destroyed, " << wait << " ms after it showed\n" << readFile(err);
@@ -442,6 +445,39 @@ StillComparison compareStill(const kit::XDisplay& keptDisplay, const std::string
   return c;
 }
 
+// The same game twice, each on a display of its own: keeping its frames
+// (as it does by default) and with --full-redraw; its output (`--dump-state`
+// lines, say) to kept.out and whole.out in `dir`.
+struct KeptBesideWhole {
+  kit::XDisplay keptDisplay, wholeDisplay;
+  pid_t kept = -1, whole = -1;
+  std::string keptWindow, wholeWindow;
+
+  // False where there is no Xvfb; then nothing is started.
+  bool start(const TempFolder& dir, const std::vector<std::string>& args) {
+    if (!keptDisplay.start() || !wholeDisplay.start()) return false;
+    const auto run = [&](const kit::XDisplay& display, const std::string& name, std::vector<std::string> more) {
+      more.insert(more.begin(), args.begin(), args.end());
+      more.insert(more.end(), {"--quiet", "--save-dir", (dir.path() / (name + "-save")).string()});
+      return startWindowed(display, more, (dir.path() / (name + ".out")).string(),
+                           (dir.path() / (name + ".err")).string());
+    };
+    kept = run(keptDisplay, "kept", {});
+    whole = run(wholeDisplay, "whole", {"--full-redraw"});
+    if (kept > 0 && whole > 0) {
+      keptWindow = waitForWindow(keptDisplay);
+      wholeWindow = waitForWindow(wholeDisplay);
+    }
+    return true;
+  }
+  bool shown() const { return kept > 0 && whole > 0 && !keptWindow.empty() && !wholeWindow.empty(); }
+  // Both windows get the same command: xdotool takes the window id before its arguments.
+  void both(const std::string& command, const std::string& arguments) const {
+    onDisplay(keptDisplay.name(), "xdotool " + command + " " + keptWindow + " " + arguments);
+    onDisplay(wholeDisplay.name(), "xdotool " + command + " " + wholeWindow + " " + arguments);
+  }
+};
+
 // What a player sees after resizing the window must be what a full redraw
 // draws at the new size, and a press must land on what is seen. The same
 // game runs twice, each on a display of its own: keeping its frames (as it
@@ -451,25 +487,13 @@ StillComparison compareStill(const kit::XDisplay& keptDisplay, const std::string
 // compared: the picture standing still.
 TEST(Window, ResizedItDrawsWhatAFullRedrawDrawsAndAPressLandsOnWhatIsShown) {
   if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
-  kit::XDisplay keptDisplay, wholeDisplay;
-  if (!keptDisplay.start() || !wholeDisplay.start()) GTEST_SKIP() << "no Xvfb here";
   TempFolder dir;
-  const auto start = [&](const kit::XDisplay& display, const std::string& name, std::vector<std::string> args) {
-    args.insert(args.end(), {"--quiet", "--dump-state", "--save-dir", (dir.path() / (name + "-save")).string()});
-    return startWindowed(display, args, (dir.path() / (name + ".json")).string(),
-                         (dir.path() / (name + ".err")).string());
-  };
-  const pid_t kept = start(keptDisplay, "kept", {});
-  const pid_t whole = start(wholeDisplay, "whole", {"--full-redraw"});
-  ASSERT_GT(kept, 0);
-  ASSERT_GT(whole, 0);
-  const std::string keptWindow = waitForWindow(keptDisplay), wholeWindow = waitForWindow(wholeDisplay);
-  ASSERT_FALSE(keptWindow.empty() || wholeWindow.empty()) << "a window never showed";
-  // Both windows get the same command: xdotool takes the window id before its arguments.
-  const auto both = [&](const std::string& command, const std::string& arguments) {
-    onDisplay(keptDisplay.name(), "xdotool " + command + " " + keptWindow + " " + arguments);
-    onDisplay(wholeDisplay.name(), "xdotool " + command + " " + wholeWindow + " " + arguments);
-  };
+  KeptBesideWhole games;
+  if (!games.start(dir, {"--dump-state"})) GTEST_SKIP() << "no Xvfb here";
+  ASSERT_TRUE(games.shown()) << "a window never showed";
+  const kit::XDisplay &keptDisplay = games.keptDisplay, &wholeDisplay = games.wholeDisplay;
+  const std::string &keptWindow = games.keptWindow, &wholeWindow = games.wholeWindow;
+  const auto both = [&](const std::string& command, const std::string& arguments) { games.both(command, arguments); };
   struct Step {
     const char* name;
     std::vector<std::string> sizes;  // xdotool windowsize arguments, one after the other
@@ -521,14 +545,72 @@ TEST(Window, ResizedItDrawsWhatAFullRedrawDrawsAndAPressLandsOnWhatIsShown) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   onDisplay(keptDisplay.name(), "xdotool windowclose " + keptWindow);
   onDisplay(wholeDisplay.name(), "xdotool windowclose " + wholeWindow);
-  for (const pid_t game : {kept, whole}) {
+  for (const pid_t game : {games.kept, games.whole}) {
     bool ended = false;
     const int status = waitForExit(game, ended);
     EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
-  const auto state = kit::lastJsonLine(readFile((dir.path() / "kept.json").string()));
+  const auto state = kit::lastJsonLine(readFile((dir.path() / "kept.out").string()));
   ASSERT_FALSE(state.is_discarded()) << "no state was dumped at the end";
   EXPECT_EQ(state["scene"], 1) << "the press on the play button as shown did not start the game";
+}
+
+// The game scene keeps most of its frame and copies the still scene under
+// what moves (the swinging arrow, the character's idle motion) from a
+// texture into the window's back buffer: what the window shows must still
+// be what a full redraw draws. The two games run apart by a few frames, so
+// only what stands still in both (read three times over half a second
+// each) is compared, several times over a few seconds.
+TEST(Window, TheGameSceneKeptDrawsWhatAFullRedrawDraws) {
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+  TempFolder dir;
+  KeptBesideWhole games;
+  if (!games.start(dir, {"--scene", "1"})) GTEST_SKIP() << "no Xvfb here";
+  ASSERT_TRUE(games.shown()) << "a window never showed";
+  const kit::XDisplay &keptDisplay = games.keptDisplay, &wholeDisplay = games.wholeDisplay;
+  const std::string &keptWindow = games.keptWindow, &wholeWindow = games.wholeWindow;
+  games.both("windowmove", "0 0");
+  games.both("windowsize", "431 766");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  int compared = 0;
+  for (int reading = 0; reading < 6; ++reading) {
+    std::vector<kit::WindowPicture> shown, reference;
+    for (const int ms : {0, 150, 450}) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      shown.push_back(kit::captureWindow(keptDisplay.name(), keptWindow));
+      reference.push_back(kit::captureWindow(wholeDisplay.name(), wholeWindow));
+    }
+    const bool readable = std::none_of(shown.begin(), shown.end(), [](const auto& p) { return p.empty(); }) &&
+                          std::none_of(reference.begin(), reference.end(), [](const auto& p) { return p.empty(); });
+    ASSERT_TRUE(readable) << "a window could not be read back";
+    const int w = shown[0].width, h = shown[0].height;
+    const auto sized = [&](const kit::WindowPicture& p) { return p.width == w && p.height == h; };
+    if (!std::all_of(shown.begin(), shown.end(), sized) || !std::all_of(reference.begin(), reference.end(), sized))
+      continue;  // still settling at its size
+    const std::vector<bool> movingKept = nearMoving(shown[0], {shown[1], shown[2]}, 6);
+    const std::vector<bool> movingWhole = nearMoving(reference[0], {reference[1], reference[2]}, 6);
+    long long still = 0, differ = 0;
+    std::string first;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * w + x;
+        if (movingKept[i] || movingWhole[i]) continue;
+        ++still;
+        if (shown[0].at(x, y) == reference[0].at(x, y)) continue;
+        if (differ++ == 0)
+          first = "first at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+      }
+    ASSERT_GT(still, static_cast<long long>(w) * h / 2) << "hardly anything stands still: nothing to compare";
+    EXPECT_EQ(differ, 0) << differ << " of " << still << " still pixels differ at reading " << reading << ", " << first;
+    ++compared;
+  }
+  EXPECT_GE(compared, 3) << "the windows hardly ever had the same size";
+  games.both("windowclose", "");
+  for (const pid_t game : {games.kept, games.whole}) {
+    bool ended = false;
+    const int status = waitForExit(game, ended);
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
 }
 
 // The names of the threads of `pid` that Mesa's software rasteriser runs.

@@ -419,4 +419,34 @@ TEST_F(ArtTest, CachedLayersLookLikePainting) {
   EXPECT_GT(canvas.layerCache().stats().hits, 0u);
 }
 
+// The charge glow's stacked discs grow in over half a second: that must be
+// one kept image shown at a new scale each frame, not the discs painted
+// again each frame (the whole glow changes every one of those frames), and
+// so for a tinted glow too.
+TEST_F(ArtTest, TheChargeGlowGrowsInAsOneKeptImage) {
+  kit::OffscreenGl gl(480, 480);
+  if (!gl.ok()) GTEST_SKIP() << gl.error();
+  eng::sdl::FontCache fonts(gl.renderer(), std::string(SWING_CONTENT_DIR) + "/fonts/Comfortaa-Bold.ttf");
+  const eng::Painter* painter = library_.find("fx/magic_charge");
+  ASSERT_NE(painter, nullptr);
+  for (const Color tint : {Color{255, 255, 255, 255}, Color{120, 200, 255, 255}}) {
+    SCOPED_TRACE("tint " + std::to_string(tint.r) + "," + std::to_string(tint.g) + "," + std::to_string(tint.b));
+    eng::sdl::SdlCanvas canvas(gl.renderer(), fonts);
+    ASSERT_TRUE(canvas.layerCache().supported());
+    for (int frame = 0; frame < 24; ++frame) {
+      gl.clear({40, 40, 80, 255});
+      canvas.beginFrame();
+      canvas.setBaseTransform(eng::Affine2{0.6f, 0, 0, -0.6f, 240.3f, 240.6f});
+      canvas.beginObject(eng::Affine2::identity());
+      eng::PictureContext ctx = contextAt({700, 700}, 0.05 + frame / 60.0);
+      ctx.tint = tint;
+      (*painter)(canvas, ctx);
+      canvas.flush();
+    }
+    const eng::sdl::LayerCache::Stats& stats = canvas.layerCache().stats();
+    EXPECT_EQ(stats.renders, 1u) << "the grow-in image is rendered once";
+    EXPECT_GE(stats.hits, 22u) << "and shown from then on";
+  }
+}
+
 }  // namespace

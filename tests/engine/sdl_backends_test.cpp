@@ -11,14 +11,17 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/clip_file.h"
 #include "engine/audio/mapped_samples.h"
 #include "engine/backend/sdl/sdl_audio.h"
 #include "engine/backend/sdl/sdl_haptics.h"
+#include "engine/backend/sdl/partial_present.h"
 #include "engine/backend/sdl/present_watchdog.h"
 #include "engine/core/log.h"
 #include "tests/kit/temp_folder.h"
@@ -329,19 +332,28 @@ TEST(Rumble, WithoutAControllerPresetsPlayNothingAndNothingFails) {
 // the save flushed and status 0; one that is only slow, with the window
 // still there, is waited for. (The stuck present is a test thread that
 // never disarms; the child process stands for the game.)
+// A stuck present after a run of quick ones (a frame loop at 60 fps, whose
+// presents do not each wake the watching thread) is caught the same.
 TEST(PresentWatchdog, AStuckPresentOnAGoneWindowSavesAndEndsTheProcess) {
   struct Case {
     bool windowGone;
+    int quickPresentsBefore;
     bool ends;
   };
-  for (const Case c : {Case{true, true}, Case{false, false}}) {
-    SCOPED_TRACE(c.windowGone ? "window gone" : "window still there");
+  for (const Case c : {Case{true, 0, true}, Case{false, 0, false}, Case{true, 90, true}}) {
+    SCOPED_TRACE(std::string(c.windowGone ? "window gone" : "window still there") + ", " +
+                 std::to_string(c.quickPresentsBefore) + " quick presents before");
     kit::TempFolder dir;
     const std::filesystem::path saved = dir.path() / "saved";
     const pid_t child = fork();
     if (child == 0) {
       eng::sdl::PresentWatchdog watchdog([gone = c.windowGone] { return gone; },
                                          [&saved] { std::ofstream(saved) << "flushed"; });
+      for (int i = 0; i < c.quickPresentsBefore; ++i) {
+        watchdog.arm();
+        watchdog.disarm();
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+      }
       watchdog.arm();
       std::this_thread::sleep_for(eng::sdl::PresentWatchdog::kStuckAfter + std::chrono::milliseconds(1500));
       _exit(3);  // the present came back: the watchdog let it be
@@ -352,5 +364,41 @@ TEST(PresentWatchdog, AStuckPresentOnAGoneWindowSavesAndEndsTheProcess) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), c.ends ? 0 : 3);
     EXPECT_EQ(std::filesystem::exists(saved), c.ends);
+  }
+}
+
+// The copies a partial present makes: rectangles near each other go out as
+// one, far apart ones stay apart, and every pixel asked for is copied.
+TEST(PartialPresent, JoinsCopiesOnlyWhereTheAddedPixelsCostLessThanACopy) {
+  using Rect = eng::sdl::PartialPresent::Rect;
+  struct Case {
+    const char* what;
+    std::vector<Rect> rects;
+    std::size_t copies;
+  };
+  constexpr long long kCost = 10000;
+  const Case cases[] = {
+      {"nothing", {}, 0},
+      {"empty ones are dropped", {{5, 5, 5, 20}, {0, 0, 10, 10}}, 1},
+      {"two sparkles side by side", {{0, 0, 40, 40}, {60, 0, 100, 40}}, 1},
+      {"overlapping", {{0, 0, 50, 50}, {25, 25, 75, 75}}, 1},
+      {"opposite corners of a window", {{0, 0, 40, 40}, {478, 881, 518, 921}}, 2},
+      {"a pair near and one far", {{0, 0, 40, 40}, {50, 0, 90, 40}, {400, 800, 440, 840}}, 2},
+      {"a row of small ones", {{0, 0, 10, 10}, {20, 0, 30, 10}, {40, 0, 50, 10}, {60, 0, 70, 10}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<Rect> copies = eng::sdl::PartialPresent::copiesFor(c.rects, kCost);
+    EXPECT_EQ(copies.size(), c.copies);
+    for (const Rect& r : c.rects) {
+      if (r.empty()) continue;
+      for (const auto& [x, y] : {std::pair{r.x0, r.y0}, std::pair{r.x1 - 1, r.y1 - 1}, std::pair{r.x0, r.y1 - 1}}) {
+        const bool copied = std::any_of(copies.begin(), copies.end(), [&](const Rect& k) {
+          return x >= k.x0 && x < k.x1 && y >= k.y0 && y < k.y1;
+        });
+        EXPECT_TRUE(copied) << "pixel " << x << "," << y << " is not copied";
+      }
+    }
+    for (const Rect& k : copies) EXPECT_FALSE(k.empty());
   }
 }

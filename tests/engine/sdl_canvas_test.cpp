@@ -683,6 +683,35 @@ TEST_F(LayerCacheTest, KeysSizesAndTheBudgetKeepLayersApart) {
   EXPECT_EQ(cache.bytes(), 0u);
 }
 
+// Layers are kept at the size they are shown at, so the budget follows the
+// target: a small window keeps a few targets' worth, not the default's
+// 48 MiB of every screen it ever showed.
+TEST_F(LayerCacheTest, TheBudgetFollowsTheTargetsSize) {
+  LayerCache cache(gl_.renderer());
+  cache.beginFrame();
+  const std::size_t target = std::size_t{kSide} * kSide * 4;
+  EXPECT_EQ(cache.budgetBytes(), LayerCache::kTargetsKept * target);
+  const LayerShape whole{kSide, kSide, 1, -1};
+  const Vec2 size{float(kSide), float(kSide)};
+  // One target-sized layer a frame, each shown twice so it is rendered:
+  // once more are kept than the budget holds, the least recently used go.
+  const char* keys[] = {"a", "b", "c", "d", "e"};
+  for (const char* key : keys) {
+    cache.beginFrame();
+    cache.lookup(key, size, whole);
+    EXPECT_EQ(cache.lookup(key, size, whole).verdict, LayerCache::Verdict::Render) << key;
+    EXPECT_LE(cache.bytes(), cache.budgetBytes()) << key;
+  }
+  EXPECT_EQ(cache.layers(), LayerCache::kTargetsKept);
+  cache.beginFrame();
+  EXPECT_EQ(cache.lookup("e", size, whole).verdict, LayerCache::Verdict::Show);
+  EXPECT_EQ(cache.lookup("a", size, whole).verdict, LayerCache::Verdict::Render);
+  // A budget given smaller than that stays as given.
+  LayerCache small(gl_.renderer(), target);
+  small.beginFrame();
+  EXPECT_EQ(small.budgetBytes(), target);
+}
+
 // SDL's software renderer cannot blend premultiplied colour: there the
 // canvas paints every layer, every frame, exactly as before.
 TEST_F(SdlCanvasTest, WithoutPremultipliedBlendingLayersArePainted) {

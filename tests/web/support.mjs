@@ -57,11 +57,12 @@ export function startServer(folder = webDir) {
 }
 
 // A headless Chromium with a profile of its own (storage, caches, service
-// workers), removed by close().
-export async function launchBrowser() {
+// workers), removed by close(); or on the given `profile` folder, which
+// close() leaves (a browser started again on it finds what the last kept).
+export async function launchBrowser({profile: given} = {}) {
   assert.ok(existsSync(join(webDir, 'index.html')), `no browser release in ${webDir}`);
   mkdirSync(shots, {recursive: true});
-  const profile = mkdtempSync(join(tmpdir(), 'swingmeter-chromium-'));
+  const profile = given ?? mkdtempSync(join(tmpdir(), 'swingmeter-chromium-'));
   const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
                 // Two tabs both draw: a tab in the background is not slowed down.
                 '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
@@ -71,9 +72,10 @@ export async function launchBrowser() {
   const browser = await puppeteer.launch({executablePath: chromium, headless: true, userDataDir: profile, args});
   return {
     browser,
+    profile,
     close: async () => {
       await browser.close();
-      rmSync(profile, {recursive: true, force: true});
+      if (!given) rmSync(profile, {recursive: true, force: true});
     },
   };
 }
@@ -177,6 +179,43 @@ export async function waitFor(game, what, check, ms = 20000, pollMs = 300) {
     await sleep(pollMs);
   }
 }
+
+// What IndexedDB holds of the save folder, read from the records the page
+// keeps for it (one per path): [{path, bytes}], bytes null for a folder.
+export function storedRecords(game) {
+  return game.page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/libsdl');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const records = [];
+      if (!db.objectStoreNames.contains('FILE_DATA')) {
+        db.close();
+        resolve(records);
+        return;
+      }
+      const cursor = db.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
+      cursor.onerror = () => reject(cursor.error);
+      cursor.onsuccess = () => {
+        const at = cursor.result;
+        if (!at) {
+          db.close();
+          resolve(records);
+          return;
+        }
+        records.push({path: String(at.key), bytes: at.value.contents ? at.value.contents.byteLength : null});
+        at.continue();
+      };
+    };
+  }));
+}
+
+// IndexedDB's share of the origin's storage as the browser estimates it (its
+// files on disk, the database's own log included), in bytes.
+export const indexedDbEstimate = (game) => game.page.evaluate(async () => {
+  const estimate = await navigator.storage.estimate();
+  return estimate.usageDetails?.indexedDB ?? estimate.usage;
+});
 
 // Waits until every commit so far is in IndexedDB.
 export async function savesCopied(game) {

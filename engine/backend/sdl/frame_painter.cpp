@@ -52,6 +52,11 @@ void FramePainter::setLayerCaching(bool on) {
   keptValid_ = false;
 }
 
+void FramePainter::setStillUnderlay(bool on) {
+  underlayOn_ = on;
+  if (!on) under_.reset();
+}
+
 void FramePainter::setFullRedraw(bool on) {
   fullRedraw_ = on;
   keptValid_ = false;
@@ -129,6 +134,8 @@ bool FramePainter::draw(eng::World& world, int targetWidth, int targetHeight) {
   const Viewport v = fitPortrait(targetWidth, targetHeight);
   canvas_->beginFrame();
   lastDamage_.clear();
+  lastCopied_ = 0;
+  lastUnderlayPainted_ = 0;
   if (!keepFrame(targetWidth, targetHeight)) {
     paintBackdrop(v, targetWidth, targetHeight, nullptr);
     walk(world, v);
@@ -163,6 +170,7 @@ void FramePainter::redrawDamage(eng::World& world, const Viewport& v, int target
     paintBackdrop(v, targetWidth, targetHeight, nullptr);
     canvas_->beginSurvey(true);
     walk(world, v);
+    still_.observe(canvas_->surveyed().items);
     canvas_->swapSurveyed(previous_);
     lastDamage_.push_back(whole);
     canvas_->endFrame();
@@ -174,6 +182,7 @@ void FramePainter::redrawDamage(eng::World& world, const Viewport& v, int target
   walk(world, v);
   canvas_->beginRedraw();
   FrameDamage damage = compareFrames(previous_, canvas_->surveyed());
+  still_.observe(canvas_->surveyed().items);
   // The survey becomes the frame to compare the next one with; the canvas
   // fills the old one's storage next time (a frame's list is big enough
   // that a fresh one each frame costs page faults).
@@ -187,6 +196,15 @@ void FramePainter::redrawDamage(eng::World& world, const Viewport& v, int target
       r = {std::max(r.x0, whole.x0), std::max(r.y0, whole.y0), std::min(r.x1, whole.x1), std::min(r.y1, whole.y1)};
       return r.empty();
     });
+    if (underlayReady(targetWidth, targetHeight)) {
+      const StillUnderlay::Plan plan = still_.plan(previous_.items, damage.rects);
+      paintUnderlay(world, v, plan.builds);
+      redrawPasses(world, v, plan.passes);
+      canvas_->endFrame();
+      SDL_RenderSetClipRect(renderer_, nullptr);
+      keptValid_ = true;
+      return;
+    }
     // Where an opaque layer (the background, say) covers a rectangle whole,
     // what lies under it there is not drawn again: not the backdrop, not
     // the draws before it.
@@ -209,6 +227,72 @@ void FramePainter::redrawDamage(eng::World& world, const Viewport& v, int target
   canvas_->endFrame();
   SDL_RenderSetClipRect(renderer_, nullptr);
   keptValid_ = true;
+}
+
+bool FramePainter::underlayReady(int targetWidth, int targetHeight) {
+  if (!underlayOn_ || cannotUnderlay_) return false;
+  if (under_ && still_.width() == targetWidth && still_.height() == targetHeight) return true;
+  under_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, targetWidth,
+                                 targetHeight));
+  if (!under_) {
+    cannotUnderlay_ = true;
+    return false;
+  }
+  // Copied texel for pixel, replacing what is there.
+  SDL_SetTextureBlendMode(under_.get(), SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(under_.get(), SDL_ScaleModeNearest);
+  still_.reset(targetWidth, targetHeight);
+  return true;
+}
+
+// The still scene of the tiles that need it painted again, into its texture.
+void FramePainter::paintUnderlay(eng::World& world, const Viewport& v,
+                                 const std::vector<StillUnderlay::Build>& builds) {
+  if (builds.empty()) return;
+  SDL_Texture* const output = SDL_GetRenderTarget(renderer_);
+  if (SDL_SetRenderTarget(renderer_, under_.get()) != 0) {
+    // Nothing painted, so nothing kept: every tile is told to start over.
+    still_.reset(still_.width(), still_.height());
+    return;
+  }
+  std::vector<SdlCanvas::PixelRect> rects;
+  std::vector<std::size_t> from, before;
+  for (const StillUnderlay::Build& b : builds) {
+    if (b.backdrop) paintBackdrop(v, still_.width(), still_.height(), &b.rect);
+    rects.push_back(b.rect);
+    from.push_back(b.shownFrom);
+    before.push_back(b.shownBefore);
+    lastUnderlayPainted_ += static_cast<long long>(b.rect.x1 - b.rect.x0) * (b.rect.y1 - b.rect.y0);
+  }
+  canvas_->beginRedraw();
+  canvas_->setDamage(std::move(rects), std::move(from), std::move(before));
+  walk(world, v);
+  canvas_->setDamage({});
+  SDL_SetRenderTarget(renderer_, output);
+  canvas_->beginRedraw();
+}
+
+void FramePainter::redrawPasses(eng::World& world, const Viewport& v, const std::vector<StillUnderlay::Pass>& passes) {
+  std::vector<SdlCanvas::PixelRect> rects;
+  std::vector<std::size_t> from;
+  for (const StillUnderlay::Pass& p : passes) {
+    const SDL_Rect r{p.rect.x0, p.rect.y0, p.rect.x1 - p.rect.x0, p.rect.y1 - p.rect.y0};
+    if (p.copy) {
+      SDL_RenderSetClipRect(renderer_, &r);
+      SDL_RenderCopy(renderer_, under_.get(), &r, &r);
+      lastCopied_ += static_cast<long long>(r.w) * r.h;
+    } else if (p.backdrop) {
+      paintBackdrop(v, still_.width(), still_.height(), &p.rect);
+    }
+    rects.push_back(p.rect);
+    from.push_back(p.shownFrom);
+  }
+  if (!rects.empty()) {
+    canvas_->setDamage(rects, std::move(from));
+    walk(world, v);
+    canvas_->setDamage({});
+  }
+  lastDamage_ = std::move(rects);
 }
 
 void FramePainter::show() {

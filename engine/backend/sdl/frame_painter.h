@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/sdl_canvas.h"
+#include "engine/backend/sdl/still_underlay.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -68,6 +69,14 @@ class FramePainter {
 
   // Pixels drawn again by the last draw() (the whole target for a full one).
   long long lastDrawnPixels() const;
+  // Of those, the pixels shown from a copy of the still scene under what
+  // moves (see StillUnderlay), and the pixels of that copy painted again.
+  long long lastCopiedPixels() const { return lastCopied_; }
+  long long lastUnderlayPaintedPixels() const { return lastUnderlayPainted_; }
+
+  // Off: every damaged rectangle is drawn from the background up (to
+  // compare looks or cost).
+  void setStillUnderlay(bool on);
 
   // Off: pictures paint their still layers every frame instead of keeping
   // them as textures (to compare looks or cost).
@@ -86,6 +95,9 @@ class FramePainter {
   void paintBackdrop(const Viewport& v, int targetWidth, int targetHeight, const SdlCanvas::PixelRect* within);
   bool keepFrame(int targetWidth, int targetHeight);
   void redrawDamage(eng::World& world, const Viewport& v, int targetWidth, int targetHeight);
+  bool underlayReady(int targetWidth, int targetHeight);
+  void paintUnderlay(eng::World& world, const Viewport& v, const std::vector<StillUnderlay::Build>& builds);
+  void redrawPasses(eng::World& world, const Viewport& v, const std::vector<StillUnderlay::Pass>& passes);
 
   SDL_Renderer* renderer_;
   bool fullRedraw_ = false;
@@ -96,6 +108,13 @@ class FramePainter {
   bool keptValid_ = false;   // whether kept_ holds the frame surveyed in previous_
   bool cannotKeep_ = false;  // the renderer refused the texture: draw straight
   SdlCanvas::SurveyedFrame previous_;
+  // The still scene under what moves, where the renderer can keep it.
+  bool underlayOn_ = true;
+  bool cannotUnderlay_ = false;
+  std::unique_ptr<SDL_Texture, TextureDeleter> under_;
+  StillUnderlay still_;
+  long long lastCopied_ = 0;
+  long long lastUnderlayPainted_ = 0;
   std::unique_ptr<eng::sdl::FontCache> fonts_;
   std::unique_ptr<eng::sdl::SdlCanvas> canvas_;
   std::unique_ptr<eng::SceneRenderer> scene_;

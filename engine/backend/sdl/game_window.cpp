@@ -251,6 +251,10 @@ void GameWindow::run(eng::World& world, eng::PrefStore& prefs, const eng::StepLo
   const auto frame = [&]() -> bool {
     if (world.device().quitRequested()) return false;
     const auto frameStart = Clock::now();
+    // Asked once a second, shown frames or not: a still screen sends the
+    // window nothing that could fail. A shown frame needs no question of its
+    // own: the copy to a window that is gone fails, and that error marks it
+    // lost; a copy that never returns is the watchdog's.
     if (x11_ && frameStart - windowCheckedAt > std::chrono::seconds(1)) {
       x11_->checkWindow();
       windowCheckedAt = frameStart;
@@ -278,11 +282,6 @@ void GameWindow::run(eng::World& world, eng::PrefStore& prefs, const eng::StepLo
     // frame that looks like the last one is not shown again either: a still
     // screen costs the wait for events only.
     if (changed || mustShow_) {
-      if (x11_) {
-        x11_->checkWindow();
-        windowCheckedAt = Clock::now();
-        if (windowLost()) return false;
-      }
       watchdog.arm();
       if (partial_ && !painter_->fullRedraw()) {
         int ow = 0, oh = 0;

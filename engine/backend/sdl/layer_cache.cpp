@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "engine/backend/sdl/sdl_error.h"
+#include "engine/backend/sdl/target_texture.h"
 
 namespace eng::sdl {
 
@@ -64,7 +65,10 @@ LayerCache::Key LayerCache::keyOf(std::string_view name, Vec2 size, const LayerS
 }
 
 LayerCache::LayerCache(SDL_Renderer* renderer, std::size_t budgetBytes, std::size_t maxLayers)
-    : renderer_(renderer), budgetBytes_(budgetBytes), maxLayers_(std::max<std::size_t>(maxLayers, 1)) {
+    : renderer_(renderer),
+      budgetBytes_(budgetBytes),
+      frameBudget_(budgetBytes),
+      maxLayers_(std::max<std::size_t>(maxLayers, 1)) {
   if (!renderer_) {
     status_ = Error{"layers", "no renderer"};
     return;
@@ -107,6 +111,20 @@ int LayerCache::onEvent(void* self, SDL_Event* event) {
   return 0;
 }
 
+void LayerCache::beginFrame() {
+  ++frame_;
+  pinning_ = true;
+  int width = 0, height = 0;
+  frameBudget_ = budgetBytes_;
+  if (renderer_ && SDL_GetRendererOutputSize(renderer_, &width, &height) == 0 && width > 0 && height > 0)
+    frameBudget_ = std::min(budgetBytes_, kTargetsKept * static_cast<std::size_t>(width) * height * 4);
+  // Nothing is shown in the new frame yet: the least recently used go
+  // until the rest fits (after a window was made smaller, say).
+  for (auto it = entries_.rbegin(); it != entries_.rend() && bytes_ > frameBudget_; ++it) dropTexture(*it);
+  for (auto& texture : retired_) destroyTargetTexture(renderer_, texture.release());
+  retired_.clear();
+}
+
 void LayerCache::clear() {
   entries_.clear();
   index_.clear();
@@ -117,7 +135,7 @@ void LayerCache::clear() {
 LayerCache::Lookup LayerCache::lookup(std::string_view key, Vec2 size, const LayerShape& shape) {
   if (!status_ || shape.width <= 0 || shape.height <= 0) return {};
   if (targetsLost_.exchange(false)) clear();
-  const bool fits = bytesOf(shape) <= budgetBytes_ &&
+  const bool fits = bytesOf(shape) <= frameBudget_ &&
                     (maxTextureWidth_ <= 0 || shape.width <= maxTextureWidth_) &&
                     (maxTextureHeight_ <= 0 || shape.height <= maxTextureHeight_);
   if (!fits) {
@@ -196,14 +214,14 @@ bool LayerCache::makeTexture(Entry& entry, const LayerShape& shape) {
 
 void LayerCache::dropTexture(Entry& entry) {
   if (!entry.texture) return;
-  entry.texture.reset();
+  retired_.push_back(std::move(entry.texture));
   entry.layer.texture = nullptr;
   --textures_;
   bytes_ -= bytesOf(entry.layer.shape);
 }
 
 bool LayerCache::evictFor(std::size_t bytes, const Entry& keep) {
-  const auto room = [&] { return bytes_ + bytes <= budgetBytes_ && textures_ < maxLayers_; };
+  const auto room = [&] { return bytes_ + bytes <= frameBudget_ && textures_ < maxLayers_; };
   for (auto it = entries_.rbegin(); it != entries_.rend() && !room(); ++it) {
     if (&*it != &keep && !pinned(*it)) dropTexture(*it);
   }

@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/error.h"
 #include "engine/core/math.h"
@@ -59,6 +60,12 @@ class LayerCache {
  public:
   static constexpr std::size_t kDefaultBudgetBytes = std::size_t{48} << 20;
   static constexpr std::size_t kDefaultMaxLayers = 64;
+  // Layers are kept at the size they are shown at, so what a frame needs
+  // grows with the target: the busiest screen measured shows 1.85 targets'
+  // worth of layers in one frame. From beginFrame() on, the budget is at
+  // most this many targets' pixels, so a small window does not keep the
+  // layers of every screen it ever showed.
+  static constexpr std::size_t kTargetsKept = 3;
 
   struct Stats {
     std::size_t hits = 0;     // shown from a texture
@@ -114,10 +121,9 @@ class LayerCache {
   // painted instead), so every pass over one frame finds the same textures
   // and a frame with more layers than fit does not render them over and
   // over. Without calls, the least recently used go first, as ever.
-  void beginFrame() {
-    ++frame_;
-    pinning_ = true;
-  }
+  // The budget then follows the renderer's output size (kTargetsKept), and
+  // what is kept beyond it goes.
+  void beginFrame();
   // The same as lookup() for a second pass over a frame already looked up:
   // shows what lookup() left rendered, paints the rest, and changes nothing.
   Lookup peek(std::string_view key, Vec2 size, const LayerShape& shape);
@@ -129,7 +135,8 @@ class LayerCache {
   std::size_t layers() const { return textures_; }
   std::size_t bytes() const { return bytes_; }
   const Stats& stats() const { return stats_; }
-  std::size_t budgetBytes() const { return budgetBytes_; }
+  // The budget in force: the one given, or less for a small target.
+  std::size_t budgetBytes() const { return frameBudget_; }
 
  private:
   struct TextureDeleter {
@@ -170,6 +177,7 @@ class LayerCache {
 
   SDL_Renderer* renderer_;
   std::size_t budgetBytes_;
+  std::size_t frameBudget_;  // budgetBytes_, or less for the frame's target
   std::size_t maxLayers_;
   std::uint64_t frame_ = 1;
   bool pinning_ = false;
@@ -180,6 +188,9 @@ class LayerCache {
   std::atomic<bool> targetsLost_{false};
   bool watching_ = false;
 
+  // Textures dropped since the last beginFrame(), destroyed there (see
+  // target_texture.h: their storage is let go only with the window as target).
+  std::vector<std::unique_ptr<SDL_Texture, TextureDeleter>> retired_;
   EntryList entries_;  // most recently used first
   std::unordered_map<Key, EntryList::iterator, KeyHash> index_;
   std::size_t textures_ = 0;

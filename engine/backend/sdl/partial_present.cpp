@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -42,8 +43,7 @@ std::unique_ptr<PartialPresent> PartialPresent::open(SDL_Window* window, SDL_Ren
 void PartialPresent::present(std::span<const Rect> rects, int targetHeight) const {
   // What SDL still holds must reach the buffer before it is copied.
   SDL_RenderFlush(access_->renderer);
-  for (const Rect& r : rects) {
-    if (r.empty()) continue;
+  for (const Rect& r : copiesFor(rects)) {
     // GL counts rows from the bottom.
     access_->copy(access_->display, access_->window, r.x0, targetHeight - r.y1, r.x1 - r.x0, r.y1 - r.y0);
   }
@@ -61,6 +61,40 @@ void PartialPresent::resized() const {}
 std::unique_ptr<PartialPresent> PartialPresent::open(SDL_Window*, SDL_Renderer*) { return nullptr; }
 void PartialPresent::present(std::span<const Rect>, int) const {}
 #endif
+
+std::vector<PartialPresent::Rect> PartialPresent::copiesFor(std::span<const Rect> rects, long long copyCost) {
+  const auto area = [](const Rect& r) { return static_cast<long long>(r.x1 - r.x0) * (r.y1 - r.y0); };
+  const auto unite = [](const Rect& a, const Rect& b) {
+    return Rect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+  };
+  const auto shared = [&](const Rect& a, const Rect& b) {
+    const Rect s{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+    return s.empty() ? 0 : area(s);
+  };
+  std::vector<Rect> out;
+  for (const Rect& r : rects)
+    if (!r.empty()) out.push_back(r);
+  // The cheapest join first, while one is cheaper than the copy it saves.
+  while (out.size() > 1) {
+    long long best = copyCost;
+    std::size_t bi = 0, bj = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      for (std::size_t j = i + 1; j < out.size(); ++j) {
+        const long long added = area(unite(out[i], out[j])) - area(out[i]) - area(out[j]) + shared(out[i], out[j]);
+        if (added < best) {
+          best = added;
+          bi = i;
+          bj = j;
+        }
+      }
+    }
+    if (best >= copyCost) break;
+    out[bi] = unite(out[bi], out[bj]);
+    out[bj] = out.back();
+    out.pop_back();
+  }
+  return out;
+}
 
 PartialPresent::PartialPresent(std::unique_ptr<Access> access) : access_(std::move(access)) {}
 PartialPresent::~PartialPresent() = default;

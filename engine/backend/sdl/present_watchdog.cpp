@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace eng::sdl {
 
@@ -28,11 +29,13 @@ PresentWatchdog::~PresentWatchdog() {
 }
 
 void PresentWatchdog::arm() {
+  bool wake = false;
   {
     const std::lock_guard lock(mutex_);
     armedAt_ = std::chrono::steady_clock::now();
+    wake = std::exchange(idle_, false);
   }
-  changed_.notify_one();
+  if (wake) changed_.notify_one();
 }
 
 void PresentWatchdog::disarm() {
@@ -45,6 +48,7 @@ void PresentWatchdog::watch() {
   for (;;) {
     if (stopping_) return;
     if (!armedAt_) {
+      idle_ = true;
       changed_.wait(lock);
       continue;
     }

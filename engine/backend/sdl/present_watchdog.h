@@ -27,7 +27,9 @@ class PresentWatchdog {
   PresentWatchdog(const PresentWatchdog&) = delete;
   PresentWatchdog& operator=(const PresentWatchdog&) = delete;
 
-  // Around each present: what runs between them is timed.
+  // Around each present: what runs between them is timed. Cheap enough for
+  // every frame: the watching thread is woken only when it had nothing to
+  // time; while it waits out one present's time it finds later ones itself.
   void arm();
   void disarm();
 
@@ -40,6 +42,7 @@ class PresentWatchdog {
   std::condition_variable changed_;
   std::optional<std::chrono::steady_clock::time_point> armedAt_;
   bool stopping_ = false;
+  bool idle_ = false;  // the watching thread waits without a time, for an arm()
   std::thread thread_;  // last: started once the rest is set
 };
 

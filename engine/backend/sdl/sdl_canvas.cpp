@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/backend/sdl/font_cache.h"
 #include "engine/backend/sdl/look_hash.h"
@@ -213,11 +214,14 @@ void SdlCanvas::beginRedraw() {
   drawOrder_ = 0;
 }
 
-void SdlCanvas::setDamage(std::vector<PixelRect> rects, std::vector<std::size_t> shownFrom) {
+void SdlCanvas::setDamage(std::vector<PixelRect> rects, std::vector<std::size_t> shownFrom,
+                          std::vector<std::size_t> shownBefore) {
   flush();
   damage_ = std::move(rects);
   damageShownFrom_ = std::move(shownFrom);
   damageShownFrom_.resize(damage_.size(), 0);
+  damageShownBefore_ = std::move(shownBefore);
+  damageShownBefore_.resize(damage_.size(), std::numeric_limits<std::size_t>::max());
 }
 
 void SdlCanvas::endFrame() {
@@ -327,14 +331,15 @@ void SdlCanvas::submit(const Mesh& mesh, SDL_Texture* texture, std::uint64_t con
     flush();
     vertices_.clear();
     for (const MeshVertex& v : mesh.vertices) vertices_.push_back(sdlVertex(v));
-    draw(texture, vertices_, mesh.indices, state_.clip, order);
+    const ShapeStart whole{0, order};
+    draw(texture, vertices_, mesh.indices, state_.clip, std::span(&whole, 1));
     return;
   }
   // Shapes go out together until the clip changes, a texture is drawn
   // or the picture ends: a software rasteriser pays for every call.
   if (!batchIndices_.empty() && batchClip_ != state_.clip) flush();
   batchClip_ = state_.clip;
-  batchLastOrder_ = order;
+  batchShapes_.push_back({batchIndices_.size(), order});
   const int offset = static_cast<int>(batchVertices_.size());
   for (const MeshVertex& v : mesh.vertices) batchVertices_.push_back(sdlVertex(v));
   for (const int i : mesh.indices) batchIndices_.push_back(i + offset);
@@ -343,14 +348,15 @@ void SdlCanvas::submit(const Mesh& mesh, SDL_Texture* texture, std::uint64_t con
 
 void SdlCanvas::flush() {
   if (batchIndices_.empty()) return;
-  draw(nullptr, batchVertices_, batchIndices_, batchClip_, batchLastOrder_);
+  draw(nullptr, batchVertices_, batchIndices_, batchClip_, batchShapes_);
   batchVertices_.clear();
   batchIndices_.clear();
+  batchShapes_.clear();
 }
 
 void SdlCanvas::draw(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
                      const std::vector<int>& indices, const std::optional<PixelRect>& clip,
-                     std::size_t lastOrder) {
+                     std::span<const ShapeStart> shapes) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   const auto send = [&](const std::optional<PixelRect>& cut, const std::vector<int>& triangles) {
     if (triangles.empty()) return;
@@ -367,38 +373,56 @@ void SdlCanvas::draw(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertic
   // Only the damaged rectangles are redrawn: the rest of the kept frame
   // already shows this draw.
   PixelRect box;
-  if (!boundsOf(vertices, box.x0, box.y0, box.x1, box.y1)) return;
+  if (!boundsOf(vertices, box.x0, box.y0, box.x1, box.y1) || shapes.empty()) return;
+  const std::size_t firstOrder = shapes.front().order, lastOrder = shapes.back().order;
   for (std::size_t k = 0; k < damage_.size(); ++k) {
     const PixelRect& rect = damage_[k];
-    // Under a later opaque layer here: nothing of it would show.
-    if (!rect.overlaps(box) || lastOrder < damageShownFrom_[k]) continue;
+    // Hidden here (under a later opaque layer, or in the copied still
+    // scene), or not part of what this rectangle paints: not sent.
+    if (!rect.overlaps(box) || lastOrder < damageShownFrom_[k] || firstOrder >= damageShownBefore_[k]) continue;
     PixelRect cut = rect;
     if (clip) {
       cut = {std::max(cut.x0, clip->x0), std::max(cut.y0, clip->y0), std::min(cut.x1, clip->x1),
              std::min(cut.y1, clip->y1)};
       if (cut.empty()) continue;
     }
-    send(cut, trianglesMeeting(vertices, indices, cut));
+    // Inside the rectangle whole, with every shape sent here: every triangle meets it.
+    const bool within = box.x0 >= cut.x0 && box.y0 >= cut.y0 && box.x1 <= cut.x1 && box.y1 <= cut.y1;
+    if (within && firstOrder >= damageShownFrom_[k] && lastOrder < damageShownBefore_[k]) {
+      send(cut, indices);
+      continue;
+    }
+    send(cut, trianglesMeeting(vertices, indices, shapes, damageShownFrom_[k], damageShownBefore_[k], cut));
   }
 }
 
 // The triangles of a draw that reach into `rect`: the rest would be cut
 // away by the clip anyway, but the rasteriser would still set each one up.
+// Shapes of a batch outside [from, before) are left out: they are hidden
+// in this rectangle, or not painted in it this time, and a shape sent twice
+// would blend twice.
 const std::vector<int>& SdlCanvas::trianglesMeeting(const std::vector<SDL_Vertex>& vertices,
-                                                    const std::vector<int>& indices, const PixelRect& rect) {
+                                                    const std::vector<int>& indices,
+                                                    std::span<const ShapeStart> shapes, std::size_t from,
+                                                    std::size_t before, const PixelRect& rect) {
+  const bool allShapes = shapes.front().order >= from && shapes.back().order < before;
   // A quad or two: not worth the look.
-  if (indices.size() <= 6) return indices;
+  if (allShapes && indices.size() <= 6) return indices;
   cutIndices_.clear();
   const float x0 = static_cast<float>(rect.x0) - 1, y0 = static_cast<float>(rect.y0) - 1;
   const float x1 = static_cast<float>(rect.x1) + 1, y1 = static_cast<float>(rect.y1) + 1;
-  for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
-    const SDL_FPoint& a = vertices[static_cast<std::size_t>(indices[t])].position;
-    const SDL_FPoint& b = vertices[static_cast<std::size_t>(indices[t + 1])].position;
-    const SDL_FPoint& c = vertices[static_cast<std::size_t>(indices[t + 2])].position;
-    if (std::max({a.x, b.x, c.x}) < x0 || std::min({a.x, b.x, c.x}) > x1 || std::max({a.y, b.y, c.y}) < y0 ||
-        std::min({a.y, b.y, c.y}) > y1)
-      continue;
-    cutIndices_.insert(cutIndices_.end(), {indices[t], indices[t + 1], indices[t + 2]});
+  for (std::size_t s = 0; s < shapes.size(); ++s) {
+    if (shapes[s].order < from || shapes[s].order >= before) continue;
+    const std::size_t end = s + 1 < shapes.size() ? shapes[s + 1].firstIndex : indices.size();
+    for (std::size_t t = shapes[s].firstIndex; t + 2 < end; t += 3) {
+      const SDL_FPoint& a = vertices[static_cast<std::size_t>(indices[t])].position;
+      const SDL_FPoint& b = vertices[static_cast<std::size_t>(indices[t + 1])].position;
+      const SDL_FPoint& c = vertices[static_cast<std::size_t>(indices[t + 2])].position;
+      if (std::max({a.x, b.x, c.x}) < x0 || std::min({a.x, b.x, c.x}) > x1 || std::max({a.y, b.y, c.y}) < y0 ||
+          std::min({a.y, b.y, c.y}) > y1)
+        continue;
+      cutIndices_.insert(cutIndices_.end(), {indices[t], indices[t + 1], indices[t + 2]});
+    }
   }
   return cutIndices_;
 }

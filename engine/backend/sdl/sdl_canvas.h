@@ -99,6 +99,8 @@ class SdlCanvas final : public Canvas {
                    const std::function<void(Canvas&)>& paint) override;
   void cachedSprite(std::string_view key, Vec2 size,
                     const std::function<void(Canvas&)>& paint) override;
+  void cachedScalingLayer(std::string_view key, Vec2 size, Vec2 scale,
+                          const std::function<void(Canvas&)>& paint) override;
   // Off: every layer is painted directly (to compare, or to measure).
   void setLayerCaching(bool on) { layerCaching_ = on; }
   bool layerCaching() const { return layerCaching_; }
@@ -168,9 +170,13 @@ class SdlCanvas final : public Canvas {
   void swapSurveyed(SurveyedFrame& other) { std::swap(surveyed_, other); }
   // While set, everything drawn is cut to these rectangles (each draw goes
   // out once per rectangle it meets); empty: no cut. `shownFrom`, one per
-  // rectangle: draws of a lower order are hidden there (see hiddenBelow)
-  // and are not sent to it; none given, every draw is.
-  void setDamage(std::vector<PixelRect> rects, std::vector<std::size_t> shownFrom = {});
+  // rectangle: draws of a lower order are hidden there (under an opaque
+  // layer, or already in a copy of the still scene) and are not sent to it;
+  // none given, every draw is. `shownBefore`, one per rectangle: draws of
+  // this order or higher are not sent to it (to paint only the still part
+  // of a frame); none given, no limit.
+  void setDamage(std::vector<PixelRect> rects, std::vector<std::size_t> shownFrom = {},
+                 std::vector<std::size_t> shownBefore = {});
 
  private:
   struct State {
@@ -198,15 +204,24 @@ class SdlCanvas final : public Canvas {
   void submit(const Mesh& mesh, SDL_Texture* texture, std::uint64_t content = 0);
   void survey(const Mesh& mesh, std::uint64_t content, std::size_t order);
   void surveyParts(const Mesh& mesh, DrawnItem& item);
+  // Where each shape of a draw starts in its indices, and its order.
+  struct ShapeStart {
+    std::size_t firstIndex = 0;
+    std::size_t order = 0;
+  };
   void draw(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
-            const std::optional<PixelRect>& clip, std::size_t lastOrder);
+            const std::optional<PixelRect>& clip, std::span<const ShapeStart> shapes);
+  // The triangles of the shapes of order [from, before) that reach into `rect`.
   const std::vector<int>& trianglesMeeting(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
+                                           std::span<const ShapeStart> shapes, std::size_t from, std::size_t before,
                                            const PixelRect& rect);
+  // `shownScale`: shown scaled by it (and faded as one sheet), kept at the
+  // current units, resampled.
   void keptLayer(std::string_view key, Vec2 size, const std::function<void(Canvas&)>& paint,
-                 bool sprite);
+                 bool sprite, std::optional<Vec2> shownScale = std::nullopt);
   bool renderLayer(LayerCache::Layer& layer, Vec2 size, const Affine2& linear,
                    const std::function<void(Canvas&)>& paint);
-  void drawLayer(const LayerCache::Layer& layer, std::uint64_t content);
+  void drawLayer(const LayerCache::Layer& layer, std::uint64_t content, Vec2 shownScale = {1, 1});
   static std::uint64_t layerLook(std::string_view key, const LayerShape& kept);
   LayerCache::PixelBox opaqueBox(Vec2 size, const Affine2& unitsToTexture);
 
@@ -230,10 +245,11 @@ class SdlCanvas final : public Canvas {
   SurveyedFrame surveyed_;
   std::vector<PixelRect> damage_;
   std::vector<std::size_t> damageShownFrom_;
-  // The order of the next draw of a survey or redraw, and the highest order
-  // among the shapes waiting in the batch.
+  std::vector<std::size_t> damageShownBefore_;
+  // The order of the next draw of a survey or redraw, and the shapes
+  // waiting in the batch.
   std::size_t drawOrder_ = 0;
-  std::size_t batchLastOrder_ = 0;
+  std::vector<ShapeStart> batchShapes_;
   // Set by an opaque layer for the one draw that replaces these pixels.
   std::optional<PixelRect> nextCovers_;
 

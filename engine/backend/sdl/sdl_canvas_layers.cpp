@@ -31,13 +31,37 @@ void SdlCanvas::cachedSprite(std::string_view key, Vec2 size,
   keptLayer(key, size, paint, true);
 }
 
+void SdlCanvas::cachedScalingLayer(std::string_view key, Vec2 size, Vec2 scale,
+                                   const std::function<void(Canvas&)>& paint) {
+  // At rest it is a still layer like any other, shown texel for pixel.
+  if (scale.x == 1 && scale.y == 1 && state_.opacity >= 1) {
+    keptLayer(key, size, paint, false);
+    return;
+  }
+  keptLayer(key, size, paint, true, scale);
+}
+
 void SdlCanvas::keptLayer(std::string_view key, Vec2 size, const std::function<void(Canvas&)>& paint,
-                          bool sprite) {
+                          bool sprite, std::optional<Vec2> shownScale) {
   if (!paint || clippedAway()) return;
-  // A layer under partial opacity would fade as one sheet, not shape by
-  // shape as painting does; layers inside layers are simply part of the outer one.
-  if (!layerCaching_ || inLayer_ || key.empty() || state_.opacity < 1 || !layers_.supported()) {
+  const Vec2 scaled = shownScale.value_or(Vec2{1, 1});
+  // Painted where it is not kept: at the scale it is shown at.
+  const auto direct = [&] {
+    if (!shownScale) {
+      paint(*this);
+      return;
+    }
+    push();
+    scale(scaled);
     paint(*this);
+    pop();
+  };
+  // A layer under partial opacity would fade as one sheet, not shape by
+  // shape as painting does (unless asked for as a scaling one, which fades
+  // so); layers inside layers are simply part of the outer one.
+  if (!layerCaching_ || inLayer_ || key.empty() || (state_.opacity < 1 && !shownScale) || !layers_.supported() ||
+      !(std::isfinite(scaled.x) && std::isfinite(scaled.y))) {
+    direct();
     return;
   }
   const Affine2& m = state_.transform;
@@ -50,7 +74,7 @@ void SdlCanvas::keptLayer(std::string_view key, Vec2 size, const std::function<v
   const float pixelsWide = std::abs(linear.a * size.x);
   const float pixelsHigh = std::abs(linear.d * size.y);
   if (!(pixelsWide >= 1 && pixelsHigh >= 1) || !std::isfinite(pixelsWide * pixelsHigh)) {
-    paint(*this);
+    direct();
     return;
   }
   LayerShape shape{static_cast<int>(std::ceil(pixelsWide)) + 2 * kLayerMarginPixels,
@@ -77,16 +101,16 @@ void SdlCanvas::keptLayer(std::string_view key, Vec2 size, const std::function<v
     ++redrawnLayers_;
     const LayerCache::Lookup kept = shown ? layers_.peek(key, size, shape) : LayerCache::Lookup{};
     if (kept.verdict != LayerCache::Verdict::Show) {
-      paint(*this);
+      direct();
       return;
     }
-    drawLayer(*kept.layer, layerLook(key, kept.layer->shape));
+    drawLayer(*kept.layer, layerLook(key, kept.layer->shape), scaled);
     return;
   }
   const LayerCache::Lookup found = layers_.lookup(key, size, shape);
   const auto painted = [&] {
     if (pass_ == Pass::Survey) surveyedLayers_.push_back(false);
-    paint(*this);
+    direct();
   };
   if (found.verdict == LayerCache::Verdict::Paint) {
     painted();
@@ -98,7 +122,7 @@ void SdlCanvas::keptLayer(std::string_view key, Vec2 size, const std::function<v
     return;
   }
   if (pass_ == Pass::Survey) surveyedLayers_.push_back(true);
-  drawLayer(*found.layer, layerLook(key, found.layer->shape));
+  drawLayer(*found.layer, layerLook(key, found.layer->shape), scaled);
 }
 
 // The key names everything the layer's look depends on but its shape,
@@ -190,8 +214,8 @@ LayerCache::PixelBox SdlCanvas::opaqueBox(Vec2 size, const Affine2& unitsToTextu
   return box;
 }
 
-void SdlCanvas::drawLayer(const LayerCache::Layer& layer, std::uint64_t content) {
-  const Affine2 toScreen = state_.transform * layer.unitsToTexture.inverse();
+void SdlCanvas::drawLayer(const LayerCache::Layer& layer, std::uint64_t content, Vec2 shownScale) {
+  const Affine2 toScreen = state_.transform.scaled(shownScale) * layer.unitsToTexture.inverse();
   const float w = static_cast<float>(layer.shape.width);
   const float h = static_cast<float>(layer.shape.height);
   Vec2 corners[] = {toScreen.apply({0, 0}), toScreen.apply({w, 0}), toScreen.apply({w, h}),

@@ -37,9 +37,8 @@ class X11ErrorGuard {
   void sync();
   // Asks the server whether the window still exists (one round trip): a
   // window destroyed from outside answers with an error, which marks it
-  // lost. Before a present, which could otherwise wait on a drawable that is
-  // gone, and now and then while nothing is shown, since a still screen
-  // sends the window nothing that could fail.
+  // lost. Now and then from the frame loop, since a still screen sends the
+  // window nothing that could fail (a shown frame's copy fails by itself).
   void checkWindow();
   // The same question from another thread, over an X connection of its own
   // (the frame loop's may be held by a driver call that never returns):
