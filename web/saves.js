@@ -86,8 +86,13 @@ Module['preRun'].push(function () {
             if (Module['onSaveOwner']) Module['onSaveOwner'](false);
           });
         }, kBeatMs);
+        // The record goes with the tab. The transaction is committed at
+        // once: left to commit at the end of the task, it can die with a
+        // closing tab, and the next tab would wait for the record to go stale.
         window.addEventListener('pagehide', function () {
-          db.transaction('holder', 'readwrite').objectStore('holder').delete('save');
+          var t = db.transaction('holder', 'readwrite');
+          t.objectStore('holder').delete('save');
+          if (t.commit) t.commit();
         });
       });
     };
@@ -231,6 +236,9 @@ Module['swingSaves'] = (function () {
           store.put(entry, path);
           if (entry['contents']) written += entry['contents'].length;
         });
+        // Committed as soon as it is whole: a closing tab may not live to
+        // the end of the task that would commit it.
+        if (t.commit) t.commit();
       };
       t.oncomplete = function () {
         copied = {};

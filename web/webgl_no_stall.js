@@ -9,9 +9,9 @@
 //
 // The answer is known without asking. SDL's framebuffer has one colour
 // attachment, an RGBA texture of the size it was made with (never zero, and
-// a size the texture could be made at), and the WebGL 1.0 specification lists
-// a lone RGBA/UNSIGNED_BYTE texture at COLOR_ATTACHMENT0 among the
-// attachments that must make a complete framebuffer. A lost context still
+// a size the texture could be made at), and WebGL 1.0 guarantees that a lone
+// RGBA/UNSIGNED_BYTE texture at COLOR_ATTACHMENT0 makes a complete
+// framebuffer. A lost context still
 // asks, so SDL sees the failure it would have seen.
 var WebGLNoStall = {
   glCheckFramebufferStatus__sig: 'ii',
