@@ -8,6 +8,7 @@
 #include "engine/backend/sdl/frame_damage.h"
 #include "engine/backend/sdl/screenshot.h"
 #include "engine/backend/sdl/sdl_canvas.h"
+#include "engine/backend/sdl/target_texture.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/scene_renderer.h"
@@ -54,16 +55,22 @@ void FramePainter::setLayerCaching(bool on) {
 
 void FramePainter::setStillUnderlay(bool on) {
   underlayOn_ = on;
-  if (!on) under_.reset();
+  if (!on) dropTarget(under_);
 }
 
 void FramePainter::setFullRedraw(bool on) {
   fullRedraw_ = on;
   keptValid_ = false;
-  if (on) kept_.reset();
+  if (on) dropTarget(kept_);
 }
 
 void FramePainter::TextureDeleter::operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+
+// The window-sized targets go the way the layer cache's do, detached first:
+// one left attached to its size's framebuffer keeps its pixels after a resize.
+void FramePainter::dropTarget(std::unique_ptr<SDL_Texture, TextureDeleter>& texture) {
+  destroyTargetTexture(renderer_, texture.release());
+}
 
 // The frame's own backdrop, then the letterbox bars around it; `within`
 // limits both to one rectangle.
@@ -108,7 +115,7 @@ void FramePainter::walk(eng::World& world, const Viewport& v) {
 void FramePainter::setTargetKeepsFrame(bool on) {
   targetKeeps_ = on;
   keptValid_ = false;
-  kept_.reset();
+  dropTarget(kept_);
 }
 
 bool FramePainter::keepFrame(int targetWidth, int targetHeight) {
@@ -118,6 +125,7 @@ bool FramePainter::keepFrame(int targetWidth, int targetHeight) {
   keptWidth_ = targetWidth;
   keptHeight_ = targetHeight;
   if (targetKeeps_) return true;
+  dropTarget(kept_);
   kept_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, targetWidth,
                                 targetHeight));
   if (!kept_) {
@@ -232,6 +240,7 @@ void FramePainter::redrawDamage(eng::World& world, const Viewport& v, int target
 bool FramePainter::underlayReady(int targetWidth, int targetHeight) {
   if (!underlayOn_ || cannotUnderlay_) return false;
   if (under_ && still_.width() == targetWidth && still_.height() == targetHeight) return true;
+  dropTarget(under_);
   under_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, targetWidth,
                                  targetHeight));
   if (!under_) {

@@ -91,6 +91,7 @@ class FramePainter {
   struct TextureDeleter {
     void operator()(SDL_Texture* t) const;
   };
+  void dropTarget(std::unique_ptr<SDL_Texture, TextureDeleter>& texture);
   void walk(eng::World& world, const Viewport& v);
   void paintBackdrop(const Viewport& v, int targetWidth, int targetHeight, const SdlCanvas::PixelRect* within);
   bool keepFrame(int targetWidth, int targetHeight);
