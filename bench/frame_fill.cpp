@@ -13,7 +13,11 @@
 // The goal it prints beside them: fragments at most 3x the changed pixels
 // plus the floor's 52k (bench_floor_gauge fills about 52k a frame).
 //
-//   bench_frame_fill        (the game scene under autoplay, and the home screen left alone)
+//   bench_frame_fill [PICTURE...]   (the game scene under autoplay and left
+//                                    alone, and the home screen left alone)
+//
+// Pictures named on the command line are left out of every frame (painted
+// as nothing), to see what one part of a screen costs.
 #include <SDL.h>
 #include <SDL_opengl.h>
 
@@ -101,7 +105,7 @@ void measure(const Run& run, const eng::PictureLibrary& pictures, eng::Log& log)
   const double n = kFrames;
   const double perChanged = changed > 0 ? static_cast<double>(fragments) / static_cast<double>(changed) : 0;
   const double goal = 3.0 * static_cast<double>(changed) / n + kFloorFragments;
-  std::printf("%-12s changed %7.0f  redrawn %7.0f (%4.1f %%)  copied %7.0f  repainted %6.0f"
+  std::printf("%-13s changed %7.0f  redrawn %7.0f (%4.1f %%)  copied %7.0f  repainted %6.0f"
               "  fragments %7.0f (%5.1f per changed pixel; goal <= %.0f: %s)"
               "  rectangles %4.1f  calls %5.1f  triangles %6.0f\n",
               run.name, changed / n, redrawn / n, 100.0 * redrawn / n / (kWidth * kHeight), copied / n,
@@ -113,12 +117,21 @@ void measure(const Run& run, const eng::PictureLibrary& pictures, eng::Log& log)
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   eng::PictureLibrary pictures;
   content::registerPictures(pictures);
+  for (int i = 1; i < argc; ++i) {
+    if (!pictures.contains(argv[i])) {
+      std::fprintf(stderr, "frame_fill: no picture %s\n", argv[i]);
+      return 2;
+    }
+    pictures.add(argv[i], [](eng::Canvas&, const eng::PictureContext&) {});
+    std::printf("frame_fill: %s left out\n", argv[i]);
+  }
   eng::Log log;
   log.setSink(nullptr);
   std::printf("frame_fill: per frame at %dx%d, 20 s after 5 s of play\n", kWidth, kHeight);
-  for (const Run& run : {Run{"game scene", 1, 0.7f}, Run{"home screen", 0, std::nullopt}}) measure(run, pictures, log);
+  for (const Run& run : {Run{"game scene", 1, 0.7f}, Run{"game, no play", 1, std::nullopt},
+                         Run{"home screen", 0, std::nullopt}}) measure(run, pictures, log);
   return 0;
 }

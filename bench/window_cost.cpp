@@ -4,11 +4,12 @@
 // gauge and an arrow, about 52k pixels filled a frame) and a program that
 // redraws about as much as the game's busiest screen (bench_equal_damage:
 // a kept back buffer, 260k pixels a frame); then the game scene with
-// autoplay and the home screen left alone, interleaved, a few rounds. For
-// each it prints the CPU used (% of one core), the frames run per second,
-// the share of the window drawn again a frame (where the program says),
-// the time from exec to the first frame shown and the peak RSS, as medians,
-// with the ratios to the floor's and the CPU ratio to the equal-damage one.
+// autoplay, the game scene left alone and the home screen left alone,
+// interleaved, a few rounds. For each it prints the CPU used (% of one
+// core), the frames run per second, the share of the window drawn again a
+// frame (where the program says), the time from exec to the first frame
+// shown and the peak RSS, as medians, with the ratios to the floor's and
+// the CPU ratio to the equal-damage one.
 //
 // Every program runs with the same LP_NUM_THREADS (the rasteriser's worker
 // count): the caller's, else the count the game picks for itself. A floor
@@ -203,6 +204,7 @@ int main(int argc, char** argv) {
   std::vector<Subject> subjects{{"floor", {FLOOR_GAUGE_BIN, secondsText}},
                                 {"equal damage", {EQUAL_DAMAGE_BIN, secondsText}},
                                 {"game scene", {game, "--scene", "1", "--autoplay", "--seconds", secondsText}},
+                                {"game, idle", {game, "--scene", "1", "--seconds", secondsText}},
                                 {"home screen", {game, "--seconds", secondsText}}};
   const auto isGame = [](const Subject& s) { return s.args[0] != FLOOR_GAUGE_BIN && s.args[0] != EQUAL_DAMAGE_BIN; };
   // The game's summary line, read from its output, is on the console only with --log.

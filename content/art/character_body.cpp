@@ -236,17 +236,32 @@ void arms(Canvas& c, const CharacterLook& look, const Layout& l, const Character
 
 }  // namespace
 
-void drawBehind(Canvas& c, const CharacterLook& look, const Layout& l, const CharacterPose& pose) {
-  if (look.extra == Extra::Cape) cape(c, look, l, pose.lean * 3);
-  tail(c, look, l, pose.lean * 4);
+void drawBodyStep(Canvas& c, BodyStep step, const CharacterLook& look, const Layout& l,
+                  const CharacterPose& pose, float time) {
+  switch (step) {
+    case BodyStep::Behind:
+      if (look.extra == Extra::Cape) cape(c, look, l, pose.lean * 3);
+      tail(c, look, l, pose.lean * 4);
+      return;
+    case BodyStep::Legs: legs(c, look, l, pose); return;
+    case BodyStep::Torso: torso(c, look, l, time); return;
+    case BodyStep::Extra: extraFront(c, look, l, time); return;
+    case BodyStep::Arms: arms(c, look, l, pose); return;
+  }
 }
 
-void drawBody(Canvas& c, const CharacterLook& look, const Layout& l, const CharacterPose& pose,
-              float time) {
-  legs(c, look, l, pose);
-  torso(c, look, l, time);
-  extraFront(c, look, l, time);
-  arms(c, look, l, pose);
+bool bodyStepMoves(BodyStep step, const CharacterLook& look, const CharacterPose& pose) {
+  switch (step) {
+    // The cape and the tail sway with the lean.
+    case BodyStep::Behind: return pose.lean != 0;
+    case BodyStep::Legs: return pose.liftLeft != 0 || pose.liftRight != 0;
+    // A robot's panel lights blink.
+    case BodyStep::Torso: return look.kind == Kind::Robot;
+    // A scarf's ends flap.
+    case BodyStep::Extra: return look.extra == Extra::Scarf;
+    case BodyStep::Arms: return pose.mood != Mood::Still;
+  }
+  return true;
 }
 
 }  // namespace content::art

@@ -392,33 +392,63 @@ void sadBrowsAndTear(Canvas& c, const CharacterLook& look, const Layout& l, cons
   c.fillCircle(tear + Vec2{-u * 0.15f, -u * 0.05f}, u * 0.14f, fade(kWhite, 0.8f));
 }
 
-void drawHead(Canvas& c, const CharacterLook& look, const Layout& l, const CharacterPose& pose,
-              Color cheek, float time) {
-  ears(c, look, l, time);
-  hairBehind(c, look, l, time);
-  headShape(c, look, l);
-  const FaceSpots f = faceSpots(look, l);
+void drawHeadStep(Canvas& c, HeadStep step, const CharacterLook& look, const Layout& l,
+                  const CharacterPose& pose, Color cheek, float time) {
+  FaceSpots f = faceSpots(look, l);
   if (look.kind == Kind::Frog) {
     // Frog eyes sit on bumps above the head line.
-    for (const Vec2 at : {f.eyeL, f.eyeR}) inkCircle(c, at + Vec2{0, l.ry * 0.5f}, l.rx * 0.3f, look.body);
-    FaceSpots lifted = f;
-    lifted.eyeL.y += l.ry * 0.5f;
-    lifted.eyeR.y += l.ry * 0.5f;
-    lifted.mouth.y += l.ry * 0.1f;
-    eyes(c, look, l, lifted, pose, time);
-    mouth(c, look, l, lifted, pose);
-  } else {
-    eyes(c, look, l, f, pose, time);
-    mouth(c, look, l, f, pose);
+    f.eyeL.y += l.ry * 0.5f;
+    f.eyeR.y += l.ry * 0.5f;
+    f.mouth.y += l.ry * 0.1f;
   }
-  if (pose.mood == Mood::Sad) sadBrowsAndTear(c, look, l, f);
-  if (look.eyes != Eyes::Visor && look.eyes != Eyes::Shades) {
-    c.fillEllipse({-l.rx * 0.6f, -l.ry * 0.22f}, {l.rx * 0.16f, l.ry * 0.09f}, cheek);
-    c.fillEllipse({l.rx * 0.6f, -l.ry * 0.22f}, {l.rx * 0.16f, l.ry * 0.09f}, cheek);
+  switch (step) {
+    case HeadStep::Ears: ears(c, look, l, time); return;
+    case HeadStep::HairBehind: hairBehind(c, look, l, time); return;
+    case HeadStep::Shape:
+      headShape(c, look, l);
+      if (look.kind == Kind::Frog)
+        for (const Vec2 at : {f.eyeL, f.eyeR}) inkCircle(c, at, l.rx * 0.3f, look.body);
+      return;
+    case HeadStep::Eyes: eyes(c, look, l, f, pose, time); return;
+    case HeadStep::Mouth: mouth(c, look, l, f, pose); return;
+    case HeadStep::Brows:
+      // The brows and the tear stay where the eyes are on the face, not on
+      // a frog's bumps.
+      if (pose.mood == Mood::Sad) sadBrowsAndTear(c, look, l, faceSpots(look, l));
+      return;
+    case HeadStep::Cheeks:
+      if (look.eyes != Eyes::Visor && look.eyes != Eyes::Shades) {
+        c.fillEllipse({-l.rx * 0.6f, -l.ry * 0.22f}, {l.rx * 0.16f, l.ry * 0.09f}, cheek);
+        c.fillEllipse({l.rx * 0.6f, -l.ry * 0.22f}, {l.rx * 0.16f, l.ry * 0.09f}, cheek);
+      }
+      return;
+    case HeadStep::Glasses:
+      if (look.glasses) glasses(c, faceSpots(look, l));
+      return;
+    case HeadStep::HairFront: hairFront(c, look, l, time); return;
+    case HeadStep::Hat: drawHat(c, look, l, time); return;
   }
-  if (look.glasses) glasses(c, f);
-  hairFront(c, look, l, time);
-  drawHat(c, look, l, time);
+}
+
+bool headStepMoves(HeadStep step, const CharacterLook& look, const CharacterPose& pose) {
+  switch (step) {
+    // A bunny's ear flops, a robot's antenna light blinks, an alien's
+    // antennae sway.
+    case HeadStep::Ears:
+      return look.kind == Kind::Bunny || look.kind == Kind::Alien ||
+             (look.kind == Kind::Robot && look.hat == Hat::None);
+    case HeadStep::HairBehind: return look.hair == Hair::Ponytail;
+    // Blinks, a visor's scan, and a dancer's squint that comes and goes.
+    case HeadStep::Eyes: return pose.blink != 0 || look.eyes == Eyes::Visor || pose.mood == Mood::Excited;
+    case HeadStep::HairFront: return look.hair == Hair::Tuft;
+    case HeadStep::Hat: return hatMoves(look.hat);
+    case HeadStep::Shape:
+    case HeadStep::Mouth:
+    case HeadStep::Brows:
+    case HeadStep::Cheeks:
+    case HeadStep::Glasses: return false;
+  }
+  return true;
 }
 
 }  // namespace content::art

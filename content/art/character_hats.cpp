@@ -234,4 +234,11 @@ void drawHat(Canvas& c, const CharacterLook& look, const Layout& l, float time) 
   kHats[index](c, HatPlace{look, l, Vec2{0, headTop(l)}, l.rx, look.hatColor, time});
 }
 
+bool hatMoves(Hat hat) {
+  // The party hat's pompom bobs, the flower spins, the wizard's tip flops,
+  // the headband's ends flap and the propeller turns.
+  return hat == Hat::Party || hat == Hat::Flower || hat == Hat::Wizard || hat == Hat::Headband ||
+         hat == Hat::Propeller;
+}
+
 }  // namespace content::art

@@ -34,14 +34,25 @@ CharacterPose dance(float time, float amplitude) {
   return p;
 }
 
+// `v` (from -1 to 1) to the nearest of `steps` steps each way.
+float stepped(float v, float steps) { return std::round(v * steps) / steps; }
+
+// The breath and the nod are shown in steps: a 24th of the breath's swing
+// moves the top of the head about a third of a pixel of the game's window
+// (its swing is about 7 px), and a 16th of the nod's tilt the head's edge
+// as much. Smooth breathing moves it up to a quarter of a pixel a frame, so
+// the steps look the same, and the frames between them draw nothing new.
+constexpr float kBreathSteps = 24;
+constexpr float kNodSteps = 16;
+
 CharacterPose breathe(float time, float amplitude) {
   CharacterPose p;
   const float a = amplitude <= 0 ? 1 : amplitude;
-  const float b = std::sin(time * 2 * kPi * kBreathsPerSecond);
+  const float b = stepped(std::sin(time * 2 * kPi * kBreathsPerSecond), kBreathSteps);
   p.mood = Mood::Calm;
   p.bob = 2 * a * b;
   p.squash = {1 - 0.008f * a * b, 1 + 0.018f * a * b};
-  p.headTilt = 2.5f * a * std::sin(time * 2 * kPi * kBreathsPerSecond * 0.5f);
+  p.headTilt = 2.5f * a * stepped(std::sin(time * 2 * kPi * kBreathsPerSecond * 0.5f), kNodSteps);
   p.armLeft = 20 + 4 * a * b;
   p.armRight = 20 + 4 * a * b;
   const float k = fract(time / kBlinkEvery);

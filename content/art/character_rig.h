@@ -42,14 +42,27 @@ Layout layoutOf(const CharacterLook& look);
 // Height of the top of the head above the face frame's centre.
 float headTop(const Layout& l);
 
-// Cape and tail, behind everything else.
-void drawBehind(Canvas& c, const CharacterLook& look, const Layout& l, const CharacterPose& pose);
-// Legs, body, what is worn on it, and arms.
-void drawBody(Canvas& c, const CharacterLook& look, const Layout& l, const CharacterPose& pose,
-              float time);
+// The body and the head are painted in steps, back to front. A run of
+// steps that holds still in a pose can be kept as one image; a step that
+// moves is painted every frame.
+enum class BodyStep { Behind, Legs, Torso, Extra, Arms };
+inline constexpr int kBodySteps = 5;
+// Behind: the cape and the tail; then the legs, the body, what is worn on
+// it, and the arms.
+void drawBodyStep(Canvas& c, BodyStep step, const CharacterLook& look, const Layout& l,
+                  const CharacterPose& pose, float time);
+// Whether the step may look different from one frame to the next in this
+// pose: it follows the clock or a part of the pose that keeps changing.
+bool bodyStepMoves(BodyStep step, const CharacterLook& look, const CharacterPose& pose);
+
 // The head in its own frame (origin at Layout::head), headwear included.
-void drawHead(Canvas& c, const CharacterLook& look, const Layout& l, const CharacterPose& pose,
-              Color cheek, float time);
+enum class HeadStep { Ears, HairBehind, Shape, Eyes, Mouth, Brows, Cheeks, Glasses, HairFront, Hat };
+inline constexpr int kHeadSteps = 10;
+void drawHeadStep(Canvas& c, HeadStep step, const CharacterLook& look, const Layout& l,
+                  const CharacterPose& pose, Color cheek, float time);
+bool headStepMoves(HeadStep step, const CharacterLook& look, const CharacterPose& pose);
 void drawHat(Canvas& c, const CharacterLook& look, const Layout& l, float time);
+// Whether the hat has a part that follows the clock.
+bool hatMoves(Hat hat);
 
 }  // namespace content::art

@@ -2,11 +2,17 @@
 // draws them all from their looks (character_looks.cpp), posed from the
 // animator state (character_pose.cpp); every part is outlined in the UI's
 // ink so they sit in the same world as the buttons.
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "content/art/character_rig.h"
 #include "content/art/picture_registry.h"
+#include "content/art/shape_bounds.h"
 
 namespace content::art {
 
@@ -20,7 +26,103 @@ bool hasAccent(const eng::PictureContext& ctx) {
   return a.a > 0 && !(a.r == 255 && a.g == 255 && a.b == 255);
 }
 
-void paintCharacter(Canvas& c, const eng::PictureContext& ctx, const CharacterLook& look) {
+// The body's frame: leaning and squashed about the feet, lifted by the bob.
+void bodyFrame(Canvas& c, const CharacterPose& pose) {
+  c.translate({0, kGround});
+  c.rotate(pose.lean);
+  c.scale(pose.squash);
+  c.translate({0, -kGround + pose.bob});
+}
+
+// The head's frame inside the body's.
+void headFrame(Canvas& c, const Layout& l, const CharacterPose& pose) {
+  c.translate(l.head);
+  c.rotate(l.merged ? pose.headTilt * 0.4f : pose.headTilt);
+}
+
+// A run of steps [from, to) that holds still, kept as one image at the
+// units of the frame outside the body and shown squashed like the body:
+// `place` moves the canvas to where the run's own point `centre` lands,
+// turned as the run is.
+template <class Step, class Draw>
+void keptRun(Canvas& c, std::string_view key, const CharacterPose& pose, int from, int to, Draw draw,
+             const std::function<void(Vec2 centre)>& place) {
+  ShapeBounds bounds;
+  for (int step = from; step < to; ++step) draw(bounds, Step(step));
+  if (bounds.box().empty) return;
+  // Room for the feather of the outermost edges.
+  constexpr float kMargin = 4;
+  const Vec2 centre = bounds.box().centre();
+  const Vec2 size = bounds.box().size() + Vec2{2 * kMargin, 2 * kMargin};
+  SavedState saved(c);
+  place(centre);
+  c.cachedScalingLayer(key, size, pose.squash, [&](Canvas& layer) {
+    SavedState inside(layer);
+    layer.translate(Vec2{} - centre);
+    for (int step = from; step < to; ++step) draw(layer, Step(step));
+  });
+}
+
+// Paints steps [0, count): each run of still ones through keptRun, each
+// step that moves as it is, in `frame`.
+template <class Step, class Draw, class Moves>
+void paintSteps(Canvas& c, const char* part, std::size_t lookIndex, const CharacterPose& pose, int count,
+                Draw draw, Moves moves, const std::function<void(Canvas&)>& frame,
+                const std::function<void(Vec2 centre)>& place) {
+  std::array<char, 64> key{};
+  int from = 0;
+  for (int step = 0; step <= count; ++step) {
+    if (step < count && !moves(Step(step))) continue;
+    if (step > from) {
+      const int n = std::snprintf(key.data(), key.size(), "character/%zu/%s/%d-%d/%d", lookIndex + 1, part, from,
+                                  step, static_cast<int>(pose.mood));
+      keptRun<Step>(c, std::string_view(key.data(), static_cast<std::size_t>(std::max(n, 0))), pose, from, step,
+                    draw, place);
+    }
+    if (step < count) {
+      SavedState saved(c);
+      frame(c);
+      draw(c, Step(step));
+    }
+    from = step + 1;
+  }
+}
+
+// Breathing: the body and the head hold still but for the squash, the bob
+// and the head's tilt, so what holds still is kept as images shown in
+// those, and only the arms, the blinks and the parts that follow the clock
+// are painted each frame. The images are shown squashed in their own turned
+// frame rather than turned inside the squashed body: with a tilt of a few
+// degrees and a squash of a few hundredths the two differ by less than a
+// tenth of a pixel.
+void paintBreathing(Canvas& c, const CharacterLook& look, std::size_t lookIndex, const Layout& l,
+                    const CharacterPose& pose, float time) {
+  // Where a point of the body's own units lands in the frame outside it.
+  const auto inBody = [&](Vec2 p) {
+    return Vec2{0, kGround} + Vec2{pose.squash.x * p.x, pose.squash.y * (p.y - kGround + pose.bob)};
+  };
+  paintSteps<BodyStep>(
+      c, "body", lookIndex, pose, kBodySteps,
+      [&](Canvas& k, BodyStep step) { drawBodyStep(k, step, look, l, pose, time); },
+      [&](BodyStep step) { return bodyStepMoves(step, look, pose); },
+      [&](Canvas& k) { bodyFrame(k, pose); }, [&](Vec2 centre) { c.translate(inBody(centre)); });
+  const float tilt = l.merged ? pose.headTilt * 0.4f : pose.headTilt;
+  paintSteps<HeadStep>(
+      c, "head", lookIndex, pose, kHeadSteps,
+      [&](Canvas& k, HeadStep step) { drawHeadStep(k, step, look, l, pose, kBlush, time); },
+      [&](HeadStep step) { return headStepMoves(step, look, pose); },
+      [&](Canvas& k) {
+        bodyFrame(k, pose);
+        headFrame(k, l, pose);
+      },
+      [&](Vec2 centre) {
+        c.translate(inBody(l.head));
+        c.rotate(tilt);
+        c.translate({pose.squash.x * centre.x, pose.squash.y * centre.y});
+      });
+}
+
+void paintCharacter(Canvas& c, const eng::PictureContext& ctx, const CharacterLook& look, std::size_t lookIndex) {
   const DesignBox box(c, ctx.size, kCharacterDesign, true);
   if (!box.visible()) return;
   const CharacterPose pose = poseFor(ctx);
@@ -55,21 +157,17 @@ void paintCharacter(Canvas& c, const eng::PictureContext& ctx, const CharacterLo
     }
   }
 
-  SavedState body(c);
-  c.translate({0, kGround});
-  c.rotate(pose.lean);
-  c.scale(pose.squash);
-  c.translate({0, -kGround + pose.bob});
-
-  drawBehind(c, look, l, pose);
-  drawBody(c, look, l, pose, time);
-  {
-    SavedState face(c);
-    c.translate(l.head);
-    c.rotate(l.merged ? pose.headTilt * 0.4f : pose.headTilt);
-    const Color cheek = lit ? fade(ctx.animColor, 0.55f) : kBlush;
-    drawHead(c, look, l, pose, cheek, time);
+  if (pose.mood == Mood::Calm && !lit) {
+    paintBreathing(c, look, lookIndex, l, pose, time);
+    return;
   }
+  SavedState body(c);
+  bodyFrame(c, pose);
+  for (int step = 0; step < kBodySteps; ++step) drawBodyStep(c, BodyStep(step), look, l, pose, time);
+  SavedState face(c);
+  headFrame(c, l, pose);
+  const Color cheek = lit ? fade(ctx.animColor, 0.55f) : kBlush;
+  for (int step = 0; step < kHeadSteps; ++step) drawHeadStep(c, HeadStep(step), look, l, pose, cheek, time);
 }
 
 }  // namespace
@@ -79,7 +177,7 @@ void registerCharacters(eng::PictureLibrary& library) {
   for (std::size_t i = 0; i < looks.size(); ++i) {
     const CharacterLook* look = &looks[i];
     addPicture(library, "character/" + std::to_string(i + 1),
-               [look](Canvas& c, const eng::PictureContext& ctx) { paintCharacter(c, ctx, *look); });
+               [look, i](Canvas& c, const eng::PictureContext& ctx) { paintCharacter(c, ctx, *look, i); });
   }
 }
 

@@ -419,6 +419,103 @@ TEST_F(ArtTest, CachedLayersLookLikePainting) {
   EXPECT_GT(canvas.layerCache().stats().hits, 0u);
 }
 
+// A breathing character keeps what holds still as images shown squashed
+// and tilted with the breath, and paints only what moves: every one of the
+// thirty must look as painted shape by shape (as closely as resampling
+// allows), through a blink too, and be shown from kept images rather than
+// rendered anew each frame.
+//
+// Resampling here is not quite a sprite's: the image was rendered at
+// another place within a pixel, and where two shapes of a fan meet, or an
+// outline runs along a pixel's edge, painting itself comes out a shade
+// darker or lighter at one place than at the next. Those pixels (a few
+// dozen in a frame, in thin lines) fall outside their painted neighbours;
+// a missing or misplaced part would stray by thousands.
+TEST_F(ArtTest, ABreathingCharacterShownFromKeptImagesLooksPainted) {
+  constexpr int kSide = 360;
+  constexpr int kPhaseSeams = kSide * kSide / 2000;
+  kit::OffscreenGl gl(kSide, kSide);
+  if (!gl.ok()) GTEST_SKIP() << gl.error();
+  eng::sdl::FontCache fonts(gl.renderer(), std::string(SWING_CONTENT_DIR) + "/fonts/Comfortaa-Bold.ttf");
+  constexpr Color kBackdrop{120, 170, 90, 255};
+  for (int n = 1; n <= 30; ++n) {
+    const std::string name = "character/" + std::to_string(n);
+    const eng::Painter* painter = library_.find(name);
+    ASSERT_NE(painter, nullptr) << name;
+    eng::sdl::SdlCanvas canvas(gl.renderer(), fonts);
+    ASSERT_TRUE(canvas.layerCache().supported());
+    const auto draw = [&](bool cached, double animTime) {
+      gl.clear(kBackdrop);
+      canvas.beginFrame();
+      canvas.setLayerCaching(cached);
+      // The game window's scale, on a fraction of a pixel as in a letterbox.
+      canvas.setBaseTransform(eng::Affine2{0.48f, 0, 0, -0.48f, kSide / 2.0f + 0.3f, kSide / 2.0f + 0.6f});
+      canvas.beginObject(eng::Affine2::identity());
+      (*painter)(canvas, characterContext("face", animTime));
+      canvas.flush();
+      return gl.pixels();
+    };
+    std::size_t cachedTriangles = 0, paintedTriangles = 0;
+    // Breathing in and out, and a blink (the last 6 % of every 3.3 s).
+    for (const double start : {0.7, 2.3, 3.2}) {
+      for (int frame = 0; frame < 4; ++frame) {
+        const double t = start + frame / 20.0;
+        SCOPED_TRACE(name + " at " + std::to_string(t) + " s");
+        const std::size_t before = canvas.drawStats().triangles;
+        const std::vector<Color> cached = draw(true, t);
+        const std::size_t between = canvas.drawStats().triangles;
+        const std::vector<Color> painted = draw(false, t);
+        // The first ask of an image paints it, the second renders it.
+        if (frame < 2) continue;
+        cachedTriangles += between - before;
+        paintedTriangles += canvas.drawStats().triangles - between;
+        const FrameDifference d = compareFrames(cached, painted, kSide);
+        EXPECT_LE(d.strays, kPhaseSeams) << "worst channel difference " << d.largest;
+      }
+    }
+    SCOPED_TRACE(name);
+    const eng::sdl::LayerCache::Stats& stats = canvas.layerCache().stats();
+    EXPECT_GT(stats.hits, 0u);
+    EXPECT_LE(stats.renders, 8u) << "the images are rendered once each, not again as the breath goes on";
+    EXPECT_LT(cachedTriangles * 4, paintedTriangles * 3) << "much of the character is shown from the images";
+  }
+}
+
+// While it breathes, a character without parts that follow the clock
+// changes only when its breath or nod reaches its next step: many frames
+// at 60 a second show nothing new.
+TEST_F(ArtTest, ABreathingCharacterMovesInSmallStepsAndHoldsBetweenThem) {
+  constexpr int kSide = 360;
+  kit::OffscreenGl gl(kSide, kSide);
+  if (!gl.ok()) GTEST_SKIP() << gl.error();
+  eng::sdl::FontCache fonts(gl.renderer(), std::string(SWING_CONTENT_DIR) + "/fonts/Comfortaa-Bold.ttf");
+  eng::sdl::SdlCanvas canvas(gl.renderer(), fonts);
+  const eng::Painter* painter = library_.find("character/1");
+  ASSERT_NE(painter, nullptr);
+  int unchanged = 0, frames = 0;
+  std::vector<Color> last;
+  // Two seconds of breathing, clear of the blink.
+  for (int frame = 0; frame < 120; ++frame) {
+    gl.clear({120, 170, 90, 255});
+    canvas.beginFrame();
+    canvas.setBaseTransform(eng::Affine2{0.48f, 0, 0, -0.48f, kSide / 2.0f + 0.3f, kSide / 2.0f + 0.6f});
+    canvas.beginObject(eng::Affine2::identity());
+    (*painter)(canvas, characterContext("face", 0.2 + frame / 60.0));
+    canvas.flush();
+    std::vector<Color> pixels = gl.pixels();
+    if (!last.empty()) {
+      std::size_t changed = 0;
+      for (std::size_t i = 0; i < pixels.size(); ++i) changed += !(pixels[i] == last[i]);
+      unchanged += changed == 0;
+      ++frames;
+    }
+    last = std::move(pixels);
+  }
+  EXPECT_GE(unchanged * 3, frames) << unchanged << " of " << frames << " frames showed nothing new";
+  EXPECT_GT(unchanged, 0);
+  EXPECT_LT(unchanged, frames) << "it breathes";
+}
+
 // The charge glow's stacked discs grow in over half a second: that must be
 // one kept image shown at a new scale each frame, not the discs painted
 // again each frame (the whole glow changes every one of those frames), and
