@@ -34,9 +34,6 @@ CharacterPose dance(float time, float amplitude) {
   return p;
 }
 
-// `v` (from -1 to 1) to the nearest of `steps` steps each way.
-float stepped(float v, float steps) { return std::round(v * steps) / steps; }
-
 // The breath and the nod are shown in steps: a 24th of the breath's swing
 // moves the top of the head about a third of a pixel of the game's window
 // (its swing is about 7 px), and a 16th of the nod's tilt the head's edge

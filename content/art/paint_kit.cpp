@@ -28,6 +28,8 @@ float easeOutBack(float t) {
 
 float fract(float v) { return v - std::floor(v); }
 
+float stepped(float v, float steps) { return std::round(v * steps) / steps; }
+
 float hash01(std::uint32_t seed) {
   // A 32-bit integer finaliser (after MurmurHash3): cheap and well spread.
   std::uint32_t h = seed * 0x9E3779B9u + 0x7F4A7C15u;

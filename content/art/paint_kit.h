@@ -33,6 +33,9 @@ float easeOutCubic(float t);
 float easeOutBack(float t);
 // Fractional part, always in [0, 1).
 float fract(float v);
+// `v` to the nearest of `steps` even steps a unit: a slow motion shown in
+// steps too small to see changes the picture only when it reaches the next.
+float stepped(float v, float steps);
 
 // Stable pseudo-random value in [0, 1) for scattering details (stars,
 // confetti) the same way on every frame and every run.
