@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "content/art/catalogue.h"
+#include "content/art/character_looks.h"
+#include "content/art/character_rig.h"
 #include "content/art/meter_dial.h"
 #include "content/art/pictures.h"
 #include "engine/backend/sdl/font_cache.h"
@@ -292,6 +294,38 @@ TEST_F(ArtTest, CharactersMoveOnlyWhileAnimated) {
     EXPECT_NE(idle1, still);
     EXPECT_NE(idle1, idle2);
     EXPECT_NE(dance1, idle1);
+  }
+}
+
+// A breathing character shows the steps said to hold still from kept
+// images, so such a step must draw the same whatever the clock says: a part
+// that follows the clock and is not declared to move would stand frozen.
+TEST_F(ArtTest, ACharacterStepSaidToHoldStillIgnoresTheClock) {
+  namespace art = content::art;
+  const auto& looks = art::characterLooks();
+  for (std::size_t n = 0; n < looks.size(); ++n) {
+    SCOPED_TRACE("character/" + std::to_string(n + 1));
+    const art::CharacterLook& look = looks[n];
+    const art::Layout layout = art::layoutOf(look);
+    const art::CharacterPose pose = art::poseFor(characterContext("face", 0.4));
+    const auto bodyAt = [&](art::BodyStep step, float time) {
+      RecordingCanvas canvas;
+      art::drawBodyStep(canvas, step, look, layout, pose, time);
+      return canvas.stream();
+    };
+    const auto headAt = [&](art::HeadStep step, float time) {
+      RecordingCanvas canvas;
+      art::drawHeadStep(canvas, step, look, layout, pose, Color{255, 111, 142, 120}, time);
+      return canvas.stream();
+    };
+    for (int step = 0; step < art::kBodySteps; ++step) {
+      if (art::bodyStepMoves(art::BodyStep(step), look, pose)) continue;
+      EXPECT_EQ(bodyAt(art::BodyStep(step), 0.3f), bodyAt(art::BodyStep(step), 1.7f)) << "body step " << step;
+    }
+    for (int step = 0; step < art::kHeadSteps; ++step) {
+      if (art::headStepMoves(art::HeadStep(step), look, pose)) continue;
+      EXPECT_EQ(headAt(art::HeadStep(step), 0.3f), headAt(art::HeadStep(step), 1.7f)) << "head step " << step;
+    }
   }
 }
 
