@@ -226,11 +226,14 @@ void scorePopup(Canvas& c, const eng::PictureContext& ctx) {
   if (!box.visible()) return;
   // The label is drawn at full size from the first frame, so the pill must
   // back it at once: it pops from a little smaller rather than from nothing.
-  const float grow = 0.86f + 0.14f * std::max(easeOutBack(ageOf(ctx) / 0.25f), 0.0f);
-  SavedState saved(c);
-  c.scale({grow, grow});
-  glossyBox(c, {6, -4}, {296, 116}, 50, kGreen);
-  drawCoin(c, {-136, 36}, 34);
+  const float age = ageOf(ctx);
+  const float grow = age >= 0.25f ? 1.0f : 0.86f + 0.14f * std::max(easeOutBack(age / 0.25f), 0.0f);
+  // The pill and its coin do not change but for the pop: one kept image,
+  // shown at each frame's scale while it pops and as painted after.
+  fittedScalingLayer(c, "fx/score_popup", {grow, grow}, [](Canvas& pill) {
+    glossyBox(pill, {6, -4}, {296, 116}, 50, kGreen);
+    drawCoin(pill, {-136, 36}, 34);
+  });
 }
 
 }  // namespace

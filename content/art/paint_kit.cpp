@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "content/art/shape_bounds.h"
+
 namespace content::art {
 
 float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
@@ -82,6 +84,22 @@ void scalingLayer(Canvas& c, std::string_view key, Vec2 centre, Vec2 size, Vec2 
   SavedState saved(c);
   c.translate(centre);
   c.cachedScalingLayer(key, size, scale, [&](Canvas& layer) {
+    SavedState inside(layer);
+    layer.translate(Vec2{} - centre);
+    paint(layer);
+  });
+}
+
+void fittedScalingLayer(Canvas& c, std::string_view key, Vec2 scale, const std::function<void(Canvas&)>& paint) {
+  ShapeBounds bounds;
+  paint(bounds);
+  if (bounds.box().empty) return;
+  // Room for the feather of the outermost edges.
+  constexpr float kMargin = 4;
+  const Vec2 centre = bounds.box().centre();
+  SavedState saved(c);
+  c.translate({scale.x * centre.x, scale.y * centre.y});
+  c.cachedScalingLayer(key, bounds.box().size() + Vec2{2 * kMargin, 2 * kMargin}, scale, [&](Canvas& layer) {
     SavedState inside(layer);
     layer.translate(Vec2{} - centre);
     paint(layer);

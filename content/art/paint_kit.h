@@ -87,6 +87,10 @@ void stillLayer(Canvas& c, std::string_view key, Vec2 centre, Vec2 size,
 // about `centre`, faded by the opacity in force as one sheet.
 void scalingLayer(Canvas& c, std::string_view key, Vec2 centre, Vec2 size, Vec2 scale,
                   const std::function<void(Canvas&)>& paint);
+// The same, shown scaled by `scale` about the current origin, with the box
+// found from what `paint` draws (see ShapeBounds), so it holds all of it
+// and no more.
+void fittedScalingLayer(Canvas& c, std::string_view key, Vec2 scale, const std::function<void(Canvas&)>& paint);
 
 void fillStar(Canvas& c, Vec2 centre, float outerRadius, float innerRadius, int points,
               float rotationDegrees, Color color);

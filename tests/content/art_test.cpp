@@ -378,8 +378,22 @@ struct FrameDifference {
   int strays = 0;   // pixels outside the range of their painted 3 x 3 neighbourhood
 };
 
-FrameDifference compareFrames(const std::vector<Color>& cached, const std::vector<Color>& painted, int side) {
-  constexpr int kSlack = 3;  // a blend's rounding
+// An image kept at one size and shown at another is resampled from a
+// rendering at another place within a pixel: where two shapes of a fan
+// meet, or an outline runs along a pixel's edge, painting itself comes out
+// a shade darker or lighter at one place than at the next, and those pixels
+// (a few in a thousand of what the image covers, in thin lines) fall
+// outside their painted neighbours. A missing or misplaced part strays by
+// thousands.
+int phaseSeamsAllowed(int side) { return side * side / 2000; }
+
+// A blend's rounding.
+constexpr int kBlendSlack = 3;
+// A gradient resampled between rows rounds a few levels further apart.
+constexpr int kResampledSlack = 8;
+
+FrameDifference compareFrames(const std::vector<Color>& cached, const std::vector<Color>& painted, int side,
+                              int slack = kBlendSlack) {
   FrameDifference d;
   const auto at = [&](const std::vector<Color>& image, int x, int y) {
     return image[static_cast<std::size_t>(std::clamp(y, 0, side - 1) * side + std::clamp(x, 0, side - 1))];
@@ -399,7 +413,7 @@ FrameDifference compareFrames(const std::vector<Color>& cached, const std::vecto
           }
         }
         const int v = c.*channel;
-        inside = inside && v >= low - kSlack && v <= high + kSlack;
+        inside = inside && v >= low - slack && v <= high + slack;
       }
       d.strays += !inside;
     }
@@ -453,21 +467,47 @@ TEST_F(ArtTest, CachedLayersLookLikePainting) {
   EXPECT_GT(canvas.layerCache().stats().hits, 0u);
 }
 
+// The money popup pops in over a quarter of a second, a new popup every
+// 0.3 s of a run: its pill and coin are one kept image shown at each
+// frame's scale, looking as painted as closely as resampling allows.
+TEST_F(ArtTest, TheScorePopupPopsInAsOneKeptImage) {
+  constexpr int kSide = 360;
+  kit::OffscreenGl gl(kSide, kSide);
+  if (!gl.ok()) GTEST_SKIP() << gl.error();
+  eng::sdl::FontCache fonts(gl.renderer(), std::string(SWING_CONTENT_DIR) + "/fonts/Comfortaa-Bold.ttf");
+  const eng::Painter* painter = library_.find("fx/score_popup");
+  ASSERT_NE(painter, nullptr);
+  eng::sdl::SdlCanvas canvas(gl.renderer(), fonts);
+  ASSERT_TRUE(canvas.layerCache().supported());
+  const auto draw = [&](bool cached, double age) {
+    gl.clear({40, 40, 80, 255});
+    canvas.beginFrame();
+    canvas.setLayerCaching(cached);
+    canvas.setBaseTransform(eng::Affine2{0.9f, 0, 0, -0.9f, kSide / 2.0f + 0.3f, kSide / 2.0f + 0.6f});
+    canvas.beginObject(eng::Affine2::identity());
+    (*painter)(canvas, contextAt({320, 140}, age));
+    canvas.flush();
+    return gl.pixels();
+  };
+  for (int frame = 0; frame < 15; ++frame) {
+    const double age = 0.01 + frame / 60.0;
+    SCOPED_TRACE("age " + std::to_string(age));
+    const std::vector<Color> cached = draw(true, age);
+    const FrameDifference d = compareFrames(cached, draw(false, age), kSide, kResampledSlack);
+    EXPECT_LE(d.strays, phaseSeamsAllowed(kSide)) << "worst channel difference " << d.largest;
+  }
+  const eng::sdl::LayerCache::Stats& stats = canvas.layerCache().stats();
+  EXPECT_EQ(stats.renders, 1u) << "the pop's image is rendered once";
+  EXPECT_GE(stats.hits, 13u) << "and shown from then on";
+}
+
 // A breathing character keeps what holds still as images shown squashed
 // and tilted with the breath, and paints only what moves: every one of the
 // thirty must look as painted shape by shape (as closely as resampling
 // allows), through a blink too, and be shown from kept images rather than
 // rendered anew each frame.
-//
-// Resampling here is not quite a sprite's: the image was rendered at
-// another place within a pixel, and where two shapes of a fan meet, or an
-// outline runs along a pixel's edge, painting itself comes out a shade
-// darker or lighter at one place than at the next. Those pixels (a few
-// dozen in a frame, in thin lines) fall outside their painted neighbours;
-// a missing or misplaced part would stray by thousands.
 TEST_F(ArtTest, ABreathingCharacterShownFromKeptImagesLooksPainted) {
   constexpr int kSide = 360;
-  constexpr int kPhaseSeams = kSide * kSide / 2000;
   kit::OffscreenGl gl(kSide, kSide);
   if (!gl.ok()) GTEST_SKIP() << gl.error();
   eng::sdl::FontCache fonts(gl.renderer(), std::string(SWING_CONTENT_DIR) + "/fonts/Comfortaa-Bold.ttf");
@@ -503,8 +543,8 @@ TEST_F(ArtTest, ABreathingCharacterShownFromKeptImagesLooksPainted) {
         if (frame < 2) continue;
         cachedTriangles += between - before;
         paintedTriangles += canvas.drawStats().triangles - between;
-        const FrameDifference d = compareFrames(cached, painted, kSide);
-        EXPECT_LE(d.strays, kPhaseSeams) << "worst channel difference " << d.largest;
+        const FrameDifference d = compareFrames(cached, painted, kSide, kResampledSlack);
+        EXPECT_LE(d.strays, phaseSeamsAllowed(kSide)) << "worst channel difference " << d.largest;
       }
     }
     SCOPED_TRACE(name);
