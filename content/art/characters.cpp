@@ -88,35 +88,49 @@ void paintSteps(Canvas& c, const char* part, std::size_t lookIndex, const Charac
   }
 }
 
-// Breathing: the body and the head hold still but for the squash, the bob
-// and the head's tilt, so what holds still is kept as images shown in
-// those, and only the arms, the blinks and the parts that follow the clock
-// are painted each frame. The images are shown squashed in their own turned
-// frame rather than turned inside the squashed body: with a tilt of a few
-// degrees and a squash of a few hundredths the two differ by less than a
-// tenth of a pixel.
-void paintBreathing(Canvas& c, const CharacterLook& look, std::size_t lookIndex, const Layout& l,
-                    const CharacterPose& pose, float time) {
-  // Where a point of the body's own units lands in the frame outside it.
-  const auto inBody = [&](Vec2 p) {
-    return Vec2{0, kGround} + Vec2{pose.squash.x * p.x, pose.squash.y * (p.y - kGround + pose.bob)};
+// While it is animated, the parts of the body that hold still (the body
+// itself and what is worn on it; the cape, the tail and the legs too while
+// they rest) are kept as images shown leaning, squashed and lifted with
+// the body, and only the arms, the moving legs and the parts that follow
+// the clock are painted each frame.
+//
+// While it breathes the head is kept so too, shown squashed in its own
+// tilted frame rather than tilted inside the squashed body: with a nod of
+// a few degrees and a squash of a few hundredths the two differ by less
+// than a tenth of a pixel. A dance or a slump squashes and tilts too much
+// for that, so there the head is painted.
+void paintFromKeptImages(Canvas& c, const CharacterLook& look, std::size_t lookIndex, const Layout& l,
+                         const CharacterPose& pose, Color cheek, float time) {
+  // Moves the canvas to where a point of the body's own units lands,
+  // turned with the body's lean.
+  const auto toBody = [&](Vec2 p) {
+    c.translate({0, kGround});
+    c.rotate(pose.lean);
+    c.translate({pose.squash.x * p.x, pose.squash.y * (p.y - kGround + pose.bob)});
   };
   paintSteps<BodyStep>(
       c, "body", lookIndex, pose, kBodySteps,
       [&](Canvas& k, BodyStep step) { drawBodyStep(k, step, look, l, pose, time); },
       [&](BodyStep step) { return bodyStepMoves(step, look, pose); },
-      [&](Canvas& k) { bodyFrame(k, pose); }, [&](Vec2 centre) { c.translate(inBody(centre)); });
+      [&](Canvas& k) { bodyFrame(k, pose); }, toBody);
+  if (pose.mood != Mood::Calm) {
+    SavedState face(c);
+    bodyFrame(c, pose);
+    headFrame(c, l, pose);
+    for (int step = 0; step < kHeadSteps; ++step) drawHeadStep(c, HeadStep(step), look, l, pose, cheek, time);
+    return;
+  }
   const float tilt = l.merged ? pose.headTilt * 0.4f : pose.headTilt;
   paintSteps<HeadStep>(
       c, "head", lookIndex, pose, kHeadSteps,
-      [&](Canvas& k, HeadStep step) { drawHeadStep(k, step, look, l, pose, kBlush, time); },
+      [&](Canvas& k, HeadStep step) { drawHeadStep(k, step, look, l, pose, cheek, time); },
       [&](HeadStep step) { return headStepMoves(step, look, pose); },
       [&](Canvas& k) {
         bodyFrame(k, pose);
         headFrame(k, l, pose);
       },
       [&](Vec2 centre) {
-        c.translate(inBody(l.head));
+        toBody(l.head);
         c.rotate(tilt);
         c.translate({pose.squash.x * centre.x, pose.squash.y * centre.y});
       });
@@ -157,8 +171,9 @@ void paintCharacter(Canvas& c, const eng::PictureContext& ctx, const CharacterLo
     }
   }
 
-  if (pose.mood == Mood::Calm && !lit) {
-    paintBreathing(c, look, lookIndex, l, pose, time);
+  const Color cheek = lit ? fade(ctx.animColor, 0.55f) : kBlush;
+  if (pose.mood != Mood::Still) {
+    paintFromKeptImages(c, look, lookIndex, l, pose, cheek, time);
     return;
   }
   SavedState body(c);
@@ -166,7 +181,6 @@ void paintCharacter(Canvas& c, const eng::PictureContext& ctx, const CharacterLo
   for (int step = 0; step < kBodySteps; ++step) drawBodyStep(c, BodyStep(step), look, l, pose, time);
   SavedState face(c);
   headFrame(c, l, pose);
-  const Color cheek = lit ? fade(ctx.animColor, 0.55f) : kBlush;
   for (int step = 0; step < kHeadSteps; ++step) drawHeadStep(c, HeadStep(step), look, l, pose, cheek, time);
 }
 

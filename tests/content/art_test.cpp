@@ -501,12 +501,13 @@ TEST_F(ArtTest, TheScorePopupPopsInAsOneKeptImage) {
   EXPECT_GE(stats.hits, 13u) << "and shown from then on";
 }
 
-// A breathing character keeps what holds still as images shown squashed
-// and tilted with the breath, and paints only what moves: every one of the
-// thirty must look as painted shape by shape (as closely as resampling
-// allows), through a blink too, and be shown from kept images rather than
-// rendered anew each frame.
-TEST_F(ArtTest, ABreathingCharacterShownFromKeptImagesLooksPainted) {
+// An animated character keeps what holds still as images shown squashed,
+// leaning and tilted with its pose, and paints only what moves: every one
+// of the thirty must look as painted shape by shape (as closely as
+// resampling allows) while it breathes, through a blink, while it dances
+// and while it slumps, and be shown from kept images rather than rendered
+// anew each frame.
+TEST_F(ArtTest, AnAnimatedCharacterShownFromKeptImagesLooksPainted) {
   constexpr int kSide = 360;
   kit::OffscreenGl gl(kSide, kSide);
   if (!gl.ok()) GTEST_SKIP() << gl.error();
@@ -518,27 +519,35 @@ TEST_F(ArtTest, ABreathingCharacterShownFromKeptImagesLooksPainted) {
     ASSERT_NE(painter, nullptr) << name;
     eng::sdl::SdlCanvas canvas(gl.renderer(), fonts);
     ASSERT_TRUE(canvas.layerCache().supported());
-    const auto draw = [&](bool cached, double animTime) {
+    const auto draw = [&](bool cached, const char* motion, double animTime) {
       gl.clear(kBackdrop);
       canvas.beginFrame();
       canvas.setLayerCaching(cached);
       // The game window's scale, on a fraction of a pixel as in a letterbox.
       canvas.setBaseTransform(eng::Affine2{0.48f, 0, 0, -0.48f, kSide / 2.0f + 0.3f, kSide / 2.0f + 0.6f});
       canvas.beginObject(eng::Affine2::identity());
-      (*painter)(canvas, characterContext("face", animTime));
+      eng::PictureContext ctx = characterContext(motion, animTime);
+      ctx.animColor = Color{255, 90, 174, 255};  // a dance lights the floor in the accent colour
+      (*painter)(canvas, ctx);
       canvas.flush();
       return gl.pixels();
     };
     std::size_t cachedTriangles = 0, paintedTriangles = 0;
-    // Breathing in and out, and a blink (the last 6 % of every 3.3 s).
-    for (const double start : {0.7, 2.3, 3.2}) {
+    struct Moment {
+      const char* motion;
+      double start;
+    };
+    // Breathing in and out, a blink (the last 6 % of every 3.3 s), a dance
+    // and a slump.
+    for (const Moment m : {Moment{"face", 0.7}, Moment{"face", 2.3}, Moment{"face", 3.2}, Moment{"run", 0.4},
+                           Moment{"sad", 1.1}}) {
       for (int frame = 0; frame < 4; ++frame) {
-        const double t = start + frame / 20.0;
-        SCOPED_TRACE(name + " at " + std::to_string(t) + " s");
+        const double t = m.start + frame / 20.0;
+        SCOPED_TRACE(name + " " + m.motion + " at " + std::to_string(t) + " s");
         const std::size_t before = canvas.drawStats().triangles;
-        const std::vector<Color> cached = draw(true, t);
+        const std::vector<Color> cached = draw(true, m.motion, t);
         const std::size_t between = canvas.drawStats().triangles;
-        const std::vector<Color> painted = draw(false, t);
+        const std::vector<Color> painted = draw(false, m.motion, t);
         // The first ask of an image paints it, the second renders it.
         if (frame < 2) continue;
         cachedTriangles += between - before;
@@ -550,8 +559,8 @@ TEST_F(ArtTest, ABreathingCharacterShownFromKeptImagesLooksPainted) {
     SCOPED_TRACE(name);
     const eng::sdl::LayerCache::Stats& stats = canvas.layerCache().stats();
     EXPECT_GT(stats.hits, 0u);
-    EXPECT_LE(stats.renders, 8u) << "the images are rendered once each, not again as the breath goes on";
-    EXPECT_LT(cachedTriangles * 4, paintedTriangles * 3) << "much of the character is shown from the images";
+    EXPECT_LE(stats.renders, 16u) << "the images are rendered once each, not again as the pose goes on";
+    EXPECT_LT(cachedTriangles * 5, paintedTriangles * 4) << "much of the character is shown from the images";
   }
 }
 
