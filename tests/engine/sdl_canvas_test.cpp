@@ -384,6 +384,46 @@ TEST(FontCacheTest, PixelSizeCoversTheScreenHeight) {
   EXPECT_EQ(fonts.pixelSizeFor(1e6f), FontCache::pixelSizes().back());
 }
 
+// A few sizes stay open, each switched between plain and outlined as lines
+// ask; a size closed and opened again renders and measures as a fresh one.
+TEST(FontCacheTest, KeepsOnlyTheLastSizesOpenAndEachLineLooksAsFromAFreshFont) {
+  OffscreenTarget target(16, 16);
+  FontCache fonts(target.renderer(), kFontPath);
+  ASSERT_TRUE(fonts.status().ok()) << fonts.status().error().text();
+  struct Drawn {
+    std::string text;
+    int size, outline, width, height;
+  };
+  std::vector<Drawn> drawn;
+  const int sizes[] = {12, 24, 40, 14, 56, 20, 24, 9, 40, 12};
+  for (std::size_t i = 0; i < std::size(sizes); ++i) {
+    // Plain, outlined, plain again: each a new line, so each is rendered.
+    for (const int outline : {0, 2, 0}) {
+      const std::string text = "Hg" + std::to_string(i) + "-" + std::to_string(drawn.size());
+      const TextImage* image = fonts.render(text, sizes[i], outline);
+      ASSERT_NE(image, nullptr) << text;
+      drawn.push_back({text, sizes[i], outline, image->width, image->height});
+    }
+    const std::vector<int> open = fonts.openSizes();
+    EXPECT_LE(open.size(), FontCache::kOpenSizes);
+    ASSERT_FALSE(open.empty());
+    EXPECT_EQ(open.front(), sizes[i]);
+  }
+  for (const Drawn& d : drawn) {
+    FontCache fresh(target.renderer(), kFontPath);
+    const TextImage* image = fresh.render(d.text, d.size, d.outline);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, d.width) << d.text << " at " << d.size << " px, outline " << d.outline;
+    EXPECT_EQ(image->height, d.height) << d.text << " at " << d.size << " px, outline " << d.outline;
+  }
+  FontCache fresh(target.renderer(), kFontPath);
+  for (const int size : sizes) {
+    EXPECT_EQ(fonts.metrics(size).capTop, fresh.metrics(size).capTop) << size;
+    EXPECT_EQ(fonts.metrics(size).descender, fresh.metrics(size).descender) << size;
+  }
+  EXPECT_LE(fonts.openSizes().size(), FontCache::kOpenSizes);
+}
+
 TEST(SdlCanvasFontTest, MissingFontIsReportedAndOnlyTextIsLost) {
   OffscreenTarget target(64, 64);
   FontCache fonts(target.renderer(), "/no/such/font.ttf");

@@ -3,6 +3,11 @@
 // of text rendered with it kept as textures, most recently used first, up to
 // a count and a budget of texture bytes: the least recently used go first,
 // but never one used in the frame being drawn (beginFrame() starts one).
+// Only the last few sizes used stay open (kOpenSizes), each with its own
+// glyphs, drawn plain or outlined as asked: a line is rendered once and then
+// kept, so a size reopened costs little, while every size kept open holds
+// its copy of the font's tables and its rendered glyphs (about 0.1 MiB; a
+// round of play draws some 15 sizes, popups growing through them).
 // Lines are rendered white so one texture serves every colour: the canvas
 // tints them through the vertex colour.
 #include <cstddef>
@@ -15,6 +20,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/core/error.h"
 
@@ -49,6 +55,9 @@ class FontCache {
   // keeps every line a frame draws, twice over, and lets the layers' go.
   static constexpr std::size_t kDefaultByteBudget = 1024 * 1024;
   static constexpr int kMaxOutlinePixels = 32;
+  // Sizes kept open besides the one layout measures with: the game scene's
+  // counters and popups draw from two or three at a time.
+  static constexpr std::size_t kOpenSizes = 4;
   // Bytes of the font file, read whole; the game's has 135 KB.
   static constexpr std::uint64_t kMaxFontFileBytes = 32ull * 1024 * 1024;
 
@@ -92,6 +101,8 @@ class FontCache {
   std::size_t byteBudget() const { return byteBudget_; }
   // The newest failure to open a size or render a line; ok while none has failed.
   const Status& lastFailure() const { return lastFailure_; }
+  // Pixel sizes open now, most recently used first (the measuring size apart).
+  std::vector<int> openSizes() const;
 
  private:
   struct TtfLibrary {
@@ -110,9 +121,11 @@ class FontCache {
   using FontPtr = std::unique_ptr<_TTF_Font, FontDeleter>;
 
   struct Face {
+    int pixelSize = 0;
+    int outline = 0;  // what the font is set to draw now
     FontPtr font;
-    LineMetrics metrics;
   };
+  using FaceList = std::list<Face>;
   // What a rendered line is cached under. `text` views the owning Line's string.
   struct LineKey {
     std::string_view text;
@@ -134,7 +147,10 @@ class FontCache {
   };
   using LineList = std::list<Line>;
 
-  Face* face(int pixelSize, int outline);
+  // The font at `pixelSize` set to `outline`, opened if need be, or nullptr
+  // (lastFailure() says why). Valid until the next call.
+  _TTF_Font* face(int pixelSize, int outline);
+  Result<FontPtr> open(int pixelSize);
   const TextImage* renderNew(std::string_view utf8, int pixelSize, int outline);
   const char* terminated(std::string_view utf8);
   // Evicts least recently used lines until `incoming` more bytes fit.
@@ -151,7 +167,9 @@ class FontCache {
   std::unique_ptr<void, FileDeleter> fileData_;
   std::size_t fileSize_ = 0;
   float capToDescenderPerPixel_ = 1;
-  std::map<std::pair<int, int>, Face> faces_;  // by (pixel size, outline)
+  FontPtr measuring_;                           // kMeasureSize, plain: layout's
+  FaceList faces_;                              // most recently used first
+  std::map<int, LineMetrics> metrics_;          // by pixel size, kept once known
   LineList lines_;                              // most recently used first
   std::unordered_map<LineKey, LineList::iterator, LineKeyHash> index_;
   std::string scratch_;  // NUL-terminated copies for SDL_ttf, reused
