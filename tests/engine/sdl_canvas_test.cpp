@@ -397,13 +397,18 @@ TEST(FontCacheTest, KeepsOnlyTheLastSizesOpenAndEachLineLooksAsFromAFreshFont) {
   std::vector<Drawn> drawn;
   const int sizes[] = {12, 24, 40, 14, 56, 20, 24, 9, 40, 12};
   for (std::size_t i = 0; i < std::size(sizes); ++i) {
-    // Plain, outlined, plain again: each a new line, so each is rendered.
-    for (const int outline : {0, 2, 0}) {
-      const std::string text = "Hg" + std::to_string(i) + "-" + std::to_string(drawn.size());
-      const TextImage* image = fonts.render(text, sizes[i], outline);
-      ASSERT_NE(image, nullptr) << text;
-      drawn.push_back({text, sizes[i], outline, image->width, image->height});
+    // Plain, outlined, plain again: each a new line, so each is rendered;
+    // the outline widens a line by its width on every side.
+    const std::string text = "Hg" + std::to_string(i);
+    for (const auto& [line, outline] : {std::pair{text, 0}, std::pair{text, 2}, std::pair{text + "!", 0}}) {
+      const TextImage* image = fonts.render(line, sizes[i], outline);
+      ASSERT_NE(image, nullptr) << line;
+      drawn.push_back({line, sizes[i], outline, image->width, image->height});
     }
+    const Drawn& plain = drawn[drawn.size() - 3];
+    const Drawn& outlined = drawn[drawn.size() - 2];
+    EXPECT_EQ(outlined.width, plain.width + 4) << sizes[i] << " px";
+    EXPECT_EQ(outlined.height, plain.height + 4) << sizes[i] << " px";
     const std::vector<int> open = fonts.openSizes();
     EXPECT_LE(open.size(), FontCache::kOpenSizes);
     ASSERT_FALSE(open.empty());
