@@ -384,9 +384,9 @@ TEST(FontCacheTest, PixelSizeCoversTheScreenHeight) {
   EXPECT_EQ(fonts.pixelSizeFor(1e6f), FontCache::pixelSizes().back());
 }
 
-// A few sizes stay open, each switched between plain and outlined as lines
-// ask; a size closed and opened again renders and measures as a fresh one.
-TEST(FontCacheTest, KeepsOnlyTheLastSizesOpenAndEachLineLooksAsFromAFreshFont) {
+// A few faces stay open, plain and outlined ones apart; a face closed and
+// opened again renders and measures as a fresh one.
+TEST(FontCacheTest, KeepsOnlyTheLastFacesOpenAndEachLineLooksAsFromAFreshFont) {
   OffscreenTarget target(16, 16);
   FontCache fonts(target.renderer(), kFontPath);
   ASSERT_TRUE(fonts.status().ok()) << fonts.status().error().text();
@@ -410,7 +410,7 @@ TEST(FontCacheTest, KeepsOnlyTheLastSizesOpenAndEachLineLooksAsFromAFreshFont) {
     EXPECT_EQ(outlined.width, plain.width + 4) << sizes[i] << " px";
     EXPECT_EQ(outlined.height, plain.height + 4) << sizes[i] << " px";
     const std::vector<int> open = fonts.openSizes();
-    EXPECT_LE(open.size(), FontCache::kOpenSizes);
+    EXPECT_LE(open.size(), FontCache::kOpenFaces);
     ASSERT_FALSE(open.empty());
     EXPECT_EQ(open.front(), sizes[i]);
   }
@@ -426,7 +426,7 @@ TEST(FontCacheTest, KeepsOnlyTheLastSizesOpenAndEachLineLooksAsFromAFreshFont) {
     EXPECT_EQ(fonts.metrics(size).capTop, fresh.metrics(size).capTop) << size;
     EXPECT_EQ(fonts.metrics(size).descender, fresh.metrics(size).descender) << size;
   }
-  EXPECT_LE(fonts.openSizes().size(), FontCache::kOpenSizes);
+  EXPECT_LE(fonts.openSizes().size(), FontCache::kOpenFaces);
 }
 
 TEST(SdlCanvasFontTest, MissingFontIsReportedAndOnlyTextIsLost) {

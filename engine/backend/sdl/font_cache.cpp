@@ -128,25 +128,21 @@ Result<FontCache::FontPtr> FontCache::open(int pixelSize) {
 }
 
 _TTF_Font* FontCache::face(int pixelSize, int outline) {
-  auto it = std::find_if(faces_.begin(), faces_.end(), [&](const Face& f) { return f.pixelSize == pixelSize; });
-  if (it == faces_.end()) {
-    Result<FontPtr> font = open(pixelSize);
-    if (!font) {
-      lastFailure_ = font.error();
-      return nullptr;
-    }
-    faces_.push_front(Face{pixelSize, 0, std::move(*font)});
-    while (faces_.size() > kOpenSizes) faces_.pop_back();
-    it = faces_.begin();
-  } else {
+  const auto it = std::find_if(faces_.begin(), faces_.end(),
+                               [&](const Face& f) { return f.pixelSize == pixelSize && f.outline == outline; });
+  if (it != faces_.end()) {
     faces_.splice(faces_.begin(), faces_, it);
+    return faces_.front().font.get();
   }
-  // A change of outline drops the glyphs SDL_ttf rendered at the other one.
-  if (it->outline != outline) {
-    TTF_SetFontOutline(it->font.get(), outline);
-    it->outline = outline;
+  Result<FontPtr> font = open(pixelSize);
+  if (!font) {
+    lastFailure_ = font.error();
+    return nullptr;
   }
-  return it->font.get();
+  if (outline > 0) TTF_SetFontOutline(font->get(), outline);
+  faces_.push_front(Face{pixelSize, outline, std::move(*font)});
+  while (faces_.size() > kOpenFaces) faces_.pop_back();
+  return faces_.front().font.get();
 }
 
 const char* FontCache::terminated(std::string_view utf8) {

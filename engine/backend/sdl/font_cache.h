@@ -3,11 +3,13 @@
 // of text rendered with it kept as textures, most recently used first, up to
 // a count and a budget of texture bytes: the least recently used go first,
 // but never one used in the frame being drawn (beginFrame() starts one).
-// Only the last few sizes used stay open (kOpenSizes), each with its own
-// glyphs, drawn plain or outlined as asked: a line is rendered once and then
-// kept, so a size reopened costs little, while every size kept open holds
-// its copy of the font's tables and its rendered glyphs (about 0.1 MiB; a
-// round of play draws some 15 sizes, popups growing through them).
+// Only the last few sizes used stay open (kOpenFaces; a size outlined is a
+// face of its own, since SDL_ttf drops its rendered glyphs at each change of
+// outline and outlined glyphs cost the most to render): a line is rendered
+// once and then kept, so a face reopened costs little (about 0.3 ms), while
+// every face kept open holds its copy of the font's tables and its rendered
+// glyphs (about 0.1 MiB; a round of play draws some 28, popups growing
+// through the sizes).
 // Lines are rendered white so one texture serves every colour: the canvas
 // tints them through the vertex colour.
 #include <cstddef>
@@ -55,9 +57,10 @@ class FontCache {
   // keeps every line a frame draws, twice over, and lets the layers' go.
   static constexpr std::size_t kDefaultByteBudget = 1024 * 1024;
   static constexpr int kMaxOutlinePixels = 32;
-  // Sizes kept open besides the one layout measures with: the game scene's
-  // counters and popups draw from two or three at a time.
-  static constexpr std::size_t kOpenSizes = 4;
+  // Faces kept open besides the one layout measures with: the game scene's
+  // counters and popups draw from two or three sizes at a time, each plain
+  // and outlined.
+  static constexpr std::size_t kOpenFaces = 6;
   // Bytes of the font file, read whole; the game's has 135 KB.
   static constexpr std::uint64_t kMaxFontFileBytes = 32ull * 1024 * 1024;
 
@@ -101,7 +104,8 @@ class FontCache {
   std::size_t byteBudget() const { return byteBudget_; }
   // The newest failure to open a size or render a line; ok while none has failed.
   const Status& lastFailure() const { return lastFailure_; }
-  // Pixel sizes open now, most recently used first (the measuring size apart).
+  // The pixel sizes of the faces open now, most recently used first (the
+  // measuring one apart); a size open plain and outlined is there twice.
   std::vector<int> openSizes() const;
 
  private:
@@ -122,7 +126,7 @@ class FontCache {
 
   struct Face {
     int pixelSize = 0;
-    int outline = 0;  // what the font is set to draw now
+    int outline = 0;
     FontPtr font;
   };
   using FaceList = std::list<Face>;
@@ -147,7 +151,7 @@ class FontCache {
   };
   using LineList = std::list<Line>;
 
-  // The font at `pixelSize` set to `outline`, opened if need be, or nullptr
+  // The font at `pixelSize` with `outline`, opened if need be, or nullptr
   // (lastFailure() says why). Valid until the next call.
   _TTF_Font* face(int pixelSize, int outline);
   Result<FontPtr> open(int pixelSize);
