@@ -74,6 +74,8 @@ const MixerKind kMixers[] = {
      }},
 };
 
+void PrintTo(const MixerKind& kind, std::ostream* os) { *os << kind.name; }
+
 class DiskAudio : public ::testing::TestWithParam<MixerKind> {
  protected:
   void SetUp() override {
@@ -156,6 +158,16 @@ TEST_P(DiskAudio, ALoopWrapsAndAOneShotEnds) {
   EXPECT_FALSE(audio->isPlaying(once));
   audio->stop(loop);
   EXPECT_FALSE(audio->isPlaying(loop));
+}
+
+// The mixer starts with 16 channels; voices past them get channels of their own.
+TEST_P(DiskAudio, EveryVoicePlaysPastTheMixersFirstChannels) {
+  const auto clip = tone("Tone", 0.5);
+  std::vector<eng::AudioOutput::Voice> voices;
+  for (int i = 0; i < 40; ++i) voices.push_back(audio->createVoice());
+  for (const auto voice : voices) audio->play(voice, clip, false);
+  for (const auto voice : voices) EXPECT_TRUE(audio->isPlaying(voice)) << "voice " << voice;
+  for (const auto& line : log.lines()) EXPECT_NE(line.level, eng::LogLevel::Error) << line.text;
 }
 
 TEST_P(DiskAudio, AnAudibleVoiceReachesTheDeviceAndAMutedOneLeavesItSilent) {

@@ -25,7 +25,6 @@ namespace {
 constexpr int kWantedFrequency = AudioClip::kSampleRate;
 constexpr int kWantedChannels = 2;
 constexpr int kBufferFrames = 1024;  // ~23 ms: short enough that a tap's cue feels immediate
-constexpr int kInitialChannels = 16;
 
 std::span<const std::uint8_t> bytesOf(std::span<const std::int16_t> samples) {
   return {reinterpret_cast<const std::uint8_t*>(samples.data()), samples.size_bytes()};
@@ -59,7 +58,7 @@ SdlAudio::SdlAudio(Log& log, std::unique_ptr<Mixer> mixer)
     : log_(log), mixer_(std::move(mixer)), device_(mixer_->device()) {
   bytesPerFrame_ = std::max(1, static_cast<int>(SDL_AUDIO_BITSIZE(device_.format) / 8) * device_.channels);
   if (device_.format == AUDIO_S16SYS) bus_ = std::make_unique<MasterBus>(device_.frequency, device_.channels);
-  mixer_->reserveChannels(kInitialChannels);
+  mixer_->reserveChannels(channelsReserved_);
   mixer_->setPostMix(&SdlAudio::finishMix, this);
 }
 
@@ -94,7 +93,10 @@ AudioOutput::Voice SdlAudio::createVoice() {
     }
   }
   const int channel = static_cast<int>(voices_.size());
-  if (channel >= kInitialChannels) mixer_->reserveChannels(channel * 2);
+  if (channel >= channelsReserved_) {
+    channelsReserved_ = channel * 2;
+    mixer_->reserveChannels(channelsReserved_);
+  }
   voices_.push_back({});
   voices_.back().alive = true;
   voices_.back().volume = channelVolume(1);

@@ -118,6 +118,7 @@ class SdlAudio final : public AudioOutput {
   // format plays each voice at its own level, unlimited.
   std::unique_ptr<MasterBus> bus_;
   std::vector<VoiceState> voices_;
+  int channelsReserved_ = 16;  // mixer channels asked for so far; doubled when the voices reach it
   std::map<const AudioClip*, CachedClip> chunks_;
   std::vector<std::size_t> heads_;  // reused every frame by advance()
   bool paused_ = false;
