@@ -164,7 +164,7 @@ TEST(FirstRun, AHeadlessRunOpensNoSoundDeviceWhateverTheEnvironmentSays) {
 // plays nothing never loads them; one that writes a screenshot or records
 // the mix does, and draws or plays it. Even then no image library or
 // SDL_mixer comes with them (the game writes its PNGs and mixes its voices
-// itself): they and their decoders were 4 MiB of every window run. The
+// itself): they and their decoders were about 3 MiB of every window run. The
 // loader says what it maps (LD_DEBUG=files).
 TEST(FirstRun, OnlyARunThatDrawsOrPlaysLoadsTheDesktopLibraries) {
   struct Case {
