@@ -161,8 +161,11 @@ TEST(FirstRun, AHeadlessRunOpensNoSoundDeviceWhateverTheEnvironmentSays) {
 
 // The window system's and sound card's libraries (SDL and the dozens behind
 // it) are most of a short run's start-up: a headless run that draws and
-// plays nothing never loads them; one that writes a screenshot does, and
-// draws it. The loader says what it maps (LD_DEBUG=files).
+// plays nothing never loads them; one that writes a screenshot or records
+// the mix does, and draws or plays it. Even then no image library or
+// SDL_mixer comes with them (the game writes its PNGs and mixes its voices
+// itself): they and their decoders were about 3 MiB of every window run. The
+// loader says what it maps (LD_DEBUG=files).
 TEST(FirstRun, OnlyARunThatDrawsOrPlaysLoadsTheDesktopLibraries) {
   struct Case {
     const char* name;
@@ -171,10 +174,12 @@ TEST(FirstRun, OnlyARunThatDrawsOrPlaysLoadsTheDesktopLibraries) {
   };
   TempFolder dir;
   const std::string png = (dir.path() / "shot.png").string();
+  const std::string wav = (dir.path() / "mix.wav").string();
   const std::vector<Case> cases{
       {"autoplay", {"--scene", "1", "--autoplay", "--seconds", "30", "--dump-state"}, false},
       {"script", {"--script", (dir.path() / "script.txt").string()}, false},
       {"screenshot", {"--frames", "2", "--screenshot", png}, true},
+      {"recording", {"--script", (dir.path() / "script.txt").string(), "--record-audio", wav}, true},
   };
   std::ofstream(dir.path() / "script.txt") << "wait 1\nclick HomeCanvas/PlayBtn\nwait 2\ndump\n";
   for (const Case& c : cases) {
@@ -185,8 +190,11 @@ TEST(FirstRun, OnlyARunThatDrawsOrPlaysLoadsTheDesktopLibraries) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_NE(r.err.find("file=libsqlite3"), std::string::npos) << "no loader lines to judge by:\n" << r.err;
     EXPECT_EQ(r.err.find("file=libSDL2") != std::string::npos, c.loads) << r.err.substr(0, 4000);
+    for (const char* library : {"file=libSDL2_mixer", "file=libSDL2_image"})
+      EXPECT_EQ(r.err.find(library), std::string::npos) << library;
   }
   EXPECT_GT(fs::file_size(png), 1000u) << "the screenshot was drawn through the loaded backend";
+  EXPECT_GT(fs::file_size(wav), 100000u) << "the mix was played through the loaded backend";
 }
 
 // A binary moved away from its desktop module still plays headless, and a

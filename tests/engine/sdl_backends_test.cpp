@@ -19,7 +19,9 @@
 
 #include "engine/audio/clip_file.h"
 #include "engine/audio/mapped_samples.h"
+#include "engine/backend/sdl/pcm_mixer.h"
 #include "engine/backend/sdl/sdl_audio.h"
+#include "engine/backend/sdl/sdl_mixer_channels.h"
 #include "engine/backend/sdl/sdl_haptics.h"
 #include "engine/backend/sdl/partial_present.h"
 #include "engine/backend/sdl/present_watchdog.h"
@@ -58,16 +60,33 @@ int peak(const std::vector<std::int16_t>& samples) {
   return p;
 }
 
-class DiskAudio : public ::testing::Test {
+// Each case runs on both mixers: the desktop's own and SDL_mixer's (the browser's).
+struct MixerKind {
+  const char* name;
+  eng::sdl::OpenMixer open;
+};
+const MixerKind kMixers[] = {
+    {"Own", [](int f, std::uint16_t fmt, int c, int frames, std::string& e) -> std::unique_ptr<eng::sdl::Mixer> {
+       return eng::sdl::PcmMixer::open(f, fmt, c, frames, e);
+     }},
+    {"SdlMixer", [](int f, std::uint16_t fmt, int c, int frames, std::string& e) -> std::unique_ptr<eng::sdl::Mixer> {
+       return eng::sdl::SdlMixerChannels::open(f, fmt, c, frames, e);
+     }},
+};
+
+void PrintTo(const MixerKind& kind, std::ostream* os) { *os << kind.name; }
+
+class DiskAudio : public ::testing::TestWithParam<MixerKind> {
  protected:
   void SetUp() override {
     mixFile = dir.path() / "mix.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", mixFile.c_str(), 1);
     log.setSink(nullptr);
-    audio = eng::sdl::openSdlAudio(log);
+    audio = open();
     ASSERT_NE(audio, nullptr) << (log.lines().empty() ? "" : log.lines().back().text);
   }
+  std::unique_ptr<eng::AudioOutput> open() { return eng::sdl::openSdlAudio(log, GetParam().open); }
   void TearDown() override { unsetenv("SDL_AUDIODRIVER"); }
   // Closes the device so the file holds the whole mix.
   std::vector<std::int16_t> closeAndRead() {
@@ -81,7 +100,7 @@ class DiskAudio : public ::testing::Test {
   std::unique_ptr<eng::AudioOutput> audio;
 };
 
-TEST_F(DiskAudio, AVoiceTracksItsPositionThroughMutingAndRestartsFromTheBeginning) {
+TEST_P(DiskAudio, AVoiceTracksItsPositionThroughMutingAndRestartsFromTheBeginning) {
   const auto clip = tone("Tone", 2.0);
   const auto voice = audio->createVoice();
   audio->play(voice, clip, false);
@@ -104,7 +123,7 @@ TEST_F(DiskAudio, AVoiceTracksItsPositionThroughMutingAndRestartsFromTheBeginnin
 // Paused (the game covered), a voice stands where it was, still playing,
 // the device mixes silence, and resumed it goes on from there, not from
 // where the pause's time would have taken it.
-TEST_F(DiskAudio, APausedVoiceStandsWhereItWasAndGoesOnFromThere) {
+TEST_P(DiskAudio, APausedVoiceStandsWhereItWasAndGoesOnFromThere) {
   const auto clip = tone("Tone", 5.0);
   const auto voice = audio->createVoice();
   audio->play(voice, clip, false);
@@ -126,7 +145,7 @@ TEST_F(DiskAudio, APausedVoiceStandsWhereItWasAndGoesOnFromThere) {
   EXPECT_LT(after, at + 0.8) << "the second of the pause was not counted";
 }
 
-TEST_F(DiskAudio, ALoopWrapsAndAOneShotEnds) {
+TEST_P(DiskAudio, ALoopWrapsAndAOneShotEnds) {
   const auto shortClip = tone("Short", 0.1);
   const auto loop = audio->createVoice();
   const auto once = audio->createVoice();
@@ -141,7 +160,17 @@ TEST_F(DiskAudio, ALoopWrapsAndAOneShotEnds) {
   EXPECT_FALSE(audio->isPlaying(loop));
 }
 
-TEST_F(DiskAudio, AnAudibleVoiceReachesTheDeviceAndAMutedOneLeavesItSilent) {
+// The mixer starts with 16 channels; voices past them get channels of their own.
+TEST_P(DiskAudio, EveryVoicePlaysPastTheMixersFirstChannels) {
+  const auto clip = tone("Tone", 0.5);
+  std::vector<eng::AudioOutput::Voice> voices;
+  for (int i = 0; i < 40; ++i) voices.push_back(audio->createVoice());
+  for (const auto voice : voices) audio->play(voice, clip, false);
+  for (const auto voice : voices) EXPECT_TRUE(audio->isPlaying(voice)) << "voice " << voice;
+  for (const auto& line : log.lines()) EXPECT_NE(line.level, eng::LogLevel::Error) << line.text;
+}
+
+TEST_P(DiskAudio, AnAudibleVoiceReachesTheDeviceAndAMutedOneLeavesItSilent) {
   const auto clip = tone("Tone", 0.5);
   const auto voice = audio->createVoice();
   audio->setVolume(voice, 0);
@@ -152,7 +181,7 @@ TEST_F(DiskAudio, AnAudibleVoiceReachesTheDeviceAndAMutedOneLeavesItSilent) {
   EXPECT_EQ(peak(muted), 0);
 
   std::filesystem::remove(mixFile);
-  audio = eng::sdl::openSdlAudio(log);
+  audio = open();
   ASSERT_NE(audio, nullptr);
   const auto loud = audio->createVoice();
   audio->play(loud, clip, false);
@@ -160,7 +189,7 @@ TEST_F(DiskAudio, AnAudibleVoiceReachesTheDeviceAndAMutedOneLeavesItSilent) {
   EXPECT_GT(peak(closeAndRead()), 4000);
 }
 
-TEST_F(DiskAudio, AClipPlaysManyTimesFromOneConvertedCopy) {
+TEST_P(DiskAudio, AClipPlaysManyTimesFromOneConvertedCopy) {
   // Conversion happens once per clip; replaying must not fail or pile up.
   const auto clip = tone("Click", 0.05, 2000);
   const auto voice = audio->createVoice();
@@ -174,7 +203,7 @@ TEST_F(DiskAudio, AClipPlaysManyTimesFromOneConvertedCopy) {
 // exact but for the lowest bit.
 bool withinTheBusRounding(std::int16_t played, std::int16_t heard) { return std::abs(played - heard) <= 1; }
 
-TEST_F(DiskAudio, AClipInTheDeviceFormatReachesItSampleForSample) {
+TEST_P(DiskAudio, AClipInTheDeviceFormatReachesItSampleForSample) {
   // A stereo clip at the device's rate (as the music is) plays from its own
   // samples, not a converted copy; the device must still get it exactly.
   auto stereo = std::make_shared<eng::AudioClip>();
@@ -242,7 +271,7 @@ eng::AudioClipPtr leftInItsFile(const eng::AudioClip& clip, const std::filesyste
 
 // The music's way: a stereo clip at the device's rate, left in its file,
 // plays from the file's pages exactly, and they are given back once it ends.
-TEST_F(DiskAudio, AClipInItsFileInTheDeviceFormatPlaysFromItsPagesSampleForSample) {
+TEST_P(DiskAudio, AClipInItsFileInTheDeviceFormatPlaysFromItsPagesSampleForSample) {
   eng::AudioClip stereo;
   stereo.name = "Stereo";
   stereo.channels = 2;
@@ -272,7 +301,7 @@ TEST_F(DiskAudio, AClipInItsFileInTheDeviceFormatPlaysFromItsPagesSampleForSampl
 
 // A cue's way: a mono clip is read from its file once, when first played,
 // and converted; replays use the converted copy.
-TEST_F(DiskAudio, AMonoClipInItsFileIsReadOnceWhenFirstPlayed) {
+TEST_P(DiskAudio, AMonoClipInItsFileIsReadOnceWhenFirstPlayed) {
   std::shared_ptr<FileSource> source;
   const eng::AudioClipPtr clip = leftInItsFile(*tone("Click", 0.05, 2000), dir.path() / "Click.wav", source);
   EXPECT_EQ(source->reads, 0);
@@ -282,6 +311,45 @@ TEST_F(DiskAudio, AMonoClipInItsFileIsReadOnceWhenFirstPlayed) {
   EXPECT_EQ(source->maps, 0) << "a clip the device converts is not mapped";
   std::this_thread::sleep_for(150ms);
   EXPECT_GT(peak(closeAndRead()), 4000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mixers, DiskAudio, ::testing::ValuesIn(kMixers),
+                         [](const ::testing::TestParamInfo<MixerKind>& kind) { return std::string(kind.param.name); });
+
+// The desktop's mixer sums voices as SDL_mixer does, sample for sample: at
+// their volumes, a loop wrapping, one ending, and loud enough together to
+// clip. Started while paused, every voice begins at the same buffer.
+TEST(DiskAudioMixers, TheGamesOwnMixerSoundsAsSdlMixerDoes) {
+  kit::TempFolder dir("swingmeter-mixers");
+  std::vector<std::vector<std::int16_t>> heard;
+  for (const MixerKind& kind : kMixers) {
+    const std::filesystem::path file = dir.path() / (std::string(kind.name) + ".raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    eng::Log log;
+    log.setSink(nullptr);
+    std::unique_ptr<eng::AudioOutput> audio = eng::sdl::openSdlAudio(log, kind.open);
+    ASSERT_NE(audio, nullptr) << kind.name;
+    audio->setPaused(true);
+    const auto a = audio->createVoice(), b = audio->createVoice(), c = audio->createVoice();
+    audio->setVolume(b, 0.6f);
+    audio->play(a, tone("Long", 0.4, 440), false);
+    audio->play(b, tone("Loop", 0.03, 1500), true);
+    audio->play(c, tone("Short", 0.1, 300), false);
+    audio->setPaused(false);
+    std::this_thread::sleep_for(500ms);
+    audio.reset();
+    unsetenv("SDL_AUDIODRIVER");
+    std::vector<std::int16_t> mix = readMix(file);
+    const auto start = std::find_if(mix.begin(), mix.end(), [](std::int16_t s) { return s != 0; });
+    heard.emplace_back(start, mix.end());
+    ASSERT_GT(heard.back().size(), 30000u) << kind.name << ": 0.35 s of stereo at least";
+    EXPECT_GT(peak(heard.back()), 20000) << kind.name << ": the voices together reach the limiter";
+  }
+  const std::size_t n = std::min(heard[0].size(), heard[1].size());
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < n; ++i) differ += heard[0][i] != heard[1][i];
+  EXPECT_EQ(differ, 0u) << "of " << n << " samples";
 }
 
 TEST(NoAudioDevice, OpeningFailsWithOneLineAndNoOutput) {

@@ -384,6 +384,51 @@ TEST(FontCacheTest, PixelSizeCoversTheScreenHeight) {
   EXPECT_EQ(fonts.pixelSizeFor(1e6f), FontCache::pixelSizes().back());
 }
 
+// A few faces stay open, plain and outlined ones apart; a face closed and
+// opened again renders and measures as a fresh one.
+TEST(FontCacheTest, KeepsOnlyTheLastFacesOpenAndEachLineLooksAsFromAFreshFont) {
+  OffscreenTarget target(16, 16);
+  FontCache fonts(target.renderer(), kFontPath);
+  ASSERT_TRUE(fonts.status().ok()) << fonts.status().error().text();
+  struct Drawn {
+    std::string text;
+    int size, outline, width, height;
+  };
+  std::vector<Drawn> drawn;
+  const int sizes[] = {12, 24, 40, 14, 56, 20, 24, 9, 40, 12};
+  for (std::size_t i = 0; i < std::size(sizes); ++i) {
+    // Plain, outlined, plain again: each a new line, so each is rendered;
+    // the outline widens a line by its width on every side.
+    const std::string text = "Hg" + std::to_string(i);
+    for (const auto& [line, outline] : {std::pair{text, 0}, std::pair{text, 2}, std::pair{text + "!", 0}}) {
+      const TextImage* image = fonts.render(line, sizes[i], outline);
+      ASSERT_NE(image, nullptr) << line;
+      drawn.push_back({line, sizes[i], outline, image->width, image->height});
+    }
+    const Drawn& plain = drawn[drawn.size() - 3];
+    const Drawn& outlined = drawn[drawn.size() - 2];
+    EXPECT_EQ(outlined.width, plain.width + 4) << sizes[i] << " px";
+    EXPECT_EQ(outlined.height, plain.height + 4) << sizes[i] << " px";
+    const std::vector<int> open = fonts.openSizes();
+    EXPECT_LE(open.size(), FontCache::kOpenFaces);
+    ASSERT_FALSE(open.empty());
+    EXPECT_EQ(open.front(), sizes[i]);
+  }
+  for (const Drawn& d : drawn) {
+    FontCache fresh(target.renderer(), kFontPath);
+    const TextImage* image = fresh.render(d.text, d.size, d.outline);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, d.width) << d.text << " at " << d.size << " px, outline " << d.outline;
+    EXPECT_EQ(image->height, d.height) << d.text << " at " << d.size << " px, outline " << d.outline;
+  }
+  FontCache fresh(target.renderer(), kFontPath);
+  for (const int size : sizes) {
+    EXPECT_EQ(fonts.metrics(size).capTop, fresh.metrics(size).capTop) << size;
+    EXPECT_EQ(fonts.metrics(size).descender, fresh.metrics(size).descender) << size;
+  }
+  EXPECT_LE(fonts.openSizes().size(), FontCache::kOpenFaces);
+}
+
 TEST(SdlCanvasFontTest, MissingFontIsReportedAndOnlyTextIsLost) {
   OffscreenTarget target(64, 64);
   FontCache fonts(target.renderer(), "/no/such/font.ttf");

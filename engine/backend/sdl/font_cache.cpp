@@ -69,13 +69,14 @@ FontCache::FontCache(SDL_Renderer* renderer, const std::string& fontPath, std::s
     status_ = sdlFailure(fontPath, "cannot read the font");
     return;
   }
-  const Face* measuring = face(kMeasureSize, 0);
+  Result<FontPtr> measuring = open(kMeasureSize);
   if (!measuring) {
-    status_ = Error{fontPath, "cannot open the font: " + lastFailure_.error().why};
+    status_ = Error{fontPath, "cannot open the font: " + measuring.error().why};
     return;
   }
-  capToDescenderPerPixel_ =
-      static_cast<float>(measuring->metrics.capToDescender()) / static_cast<float>(kMeasureSize);
+  measuring_ = std::move(*measuring);
+  const LineMetrics& measured = metrics_.at(kMeasureSize);
+  capToDescenderPerPixel_ = static_cast<float>(measured.capToDescender()) / static_cast<float>(kMeasureSize);
   status_ = capToDescenderPerPixel_ > 0
                 ? Status::success()
                 : Status(Error{fontPath, "the font has no usable vertical metrics"});
@@ -94,34 +95,54 @@ int FontCache::pixelSizeFor(float screenPixels) const {
 }
 
 LineMetrics FontCache::metrics(int pixelSize) {
-  const Face* f = face(pixelSize, 0);
-  return f ? f->metrics : LineMetrics{};
+  if (auto known = metrics_.find(pixelSize); known != metrics_.end()) return known->second;
+  if (!face(pixelSize, 0)) return LineMetrics{};
+  return metrics_.at(pixelSize);
 }
 
-FontCache::Face* FontCache::face(int pixelSize, int outline) {
-  const auto key = std::make_pair(pixelSize, outline);
-  if (auto it = faces_.find(key); it != faces_.end()) return &it->second;
-  if (!fileData_) return nullptr;
+std::vector<int> FontCache::openSizes() const {
+  std::vector<int> sizes;
+  for (const Face& f : faces_) sizes.push_back(f.pixelSize);
+  return sizes;
+}
 
+// Opens the font at a size and notes the size's metrics, plain (an outline
+// only widens a line by its width on every side).
+Result<FontCache::FontPtr> FontCache::open(int pixelSize) {
+  if (!fileData_) return Error{"fonts", "no font file read"};
   SDL_RWops* source = SDL_RWFromConstMem(fileData_.get(), static_cast<int>(fileSize_));
   FontPtr font(source ? TTF_OpenFontRW(source, 1, pixelSize) : nullptr);
+  if (!font) return sdlFailure("fonts", "cannot open the font at " + std::to_string(pixelSize) + " px");
+  if (!metrics_.contains(pixelSize)) {
+    const int ascent = TTF_FontAscent(font.get());
+    int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+    const int capHeight =
+        TTF_GlyphMetrics32(font.get(), 'H', &minX, &maxX, &minY, &maxY, &advance) == 0 ? maxY : ascent;
+    LineMetrics m;
+    m.baseline = ascent;
+    m.capTop = ascent - capHeight;
+    m.descender = ascent - TTF_FontDescent(font.get());  // descent is negative
+    metrics_.emplace(pixelSize, m);
+  }
+  return font;
+}
+
+_TTF_Font* FontCache::face(int pixelSize, int outline) {
+  const auto it = std::find_if(faces_.begin(), faces_.end(),
+                               [&](const Face& f) { return f.pixelSize == pixelSize && f.outline == outline; });
+  if (it != faces_.end()) {
+    faces_.splice(faces_.begin(), faces_, it);
+    return faces_.front().font.get();
+  }
+  Result<FontPtr> font = open(pixelSize);
   if (!font) {
-    lastFailure_ = sdlFailure("fonts", "cannot open the font at " + std::to_string(pixelSize) + " px");
+    lastFailure_ = font.error();
     return nullptr;
   }
-  if (outline > 0) TTF_SetFontOutline(font.get(), outline);
-
-  Face made{std::move(font), {}};
-  const int ascent = TTF_FontAscent(made.font.get());
-  int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
-  const int capHeight = TTF_GlyphMetrics32(made.font.get(), 'H', &minX, &maxX, &minY, &maxY,
-                                           &advance) == 0
-                            ? maxY
-                            : ascent;
-  made.metrics.baseline = ascent;
-  made.metrics.capTop = ascent - capHeight;
-  made.metrics.descender = ascent - TTF_FontDescent(made.font.get());  // descent is negative
-  return &faces_.emplace(key, std::move(made)).first->second;
+  if (outline > 0) TTF_SetFontOutline(font->get(), outline);
+  faces_.push_front(Face{pixelSize, outline, std::move(*font)});
+  while (faces_.size() > kOpenFaces) faces_.pop_back();
+  return faces_.front().font.get();
 }
 
 const char* FontCache::terminated(std::string_view utf8) {
@@ -141,11 +162,11 @@ const TextImage* FontCache::render(std::string_view utf8, int pixelSize, int out
 }
 
 const TextImage* FontCache::renderNew(std::string_view utf8, int pixelSize, int outline) {
-  Face* f = face(pixelSize, outline);
-  if (!f) return nullptr;
+  _TTF_Font* const font = face(pixelSize, outline);
+  if (!font) return nullptr;
   using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
   const SurfacePtr surface(
-      TTF_RenderUTF8_Blended(f->font.get(), terminated(utf8), SDL_Color{255, 255, 255, 255}),
+      TTF_RenderUTF8_Blended(font, terminated(utf8), SDL_Color{255, 255, 255, 255}),
       &SDL_FreeSurface);
   if (!surface) {
     lastFailure_ = sdlFailure("fonts", "cannot render a line");
@@ -189,13 +210,12 @@ void FontCache::makeRoom(std::size_t incoming) {
 
 float FontCache::widthOverHeight(std::string_view utf8) {
   if (!status_ || utf8.empty()) return 0;
-  Face* f = face(kMeasureSize, 0);
   int width = 0, height = 0;
-  if (!f || TTF_SizeUTF8(f->font.get(), terminated(utf8), &width, &height) != 0) {
+  if (TTF_SizeUTF8(measuring_.get(), terminated(utf8), &width, &height) != 0) {
     lastFailure_ = sdlFailure("fonts", "cannot measure a line");
     return 0;
   }
-  return static_cast<float>(width) / static_cast<float>(f->metrics.capToDescender());
+  return static_cast<float>(width) / static_cast<float>(metrics_.at(kMeasureSize).capToDescender());
 }
 
 }  // namespace eng::sdl

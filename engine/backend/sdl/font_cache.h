@@ -3,6 +3,13 @@
 // of text rendered with it kept as textures, most recently used first, up to
 // a count and a budget of texture bytes: the least recently used go first,
 // but never one used in the frame being drawn (beginFrame() starts one).
+// Only the last few sizes used stay open (kOpenFaces; a size outlined is a
+// face of its own, since SDL_ttf drops its rendered glyphs at each change of
+// outline and outlined glyphs cost the most to render): a line is rendered
+// once and then kept, so a face reopened costs little (about 0.3 ms), while
+// every face kept open holds its copy of the font's tables and its rendered
+// glyphs (about 0.1 MiB; a round of play draws some 28, popups growing
+// through the sizes).
 // Lines are rendered white so one texture serves every colour: the canvas
 // tints them through the vertex colour.
 #include <cstddef>
@@ -15,6 +22,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/core/error.h"
 
@@ -49,6 +57,10 @@ class FontCache {
   // keeps every line a frame draws, twice over, and lets the layers' go.
   static constexpr std::size_t kDefaultByteBudget = 1024 * 1024;
   static constexpr int kMaxOutlinePixels = 32;
+  // Faces kept open besides the one layout measures with: the game scene's
+  // counters and popups draw from two or three sizes at a time, each plain
+  // and outlined.
+  static constexpr std::size_t kOpenFaces = 6;
   // Bytes of the font file, read whole; the game's has 135 KB.
   static constexpr std::uint64_t kMaxFontFileBytes = 32ull * 1024 * 1024;
 
@@ -92,6 +104,9 @@ class FontCache {
   std::size_t byteBudget() const { return byteBudget_; }
   // The newest failure to open a size or render a line; ok while none has failed.
   const Status& lastFailure() const { return lastFailure_; }
+  // The pixel sizes of the faces open now, most recently used first (the
+  // measuring one apart); a size open plain and outlined is there twice.
+  std::vector<int> openSizes() const;
 
  private:
   struct TtfLibrary {
@@ -110,9 +125,11 @@ class FontCache {
   using FontPtr = std::unique_ptr<_TTF_Font, FontDeleter>;
 
   struct Face {
+    int pixelSize = 0;
+    int outline = 0;
     FontPtr font;
-    LineMetrics metrics;
   };
+  using FaceList = std::list<Face>;
   // What a rendered line is cached under. `text` views the owning Line's string.
   struct LineKey {
     std::string_view text;
@@ -134,7 +151,10 @@ class FontCache {
   };
   using LineList = std::list<Line>;
 
-  Face* face(int pixelSize, int outline);
+  // The font at `pixelSize` with `outline`, opened if need be, or nullptr
+  // (lastFailure() says why). Valid until the next call.
+  _TTF_Font* face(int pixelSize, int outline);
+  Result<FontPtr> open(int pixelSize);
   const TextImage* renderNew(std::string_view utf8, int pixelSize, int outline);
   const char* terminated(std::string_view utf8);
   // Evicts least recently used lines until `incoming` more bytes fit.
@@ -151,7 +171,9 @@ class FontCache {
   std::unique_ptr<void, FileDeleter> fileData_;
   std::size_t fileSize_ = 0;
   float capToDescenderPerPixel_ = 1;
-  std::map<std::pair<int, int>, Face> faces_;  // by (pixel size, outline)
+  FontPtr measuring_;                           // kMeasureSize, plain: layout's
+  FaceList faces_;                              // most recently used first
+  std::map<int, LineMetrics> metrics_;          // by pixel size, kept once known
   LineList lines_;                              // most recently used first
   std::unordered_map<LineKey, LineList::iterator, LineKeyHash> index_;
   std::string scratch_;  // NUL-terminated copies for SDL_ttf, reused

@@ -1,8 +1,8 @@
 #include "engine/backend/sdl/screenshot.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
+#include "engine/backend/sdl/png_file.h"
 #include "engine/backend/sdl/sdl_error.h"
 
 namespace eng::sdl {
@@ -40,9 +40,18 @@ SurfacePtr readTarget(SDL_Renderer* renderer, std::string* error) {
 }
 
 bool writePng(SDL_Surface* surface, const std::string& path, std::string* error) {
-  if (IMG_SavePNG(surface, path.c_str()) != 0) {
-    return reportError(error, sdlError("savePng: IMG_SavePNG '" + path + "'"));
+  // The file is R, G, B, A bytes; a target of another layout is converted first.
+  SurfacePtr converted(nullptr, &SDL_FreeSurface);
+  if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+    converted.reset(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
+    if (!converted) return reportError(error, sdlError("savePng: SDL_ConvertSurfaceFormat '" + path + "'"));
+    surface = converted.get();
   }
+  const std::size_t pitch = static_cast<std::size_t>(surface->pitch);
+  const RgbaPixels pixels{surface->w, surface->h, pitch,
+                          {static_cast<const std::uint8_t*>(surface->pixels), pitch * static_cast<std::size_t>(surface->h)}};
+  if (const Status written = writePngFile(path, pixels); !written)
+    return reportError(error, "savePng: " + written.error().text());
   return true;
 }
 

@@ -1,7 +1,6 @@
 #include "engine/backend/sdl/sdl_audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #if defined(SWING_HAVE_ALSA)
 #include <alsa/asoundlib.h>
 #endif
@@ -14,6 +13,11 @@
 #include "engine/audio/mapped_samples.h"
 #include "engine/backend/sdl/sdl_error.h"
 #include "engine/core/log.h"
+#if defined(__EMSCRIPTEN__)
+#include "engine/backend/sdl/sdl_mixer_channels.h"
+#else
+#include "engine/backend/sdl/pcm_mixer.h"
+#endif
 
 namespace eng::sdl {
 
@@ -21,14 +25,20 @@ namespace {
 constexpr int kWantedFrequency = AudioClip::kSampleRate;
 constexpr int kWantedChannels = 2;
 constexpr int kBufferFrames = 1024;  // ~23 ms: short enough that a tap's cue feels immediate
-constexpr int kInitialChannels = 16;
 
-std::string mixError(std::string_view where) {
-  std::string text(where);
-  text += ": ";
-  const char* why = Mix_GetError();
-  text += (why && *why) ? why : "unknown SDL_mixer error";
-  return text;
+std::span<const std::uint8_t> bytesOf(std::span<const std::int16_t> samples) {
+  return {reinterpret_cast<const std::uint8_t*>(samples.data()), samples.size_bytes()};
+}
+
+// The browser's clips are Ogg Vorbis, which only SDL_mixer decodes; the
+// desktop's are samples, which the game mixes itself.
+std::unique_ptr<Mixer> openBuildsMixer(int frequency, std::uint16_t format, int channels, int bufferFrames,
+                                       std::string& error) {
+#if defined(__EMSCRIPTEN__)
+  return SdlMixerChannels::open(frequency, format, channels, bufferFrames, error);
+#else
+  return PcmMixer::open(frequency, format, channels, bufferFrames, error);
+#endif
 }
 }  // namespace
 
@@ -44,22 +54,19 @@ void quietenSoundLibraries() {
 #endif
 }
 
-void SdlAudio::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
-void SdlAudio::MusicDeleter::operator()(_Mix_Music* music) const { Mix_FreeMusic(music); }
-
-SdlAudio::SdlAudio(Log& log, AudioDeviceFormat device) : log_(log), device_(device) {
+SdlAudio::SdlAudio(Log& log, std::unique_ptr<Mixer> mixer)
+    : log_(log), mixer_(std::move(mixer)), device_(mixer_->device()) {
   bytesPerFrame_ = std::max(1, static_cast<int>(SDL_AUDIO_BITSIZE(device_.format) / 8) * device_.channels);
   if (device_.format == AUDIO_S16SYS) bus_ = std::make_unique<MasterBus>(device_.frequency, device_.channels);
-  Mix_AllocateChannels(kInitialChannels);
-  Mix_SetPostMix(&SdlAudio::finishMix, this);
+  mixer_->reserveChannels(channelsReserved_);
+  mixer_->setPostMix(&SdlAudio::finishMix, this);
 }
 
 SdlAudio::~SdlAudio() {
-  Mix_SetPostMix(nullptr, nullptr);
-  Mix_HaltMusic();
-  Mix_HaltChannel(-1);
+  mixer_->setPostMix(nullptr, nullptr);
+  mixer_->halt(-1);
   chunks_.clear();  // no channel uses them any more
-  Mix_CloseAudio();
+  mixer_.reset();   // closes the device
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -81,26 +88,25 @@ AudioOutput::Voice SdlAudio::createVoice() {
       voices_[i] = {};
       voices_[i].alive = true;
       voices_[i].volume = channelVolume(1);
-      Mix_Volume(static_cast<int>(i), voices_[i].volume);
+      mixer_->setVolume(static_cast<int>(i), voices_[i].volume);
       return static_cast<Voice>(i);
     }
   }
   const int channel = static_cast<int>(voices_.size());
-  if (channel >= Mix_AllocateChannels(-1)) Mix_AllocateChannels(channel * 2);
+  if (channel >= channelsReserved_) {
+    channelsReserved_ = channel * 2;
+    mixer_->reserveChannels(channelsReserved_);
+  }
   voices_.push_back({});
   voices_.back().alive = true;
   voices_.back().volume = channelVolume(1);
-  Mix_Volume(channel, voices_.back().volume);
+  mixer_->setVolume(channel, voices_.back().volume);
   return channel;
 }
 
 void SdlAudio::destroyVoice(Voice voice) {
   if (!valid(voice)) return;
-  Mix_HaltChannel(voice);
-  if (streams(voice)) {
-    Mix_HaltMusic();
-    streamVoice_ = -1;
-  }
+  mixer_->halt(voice);
   voices_[voice] = {};
 }
 
@@ -115,20 +121,16 @@ bool SdlAudio::conversionFor(const AudioClip& clip, SDL_AudioCVT& cvt) {
   return true;
 }
 
-// SDL_mixer reads the file: a short clip is decoded and converted to the
-// device's format now, a long one opened as a stream. False when it cannot
-// (a damaged file), logged once; the caller then plays the samples instead.
+// A mixer that decodes reads the file: a short clip is decoded and converted
+// to the device's format now, a long one opened as a stream. False when it
+// cannot: one that decodes nothing, quietly; a damaged file, logged once. The
+// caller then plays the samples instead.
 bool SdlAudio::loadEncoded(const AudioClip& clip, CachedClip& cached) {
   const std::string file = clip.source->encodedFile().string();
-  if (clip.seconds() > kStreamedSeconds) {
-    cached.stream.reset(Mix_LoadMUS(file.c_str()));
-    if (cached.stream) return true;
-    log_.errorOnce("sdl-audio-load-" + clip.name, mixError("SdlAudio: clip \"" + clip.name + "\" (Mix_LoadMUS " + file + ")"));
-    return false;
-  }
-  cached.chunk.reset(Mix_LoadWAV(file.c_str()));
-  if (cached.chunk) return true;
-  log_.errorOnce("sdl-audio-load-" + clip.name, mixError("SdlAudio: clip \"" + clip.name + "\" (Mix_LoadWAV " + file + ")"));
+  std::string error;
+  cached.sound = mixer_->encoded(file, clip.seconds() > kStreamedSeconds, error);
+  if (cached.sound) return true;
+  if (!error.empty()) log_.errorOnce("sdl-audio-load-" + clip.name, "SdlAudio: clip \"" + clip.name + "\" (" + error + ")");
   return false;
 }
 
@@ -145,10 +147,9 @@ SdlAudio::CachedClip* SdlAudio::cachedFor(const AudioClipPtr& clip) {
   // A clip left in its file and already in the device's format (the music:
   // 44.1 kHz stereo) plays from the file's pages, never held whole.
   if (clip->source && cvt.needed == 0) cached.mapped = clip->source->mapped();
+  std::span<const std::uint8_t> pcm;
   if (cached.mapped) {
-    const std::span<const std::int16_t> stored = cached.mapped->samples();
-    auto* samples = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(stored.data()));
-    cached.chunk.reset(Mix_QuickLoad_RAW(samples, static_cast<Uint32>(stored.size_bytes())));
+    pcm = bytesOf(cached.mapped->samples());
   } else {
     // Otherwise the samples are read now (a cue from its file), and kept only
     // as the device plays them.
@@ -156,11 +157,9 @@ SdlAudio::CachedClip* SdlAudio::cachedFor(const AudioClipPtr& clip) {
     if (sound != clip && !conversionFor(*sound, cvt)) return nullptr;
     const auto sourceBytes = static_cast<int>(sound->samples.size() * sizeof(std::int16_t));
     if (cvt.needed == 0) {
-      // Already in the device's format, so the chunk plays the clip's own
-      // samples rather than a copy of them. The mixer only reads a chunk's
-      // samples, and `cached.held` keeps them alive.
-      auto* samples = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(sound->samples.data()));
-      cached.chunk.reset(Mix_QuickLoad_RAW(samples, static_cast<Uint32>(sourceBytes)));
+      // Already in the device's format, so the mixer plays the clip's own
+      // samples rather than a copy of them; `cached.held` keeps them alive.
+      pcm = bytesOf(sound->samples);
       cached.held = std::move(sound);
     } else {
       cached.pcm.resize(static_cast<std::size_t>(sourceBytes) * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
@@ -174,12 +173,13 @@ SdlAudio::CachedClip* SdlAudio::cachedFor(const AudioClipPtr& clip) {
       }
       cached.pcm.resize(static_cast<std::size_t>(cvt.len_cvt));
       cached.pcm.shrink_to_fit();
-      // The chunk borrows `pcm`; Mix_FreeChunk leaves borrowed memory alone.
-      cached.chunk.reset(Mix_QuickLoad_RAW(cached.pcm.data(), static_cast<Uint32>(cached.pcm.size())));
+      pcm = cached.pcm;  // the sound borrows it
     }
   }
-  if (!cached.chunk) {
-    log_.errorOnce("sdl-audio-chunk-" + clip->name, mixError("SdlAudio: clip \"" + clip->name + "\" (Mix_QuickLoad_RAW)"));
+  std::string error;
+  cached.sound = mixer_->samples(pcm, error);
+  if (!cached.sound) {
+    log_.errorOnce("sdl-audio-chunk-" + clip->name, "SdlAudio: clip \"" + clip->name + "\" (" + error + ")");
     return nullptr;
   }
   return &chunks_.emplace(clip.get(), std::move(cached)).first->second;
@@ -220,26 +220,11 @@ void SdlAudio::play(Voice voice, AudioClipPtr clip, bool loop) {
   if (!valid(voice) || !clip) return;
   CachedClip* cached = cachedFor(clip);
   if (cached == nullptr) return;
-  Mix_HaltChannel(voice);
-  if (streams(voice)) {
-    Mix_HaltMusic();
-    streamVoice_ = -1;
-  }
+  mixer_->halt(voice);
   VoiceState& state = voices_[voice];
   state.clip = std::move(clip);
   state.loop = loop;
   state.startFrame = voiceClock();
-  if (cached->stream) {
-    // SDL_mixer has one music stream: a voice that takes it ends another's.
-    Mix_VolumeMusic(state.volume);
-    if (Mix_PlayMusic(cached->stream.get(), loop ? -1 : 1) < 0) {
-      log_.errorOnce("sdl-audio-play", mixError("SdlAudio: playing clip \"" + state.clip->name + "\" (Mix_PlayMusic)"));
-      return;
-    }
-    streamVoice_ = voice;
-    if (paused_) Mix_PauseMusic();  // started while paused: it waits at its start
-    return;
-  }
   if (cached->mapped) {
     // Its first seconds in before the mixer starts on them, the other
     // voices' pages kept.
@@ -247,17 +232,17 @@ void SdlAudio::play(Voice voice, AudioClipPtr clip, bool loop) {
     heads_.push_back(0);
     keepResident(*cached->mapped, heads_);
   }
-  if (Mix_PlayChannel(voice, cached->chunk.get(), loop ? -1 : 0) < 0)
-    log_.errorOnce("sdl-audio-play", mixError("SdlAudio: playing clip \"" + state.clip->name + "\" (Mix_PlayChannel)"));
+  std::string error;
+  if (!mixer_->play(voice, *cached->sound, loop, error))
+    log_.errorOnce("sdl-audio-play", "SdlAudio: playing clip \"" + state.clip->name + "\" (" + error + ")");
   else if (paused_)
-    Mix_Pause(voice);  // started while paused: it waits at its start
+    mixer_->setPaused(voice, true);  // started while paused: it waits at its start
 }
 
 void SdlAudio::setPaused(bool paused) {
   if (paused == paused_) return;
   if (paused) {
-    Mix_Pause(-1);
-    Mix_PauseMusic();
+    mixer_->setPaused(-1, true);
     pausedAt_ = framesMixed();  // the mixer has stopped on every channel by now
     paused_ = true;
     return;
@@ -267,35 +252,29 @@ void SdlAudio::setPaused(bool paused) {
   for (VoiceState& v : voices_)
     if (v.alive) v.startFrame += pause;
   paused_ = false;
-  Mix_Resume(-1);
-  Mix_ResumeMusic();
+  mixer_->setPaused(-1, false);
 }
 
 void SdlAudio::stop(Voice voice) {
   if (!valid(voice)) return;
-  Mix_HaltChannel(voice);
-  if (streams(voice)) {
-    Mix_HaltMusic();
-    streamVoice_ = -1;
-  }
+  mixer_->halt(voice);
 }
 
 void SdlAudio::setVolume(Voice voice, float volume01) {
   if (!valid(voice)) return;
   voices_[voice].volume = channelVolume(volume01);
-  Mix_Volume(voice, voices_[voice].volume);
-  if (streams(voice)) Mix_VolumeMusic(voices_[voice].volume);
+  mixer_->setVolume(voice, voices_[voice].volume);
 }
 
 int SdlAudio::channelVolume(float volume01) const {
   const float v = volume01 < 0 ? 0 : (volume01 > 1 ? 1 : volume01);
   const float headroom = bus_ ? MasterBus::kHeadroom : 1.0f;
-  return static_cast<int>(std::lround(v * headroom * MIX_MAX_VOLUME));
+  return static_cast<int>(std::lround(v * headroom * Mixer::kMaxVolume));
 }
 
 bool SdlAudio::isPlaying(Voice voice) const {
   if (!valid(voice)) return false;
-  return streams(voice) ? Mix_PlayingMusic() != 0 : Mix_Playing(voice) != 0;
+  return mixer_->playing(voice);
 }
 
 double SdlAudio::position(Voice voice) const {
@@ -308,41 +287,27 @@ double SdlAudio::position(Voice voice) const {
   return state.loop ? std::fmod(elapsed, length) : std::min(elapsed, length);
 }
 
-std::unique_ptr<AudioOutput> openSdlAudio(Log& log) {
+std::unique_ptr<AudioOutput> openSdlAudio(Log& log, const OpenMixer& openMixer) {
   // A machine without a sound card is not a fault of the game or the player:
   // the run says once, for information, that it plays silently.
   constexpr std::string_view kOnce = "audio-silent";
-  enum class Opened { Device, NoSubsystem, NoDevice };
-  Opened opened = Opened::Device;
   quietenSoundLibraries();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0)
-    opened = Opened::NoSubsystem;
-  else if (Mix_OpenAudio(kWantedFrequency, AUDIO_S16SYS, kWantedChannels, kBufferFrames) < 0)
-    opened = Opened::NoDevice;
-  if (opened == Opened::NoSubsystem) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
     log.infoOnce(kOnce, sdlError("No audio device, the game runs silently (SDL_InitSubSystem)"));
     return nullptr;
   }
-  if (opened == Opened::NoDevice) {
-    log.infoOnce(kOnce, mixError("No audio device, the game runs silently (Mix_OpenAudio)"));
+  std::string error;
+  std::unique_ptr<Mixer> mixer = (openMixer ? openMixer : OpenMixer(&openBuildsMixer))(
+      kWantedFrequency, AUDIO_S16SYS, kWantedChannels, kBufferFrames, error);
+  if (!mixer) {
+    log.infoOnce(kOnce, "No audio device, the game runs silently (" + error + ")");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  AudioDeviceFormat device;
-  int frequency = 0, channels = 0;
-  Uint16 format = 0;
-  if (Mix_QuerySpec(&frequency, &format, &channels) == 0) {
-    log.infoOnce(kOnce, mixError("No audio device, the game runs silently (Mix_QuerySpec)"));
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
-  }
-  device.frequency = frequency;
-  device.format = format;
-  device.channels = channels;
+  const AudioDeviceFormat& device = mixer->device();
   log.info("Audio: " + std::string(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") + " driver, " +
-           std::to_string(frequency) + " Hz, " + std::to_string(channels) + " channels");
-  return std::make_unique<SdlAudio>(log, device);
+           std::to_string(device.frequency) + " Hz, " + std::to_string(device.channels) + " channels");
+  return std::make_unique<SdlAudio>(log, std::move(mixer));
 }
 
 }  // namespace eng::sdl

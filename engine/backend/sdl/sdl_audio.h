@@ -1,12 +1,15 @@
 #pragma once
-// The sound card through SDL_mixer. A voice is a mixer channel; each clip is
-// converted once to the device's format and kept as a Mix_Chunk for the
+// The sound card through SDL's audio and a Mixer (mixer.h): the game's own on
+// the desktop, SDL_mixer's in the browser. A voice is a mixer channel; each clip is
+// converted once to the device's format and kept as a mixer sound for the
 // life of the output, except that a clip left in its file in the device's
 // format (the music) plays from the file's pages: advance() brings in the
 // seconds ahead of each play head and gives back what was played. A clip
 // stored compressed (Ogg Vorbis, the browser's) is decoded by SDL_mixer: a
 // short one whole as it is first played, a long one (the music) as SDL_mixer's
-// one music stream, a buffer at a time, so no frame waits for it all.
+// one music stream, a buffer at a time, so no frame waits for it all. A
+// mixer that decodes nothing (the desktop's) plays such a clip's samples,
+// synthesised.
 // Muting sets the channel's volume to 0 and never halts
 // it, so a muted loop keeps its place. Positions come from the count of
 // frames the mixer has handed to the device since the voice started.
@@ -19,6 +22,7 @@
 // SDL_DISKAUDIOFILE=path), which writes the mix to a file.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -26,9 +30,8 @@
 
 #include "engine/audio/audio_output.h"
 #include "engine/audio/master_bus.h"
+#include "engine/backend/sdl/mixer.h"
 
-struct Mix_Chunk;
-struct _Mix_Music;
 struct SDL_AudioCVT;
 
 namespace eng {
@@ -38,17 +41,11 @@ class MappedSamples;
 
 namespace eng::sdl {
 
-struct AudioDeviceFormat {
-  int frequency = 0;
-  std::uint16_t format = 0;
-  int channels = 0;
-};
-
 class SdlAudio final : public AudioOutput {
  public:
-  // Use openSdlAudio(); the constructor expects the mixer to be open.
-  SdlAudio(Log& log, AudioDeviceFormat device);
-  ~SdlAudio() override;  // halts every channel, frees the chunks, closes the device
+  // Use openSdlAudio().
+  SdlAudio(Log& log, std::unique_ptr<Mixer> mixer);
+  ~SdlAudio() override;  // halts every channel, frees the sounds, closes the device
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
@@ -78,35 +75,27 @@ class SdlAudio final : public AudioOutput {
   std::uint64_t framesMixed() const { return framesMixed_.load(std::memory_order_relaxed); }
 
  private:
-  struct ChunkDeleter {
-    void operator()(Mix_Chunk* chunk) const;
-  };
-  struct MusicDeleter {
-    void operator()(_Mix_Music* music) const;
-  };
-  // The chunk of a clip and the samples it points into: its file's pages
-  // (`mapped`), or the samples held (`held`) when they are in the device's
-  // format, else `pcm`, converted once.
+  // The mixer's sound of a clip and the samples it points into: its file's
+  // pages (`mapped`), or the samples held (`held`) when they are in the
+  // device's format, else `pcm`, converted once; or its file, decoded.
   struct CachedClip {
     AudioClipPtr clip;  // keeps the cache key alive
     AudioClipPtr held;
     std::shared_ptr<MappedSamples> mapped;
     std::vector<std::uint8_t> pcm;
-    std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk;
-    std::unique_ptr<_Mix_Music, MusicDeleter> stream;  // instead of `chunk`: decoded as it plays
+    std::unique_ptr<Mixer::Sound> sound;  // declared last: goes before what it plays from
   };
   struct VoiceState {
     bool alive = false;
     AudioClipPtr clip;
     bool loop = false;
-    int volume = 128;  // SDL_mixer's scale, headroom included; the stream's is set as it starts
+    int volume = Mixer::kMaxVolume;  // the mixer's scale, headroom included
     std::uint64_t startFrame = 0;
   };
 
   // Null when the clip cannot be played (logged once).
   CachedClip* cachedFor(const AudioClipPtr& clip);
   bool loadEncoded(const AudioClip& clip, CachedClip& cached);
-  bool streams(Voice voice) const { return voice == streamVoice_ && voice >= 0; }
   bool conversionFor(const AudioClip& clip, SDL_AudioCVT& cvt);
   // Fills heads_ with the sample each voice playing `clip` has reached.
   void findHeads(const AudioClip* clip);
@@ -121,6 +110,7 @@ class SdlAudio final : public AudioOutput {
   std::uint64_t voiceClock() const { return paused_ ? pausedAt_ : framesMixed(); }
 
   Log& log_;
+  std::unique_ptr<Mixer> mixer_;
   AudioDeviceFormat device_;
   int bytesPerFrame_ = 4;
   std::atomic<std::uint64_t> framesMixed_{0};
@@ -128,15 +118,20 @@ class SdlAudio final : public AudioOutput {
   // format plays each voice at its own level, unlimited.
   std::unique_ptr<MasterBus> bus_;
   std::vector<VoiceState> voices_;
+  int channelsReserved_ = 16;  // mixer channels asked for so far; doubled when the voices reach it
   std::map<const AudioClip*, CachedClip> chunks_;
   std::vector<std::size_t> heads_;  // reused every frame by advance()
   bool paused_ = false;
   std::uint64_t pausedAt_ = 0;  // framesMixed() when the pause began
-  Voice streamVoice_ = -1;          // the voice SDL_mixer's music stream plays for
 };
 
-// Opens the default audio device. Null when there is none or it cannot be
-// opened; the reason is logged once and the game runs silently.
-std::unique_ptr<AudioOutput> openSdlAudio(Log& log);
+// Opens a mixer over the default device, asking for this format.
+using OpenMixer = std::function<std::unique_ptr<Mixer>(int frequency, std::uint16_t format, int channels,
+                                                       int bufferFrames, std::string& error)>;
+
+// Opens the default audio device, with the build's mixer or the one given.
+// Null when there is none or it cannot be opened; the reason is logged once
+// and the game runs silently.
+std::unique_ptr<AudioOutput> openSdlAudio(Log& log, const OpenMixer& openMixer = {});
 
 }  // namespace eng::sdl
