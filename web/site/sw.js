@@ -13,18 +13,10 @@ const RELEASE = /*RELEASE_ID*/'';
 const OFFLINE_FILES = /*OFFLINE_FILES*/[];
 const KEPT = 'swingmeter-' + RELEASE;
 
-// The program's files, whose names carry their content's hash.
-const HASHED = /\.[0-9a-f]{16}\.[a-z]+$/;
-
-// A response as it is kept. The program's files are kept as they came: the
-// browser keeps the compiled code beside a kept response that still names
-// its address and time (a rebuilt one names neither), so a later start does
-// not compile the game again, and the page reads a kept body whole whatever
-// the headers say (it checks the length and hash itself). The page is kept
-// as its body reads (decoded), without the headers that described it on the
-// wire: a document served with its compressed length would stall.
-async function keepable(name, response) {
-  if (HASHED.test(name)) return response;
+// A response as it is kept: its body as the page reads it (decoded), without
+// the headers that described it on the wire; a kept copy served with the
+// compressed length would stall the page's read of the body.
+async function keepable(response) {
   const headers = new Headers(response.headers);
   headers.delete('Content-Encoding');
   headers.delete('Content-Length');
@@ -37,7 +29,7 @@ self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(KEPT).then((cache) => Promise.all(OFFLINE_FILES.map(async (name) => {
     const response = await fetch(name);
     if (!response.ok) throw new Error(name + ': HTTP ' + response.status);
-    await cache.put(name, await keepable(name, response));
+    await cache.put(name, await keepable(response));
   }))).then(() => self.skipWaiting()));
 });
 
@@ -47,17 +39,14 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
-// The page as the network has it, served as soon as it arrives; kept meanwhile.
-async function page(event) {
+async function page(request) {
+  const cache = await caches.open(KEPT);
   try {
-    const fresh = await fetch(event.request);
-    if (fresh.ok) {
-      const copy = fresh.clone();
-      event.waitUntil(caches.open(KEPT).then(async (cache) => cache.put('./', await keepable('./', copy))));
-    }
+    const fresh = await fetch(request);
+    if (fresh.ok) await cache.put('./', await keepable(fresh.clone()));
     return fresh;
   } catch (offline) {
-    const kept = await (await caches.open(KEPT)).match('./');
+    const kept = await cache.match('./');
     if (kept) return kept;
     throw offline;
   }
@@ -71,7 +60,7 @@ async function file(request) {
 
 async function fetchAndKeep(request) {
   const fresh = await fetch(request);
-  if (fresh.ok) await (await caches.open(KEPT)).put(request, await keepable(new URL(request.url).pathname, fresh.clone()));
+  if (fresh.ok) await (await caches.open(KEPT)).put(request, await keepable(fresh.clone()));
   return fresh;
 }
 
@@ -79,7 +68,7 @@ self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
   if (request.mode === 'navigate') {
-    event.respondWith(page(event));
+    event.respondWith(page(request));
   } else if (request.cache === 'reload') {
     // The page's retry after a damaged download: past the copy kept, which
     // the fresh one replaces.
