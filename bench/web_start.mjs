@@ -6,9 +6,10 @@
 // frame goes (the page's timing marks). Each first visit is a fresh browser
 // context (no cache, no service worker); the median of RUNS visits is printed.
 // Then the repeat visit on localhost: the same player coming back, in a
-// profile of its own that has kept the first visit (the browser's caches,
-// the service worker, the compiled code the browser keeps beside the
-// service worker's copies; a private context keeps no compiled code).
+// profile of its own that has kept the first visit (the browser's cache, the
+// service worker and its copies, the save), in a new tab. (The same tab
+// navigated again can reuse the code the browser compiled for the visit
+// before, while that is still in memory: a reload, not a visit.)
 //
 //   node bench/web_start.mjs [RUNS]     (after cmake --build --preset web; puppeteer-core from tests/web)
 import {startServer, launchBrowser, watch, tapObject, state} from '../tests/web/support.mjs';
@@ -26,11 +27,14 @@ async function visit(browser, url, throttled) {
 }
 
 // A first visit and the repeat visit after it, in a browser of its own on a
-// fresh profile; the first visit's service worker is waited for.
+// fresh profile. The player comes back later: the first visit's service
+// worker is waited for, then a few seconds away with the first tab closed.
+const kTimeAwayMs = 5000;
 async function revisit(url) {
   const chrome = await launchBrowser();
   try {
     await visitIn(chrome.browser.defaultBrowserContext(), url, false, true);
+    await new Promise((done) => setTimeout(done, kTimeAwayMs));
     return await visitIn(chrome.browser.defaultBrowserContext(), url, false);
   } finally {
     await chrome.close();
