@@ -250,6 +250,7 @@ void GameApp::buildWorld() {
   content_->attach(*world_);
   if (options_.autoplay) autoplay_ = std::make_unique<Autoplay>(*options_.autoplay, options_.seed);
   cueLog_ = std::make_unique<CueLog>(recordingAudio_, recordingHaptics_);
+  game::prepareSaveForScene(*world_, options_.scene.value_or(0));
   world_->loadSceneNow(options_.scene.value_or(0));
   cueLog_->collect(world_->frameCount());
 }

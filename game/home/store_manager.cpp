@@ -15,16 +15,16 @@ void StoreManager::declareFields(eng::Fields& f) {
   f.handler("ApplyChosenBackground", [this] { ApplyChosenBackground(); });
 }
 
-void StoreManager::awake() { runDefaultStep(); }
+void StoreManager::awake() { runDefaultBackgroundStep(prefs()); }
 
 void StoreManager::start() { ApplyChosenBackground(); }
 
-void StoreManager::runDefaultStep() {
+void runDefaultBackgroundStep(eng::PrefStore& prefs) {
   // Repeats at every start of the home scene until a first purchase or ad
   // unlock marks "OnFirstBg".
-  if (!prefs().getString(keys::OnFirstBg).empty()) return;
-  prefs().setString(keys::BackgroundNo, keys::backgroundName(0));
-  prefs().setString(prefs().getString(keys::BackgroundNo), keys::Owned);
+  if (!prefs.getString(keys::OnFirstBg).empty()) return;
+  prefs.setString(keys::BackgroundNo, keys::backgroundName(0));
+  prefs.setString(prefs.getString(keys::BackgroundNo), keys::Owned);
 }
 
 void StoreManager::ApplyChosenBackground() {

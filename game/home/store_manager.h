@@ -15,7 +15,15 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
 
+namespace eng {
+class PrefStore;
+}
+
 namespace game {
+
+// The store's default step: until a first purchase or ad unlock marks
+// "OnFirstBg", background 0 is chosen and owned.
+void runDefaultBackgroundStep(eng::PrefStore& prefs);
 
 class StoreManager final : public eng::Behaviour {
  public:
@@ -37,7 +45,6 @@ class StoreManager final : public eng::Behaviour {
   void ApplyChosenBackground();
 
  private:
-  void runDefaultStep();
   // The picture of background `name`, or background 0's (logged once) for a
   // name that numbers none of Background.
   const std::string* pictureOf(const std::string& name);

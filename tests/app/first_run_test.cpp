@@ -268,4 +268,18 @@ TEST(FirstRun, TheDumpListsCuesAndHapticPresetsWithTheirFrames) {
   EXPECT_TRUE(rigid) << "the stop's haptic preset comes with its cue: " << state["haptics"].dump();
 }
 
+// A developer's --scene 1 skips the home screen, which makes a fresh save
+// ready; the game scene must still start at level 1 with its first character.
+TEST(FirstRun, StartingAtTheGameSceneOnAFreshSaveShowsLevelOne) {
+  TempFolder dir;
+  const auto r = runGame({"--headless", "--quiet", "--scene", "1", "--frames", "10", "--save-dir",
+                          (dir.path() / "save").string(), "--dump-state"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto state = kit::lastJsonLine(r.out);
+  ASSERT_FALSE(state.is_discarded()) << r.out;
+  EXPECT_EQ(state["texts"]["UiCanvas/SafeArea/LevelBanner/LevelText"], "LEVEL 1");
+  EXPECT_EQ(state["logLines"], 0) << state["log"].dump();
+  EXPECT_EQ(state["prefs"]["LevelAkvar"]["value"], "Abcd") << "the first-start step ran";
+}
+
 }  // namespace
