@@ -82,13 +82,6 @@ def main():
 
     with open(os.path.join(args.site, "index.html"), encoding="utf-8") as f:
         page = fill(f.read(), "/*RELEASE*/null", json.dumps(release, sort_keys=True))
-    # Fetched as the page's script fetches them (same-origin, no credentials
-    # beyond the origin's), so that its fetch() is given what is preloaded.
-    # The script and the data first: the script runs once both are in, while
-    # the code still arrives.
-    preloads = "\n".join('<link rel="preload" href="%s" as="fetch" crossorigin>' % release["files"][kind]["name"]
-                          for kind in ("js", "data", "wasm"))
-    page = fill(page, "<!--PRELOADS-->", preloads)
     with open(os.path.join(staging, "index.html"), "w", encoding="utf-8") as f:
         f.write(page)
 
