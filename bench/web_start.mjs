@@ -3,8 +3,13 @@
 // 10 Mbit/s with a 40 ms round trip, the main thread's long tasks (over
 // 50 ms) before and after the first frame and once PLAY is tapped (the game's
 // scene made and drawn for the first time), and where the time to the first
-// frame goes (the page's timing marks). Each visit is a fresh browser
+// frame goes (the page's timing marks). Each first visit is a fresh browser
 // context (no cache, no service worker); the median of RUNS visits is printed.
+// Then the repeat visit on localhost: the same player coming back, in a
+// profile of its own that has kept the first visit (the browser's cache, the
+// service worker and its copies, the save), in a new tab. (The same tab
+// navigated again can reuse the code the browser compiled for the visit
+// before, while that is still in memory: a reload, not a visit.)
 //
 //   node bench/web_start.mjs [RUNS]     (after cmake --build --preset web; puppeteer-core from tests/web)
 import {startServer, launchBrowser, watch, tapObject, state} from '../tests/web/support.mjs';
@@ -15,7 +20,30 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 async function visit(browser, url, throttled) {
   const context = await browser.createBrowserContext();
   try {
-    const page = await context.newPage();
+    return await visitIn(context, url, throttled);
+  } finally {
+    await context.close();
+  }
+}
+
+// A first visit and the repeat visit after it, in a browser of its own on a
+// fresh profile. The player comes back later: the first visit's service
+// worker is waited for, then a few seconds away with the first tab closed.
+const kTimeAwayMs = 5000;
+async function revisit(url) {
+  const chrome = await launchBrowser();
+  try {
+    await visitIn(chrome.browser.defaultBrowserContext(), url, false, true);
+    await new Promise((done) => setTimeout(done, kTimeAwayMs));
+    return await visitIn(chrome.browser.defaultBrowserContext(), url, false);
+  } finally {
+    await chrome.close();
+  }
+}
+
+async function visitIn(context, url, throttled, waitForWorker = false) {
+  const page = await context.newPage();
+  try {
     await page.setViewport({width: 390, height: 844, deviceScaleFactor: 3});
     const cdp = await page.createCDPSession();
     await cdp.send('Network.enable');
@@ -41,6 +69,7 @@ async function visit(browser, url, throttled) {
                                await page.evaluate(() => window.swingmeterFrames + 120));
     const scene = (await state({page, seen})).scene;
     if (scene !== 1) throw new Error(`PLAY left the game in scene ${scene}`);
+    if (waitForWorker) await page.evaluate(() => navigator.serviceWorker.ready);
     const r = await page.evaluate(() => ({
       first: window.swingmeterFirstFrameAt, tasks: window.longTasks, frameMs: window.swingmeterFrameMs,
       marks: Object.fromEntries(performance.getEntriesByType('mark').filter((m) => m.name.startsWith('swingmeter-'))
@@ -53,17 +82,19 @@ async function visit(browser, url, throttled) {
       play: r.tasks.filter((t) => t.start >= tappedAt).map((t) => Math.round(t.ms)),
     };
   } finally {
-    await context.close();
+    await page.close();
   }
 }
 
 const server = await startServer();
 const chrome = await launchBrowser();
 try {
-  for (const throttled of [false, true]) {
+  for (const how of ['localhost', '10 Mbit/s, 40 ms', 'repeat visit']) {
     const results = [];
-    for (let i = 0; i < runs; ++i) results.push(await visit(chrome.browser, server.url, throttled));
-    console.log(`${throttled ? '10 Mbit/s, 40 ms' : 'localhost       '}: first frame median ` +
+    for (let i = 0; i < runs; ++i) {
+      results.push(how === 'repeat visit' ? await revisit(server.url) : await visit(chrome.browser, server.url, how !== 'localhost'));
+    }
+    console.log(`${how.padEnd(16)}: first frame median ` +
                 `${median(results.map((r) => r.first)).toFixed(0)} ms of ${results.map((r) => r.first.toFixed(0))}; ` +
                 `downloaded ${(median(results.map((r) => r.bytes)) / 1e6).toFixed(2)} MB; long tasks before the ` +
                 `first frame ${JSON.stringify(results.map((r) => r.before))}, after ${JSON.stringify(results.map((r) => r.after))}, ` +
