@@ -33,6 +33,11 @@ void TintedCanvas::fillArc(eng::Vec2 center, float innerRadius, float outerRadiu
   target_.fillArc(center, innerRadius, outerRadius, fromDegrees, toDegrees, tinted(color));
 }
 
+void TintedCanvas::fillTurningArc(eng::Vec2 center, float innerRadius, float outerRadius, float fromDegrees,
+                                  float toDegrees, eng::Color color) {
+  target_.fillTurningArc(center, innerRadius, outerRadius, fromDegrees, toDegrees, tinted(color));
+}
+
 void TintedCanvas::fillPolygon(std::span<const eng::Vec2> convexPoints, eng::Color color) {
   target_.fillPolygon(convexPoints, tinted(color));
 }
