@@ -46,6 +46,10 @@ void TintedCanvas::fillTriangle(eng::Vec2 a, eng::Vec2 b, eng::Vec2 c, eng::Colo
   target_.fillTriangle(a, b, c, tinted(color));
 }
 
+void TintedCanvas::fillStarPolygon(eng::Vec2 centre, std::span<const eng::Vec2> outline, eng::Color color) {
+  target_.fillStarPolygon(centre, outline, tinted(color));
+}
+
 void TintedCanvas::strokeLine(eng::Vec2 from, eng::Vec2 to, float width, eng::Color color) {
   target_.strokeLine(from, to, width, tinted(color));
 }

@@ -45,6 +45,12 @@ class Canvas {
   }
   virtual void fillPolygon(std::span<const Vec2> convexPoints, Color color) = 0;
   virtual void fillTriangle(Vec2 a, Vec2 b, Vec2 c, Color color) = 0;
+  // An outline that every ray from `centre` crosses once (a star), as one
+  // shape. By default a fan of triangles from the centre.
+  virtual void fillStarPolygon(Vec2 centre, std::span<const Vec2> outline, Color color) {
+    for (std::size_t i = 0; i < outline.size(); ++i)
+      fillTriangle(centre, outline[i], outline[(i + 1) % outline.size()], color);
+  }
   virtual void strokeLine(Vec2 from, Vec2 to, float width, Color color) = 0;
   virtual void strokeCircle(Vec2 center, float radius, float width, Color color) = 0;
   // One line of text; `at` is the anchor point given by style.align at the

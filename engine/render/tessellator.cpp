@@ -133,6 +133,14 @@ void Tessellator::convexPolygon(const Pen& pen, std::span<const Vec2> points, Co
   convex(pen.opacity);
 }
 
+void Tessellator::starPolygon(const Pen& pen, Vec2 centre, std::span<const Vec2> outline, Color color) {
+  points_.clear();
+  for (const Vec2 p : outline) points_.push_back(pen.toPixels.apply(p));
+  colors_.assign(1, color);
+  const Vec2 hub = pen.toPixels.apply(centre);
+  convex(pen.opacity, &hub);
+}
+
 void Tessellator::addArcStations(const Affine2& m, Vec2 center, float innerRadius,
                                  float outerRadius, float fromDegrees, float sweepDegrees,
                                  int segments) {
@@ -212,7 +220,7 @@ void Tessellator::ring(const Pen& pen, Vec2 center, float radius, float width, C
 
 // --- triangles -------------------------------------------------------------
 
-void Tessellator::convex(float opacity) {
+void Tessellator::convex(float opacity, const Vec2* fanFrom) {
   mesh_.clear();
   // Drop repeated points (a pill's straight sides have none) so every edge
   // has a direction.
@@ -261,7 +269,13 @@ void Tessellator::convex(float opacity) {
   }
   std::vector<int>& indices = mesh_.indices;
   const int count = static_cast<int>(n);
-  for (int i = 1; i + 1 < count; ++i) indices.insert(indices.end(), {0, i, i + 1});
+  if (fanFrom != nullptr) {
+    const int hub = static_cast<int>(vertices.size());
+    vertices.push_back(vertex(*fanFrom, fade(colors_.front(), alphaScale)));
+    for (int i = 0; i < count; ++i) indices.insert(indices.end(), {hub, i, (i + 1) % count});
+  } else {
+    for (int i = 1; i + 1 < count; ++i) indices.insert(indices.end(), {0, i, i + 1});
+  }
   for (int i = 0; i < count; ++i) {
     const int j = (i + 1) % count;
     indices.insert(indices.end(), {i, j, count + j, i, count + j, count + i});

@@ -83,6 +83,9 @@ class Tessellator {
   void ellipse(const Pen& pen, Vec2 center, Vec2 radii, Color color);
   // The points in either winding; repeated points are dropped.
   void convexPolygon(const Pen& pen, std::span<const Vec2> points, Color color);
+  // An outline that every ray from `centre` crosses once (a star), filled as
+  // one shape: a fan from the centre, feathered along the outline only.
+  void starPolygon(const Pen& pen, Vec2 centre, std::span<const Vec2> outline, Color color);
   // The band between two radii from one angle to the other (degrees counter-
   // clockwise, either order); inner 0 is a pie slice, a full turn a ring.
   void arc(const Pen& pen, Vec2 center, float innerRadius, float outerRadius, float fromDegrees,
@@ -111,7 +114,9 @@ class Tessellator {
                       float fromDegrees, float sweepDegrees, int segments);
   // Triangulate the pixel-space outline in points_ (colours in colors_, one
   // per point or one for all) or the cross-sections in stations_.
-  void convex(float opacity);
+  // `fanFrom`: the core is a fan from this pixel-space point (a star's
+  // centre) rather than from the first point (a convex outline).
+  void convex(float opacity, const Vec2* fanFrom = nullptr);
   // An open band's ends fade out along it unless their cap is off.
   void band(float opacity, Color color, bool closed, bool featherInner, bool capStart = true,
             bool capEnd = true);

@@ -180,6 +180,11 @@ void SdlCanvas::fillTriangle(Vec2 a, Vec2 b, Vec2 c, Color color) {
   fillPolygon(corners, color);
 }
 
+void SdlCanvas::fillStarPolygon(Vec2 centre, std::span<const Vec2> outline, Color color) {
+  shapes_.starPolygon(pen(), centre, outline, color);
+  submitShape();
+}
+
 void SdlCanvas::fillArc(Vec2 center, float innerRadius, float outerRadius, float fromDegrees,
                         float toDegrees, Color color) {
   shapes_.arc(pen(), center, innerRadius, outerRadius, fromDegrees, toDegrees, color);
