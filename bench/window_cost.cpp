@@ -5,7 +5,11 @@
 // redraws about as much as the game's busiest screen (bench_equal_damage:
 // a kept back buffer, 260k pixels a frame); then the game scene with
 // autoplay and the home screen left alone, interleaved, a few rounds. For
-// each it prints the CPU used (% of one core), the frames run per second,
+// each it prints the CPU used (% of one core) twice: over the whole run
+// (from exec to exit, start-up included) and steady (between two samples of
+// the process's CPU time, the first after a lead-in that every program
+// skips alike, the second just before the run ends: what a screen left
+// alone costs once it has settled); then the frames run per second,
 // the share of the window drawn again a frame (where the program says),
 // the time from exec to the first frame shown and the peak RSS, as medians,
 // with the ratios to the floor's and the CPU ratio to the equal-damage one.
@@ -106,6 +110,7 @@ class VirtualDisplay {
 
 struct Measure {
   double cpuPercent = 0, fps = 0, rssMiB = 0;
+  double steadyPercent = std::numeric_limits<double>::quiet_NaN();  // between the two samples
   double drawnPercent = std::numeric_limits<double>::quiet_NaN();  // of the window, a frame
   double firstFrame = std::numeric_limits<double>::quiet_NaN();  // a program that does not say
   bool ok = false;
@@ -118,8 +123,38 @@ std::string rasteriserThreads() {
   return std::to_string(std::min(cores, eng::sdl::kSoftwareRasteriserThreads));
 }
 
+// The CPU time, in seconds, the process has used so far, all its threads
+// together (those that ended included): utime and stime of /proc/<pid>/stat.
+std::optional<double> cpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(in, text)) return std::nullopt;
+  // The command name, in parentheses, may hold spaces: the fields start after its last ')'.
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  // Fields 3 to 13 (state .. cmajflt), then utime and stime.
+  for (int i = 3; i <= 13; ++i) fields >> field;
+  unsigned long long user = 0, system = 0;
+  if (!(fields >> user >> system)) return std::nullopt;
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Where the steady window lies in a run of `seconds`: after the lead-in
+// (start-up and the first frames settling), before the last half second
+// (the run's end, its save and exit). Every program is sampled at the same
+// times from its exec.
+struct SteadyWindow {
+  double from = 0, to = 0;  // seconds after exec
+};
+SteadyWindow steadyWindow(double seconds) {
+  const double leadIn = std::min(2.0, seconds * 0.25);
+  return {leadIn, std::max(leadIn, seconds - 0.5)};
+}
+
 // Runs one program to its end under the display; its output goes to `log`.
-Measure runOne(std::vector<std::string> args, const std::string& display, const fs::path& log) {
+Measure runOne(std::vector<std::string> args, const std::string& display, const fs::path& log, double seconds) {
   std::vector<std::string> env{"DISPLAY=" + display, "LIBGL_ALWAYS_SOFTWARE=1", "LP_NUM_THREADS=" + rasteriserThreads()};
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
@@ -139,6 +174,18 @@ Measure runOne(std::vector<std::string> args, const std::string& display, const 
   const int spawned = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return m;
+  // The two steady samples, each with the wall time it was taken at.
+  const SteadyWindow window = steadyWindow(seconds);
+  std::optional<double> cpuFrom, cpuTo;
+  Clock::time_point wallFrom, wallTo;
+  std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(window.from)));
+  cpuFrom = cpuSeconds(pid);
+  wallFrom = Clock::now();
+  std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(window.to)));
+  cpuTo = cpuSeconds(pid);
+  wallTo = Clock::now();
+  if (cpuFrom && cpuTo && wallTo > wallFrom)
+    m.steadyPercent = 100 * (*cpuTo - *cpuFrom) / std::chrono::duration<double>(wallTo - wallFrom).count();
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
@@ -223,7 +270,7 @@ int main(int argc, char** argv) {
       // log file only, unless asked for on the terminal too.
       if (isGame(s)) args.insert(args.end(), {"--save-dir", save.string(), "--log"});
       const fs::path log = scratch.path() / "run.log";
-      const Measure m = runOne(args, display.name(), log);
+      const Measure m = runOne(args, display.name(), log, seconds);
       if (!m.ok) {
         std::ifstream in(log);
         std::stringstream text;
@@ -231,8 +278,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "window_cost: %s failed; its output:\n%s\n", s.name.c_str(), text.str().c_str());
         return 1;
       }
-      std::printf("round %d  %-12s cpu %5.1f %%  %5.1f fps  drawn %5.1f %%  first frame %.3f s  rss %6.1f MiB\n",
-                  round + 1, s.name.c_str(), m.cpuPercent, m.fps, m.drawnPercent, m.firstFrame, m.rssMiB);
+      std::printf(
+          "round %d  %-12s cpu whole run %5.1f %%  steady %5.1f %%  %5.1f fps  drawn %5.1f %%  first frame %.3f s  "
+          "rss %6.1f MiB\n",
+          round + 1, s.name.c_str(), m.cpuPercent, m.steadyPercent, m.fps, m.drawnPercent, m.firstFrame, m.rssMiB);
       std::fflush(stdout);
       runs[s.name].push_back(m);
     }
@@ -248,18 +297,26 @@ int main(int argc, char** argv) {
   std::printf("\nmedians of %d rounds of %.0f s under %s, LP_NUM_THREADS=%s for every program%s%s\n", rounds, seconds,
               display.name().c_str(), rasteriserThreads().c_str(), gameOptions.empty() ? "" : ", game options:",
               optionsText.c_str());
-  std::printf("%-12s %8s %7s %9s %8s %8s %12s %9s %8s %8s\n", "", "cpu %", "x floor", "x equal", "fps", "drawn %",
-              "first frame", "- floor", "rss MiB", "x floor");
+  const SteadyWindow window = steadyWindow(seconds);
+  std::printf("whole run: CPU from exec to exit, start-up included; steady: CPU from %.1f s to %.1f s after exec\n",
+              window.from, window.to);
+  std::printf("%-12s %8s %7s %9s %9s %7s %9s %8s %8s %12s %9s %8s %8s\n", "", "whole %", "x floor", "x equal",
+              "steady %", "x floor", "x equal", "fps", "drawn %", "first frame", "- floor", "rss MiB", "x floor");
   const double floorCpu = medianOf("floor", &Measure::cpuPercent);
   const double equalCpu = medianOf("equal damage", &Measure::cpuPercent);
+  const double floorSteady = medianOf("floor", &Measure::steadyPercent);
+  const double equalSteady = medianOf("equal damage", &Measure::steadyPercent);
   const double floorFirst = medianOf("floor", &Measure::firstFrame);
   const double floorRss = medianOf("floor", &Measure::rssMiB);
+  const auto ratio = [](double a, double b) { return b > 0 ? a / b : std::numeric_limits<double>::quiet_NaN(); };
   for (const Subject& s : subjects) {
     const double cpu = medianOf(s.name, &Measure::cpuPercent), first = medianOf(s.name, &Measure::firstFrame);
+    const double steady = medianOf(s.name, &Measure::steadyPercent);
     const double rss = medianOf(s.name, &Measure::rssMiB);
-    std::printf("%-12s %8.1f %7.2f %9.2f %8.1f %8.1f %10.3f s %+8.3f s %8.1f %8.2f\n", s.name.c_str(), cpu,
-                floorCpu > 0 ? cpu / floorCpu : 0, equalCpu > 0 ? cpu / equalCpu : 0, medianOf(s.name, &Measure::fps),
-                medianOf(s.name, &Measure::drawnPercent), first, first - floorFirst, rss, floorRss > 0 ? rss / floorRss : 0);
+    std::printf("%-12s %8.1f %7.2f %9.2f %9.1f %7.2f %9.2f %8.1f %8.1f %10.3f s %+8.3f s %8.1f %8.2f\n",
+                s.name.c_str(), cpu, ratio(cpu, floorCpu), ratio(cpu, equalCpu), steady, ratio(steady, floorSteady),
+                ratio(steady, equalSteady), medianOf(s.name, &Measure::fps), medianOf(s.name, &Measure::drawnPercent),
+                first, first - floorFirst, rss, ratio(rss, floorRss));
   }
   return 0;
 }
