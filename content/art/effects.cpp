@@ -64,13 +64,14 @@ void magicCharge(Canvas& c, const eng::PictureContext& ctx) {
   });
   c.scale({grow, grow});
   c.fillCircle({0, 0}, 50 + 8 * pulse, fade(hex(0xBFF0FF), 0.35f));
-  // Swirling arcs, two rings turning against each other.
+  // Swirling arcs, two rings turning against each other. Turning arcs:
+  // from frame to frame only their ends change.
   for (int i = 0; i < 3; ++i) {
     const float a = age * 140 + 120.0f * static_cast<float>(i);
-    c.fillArc({0, 0}, 188, 200, a, a + 70, fade(hex(0x8FDCFF), 0.8f));
-    c.fillArc({0, 0}, 182, 206, a + 10, a + 50, fade(hex(0x3FA9FF), 0.35f));
+    c.fillTurningArc({0, 0}, 188, 200, a, a + 70, fade(hex(0x8FDCFF), 0.8f));
+    c.fillTurningArc({0, 0}, 182, 206, a + 10, a + 50, fade(hex(0x3FA9FF), 0.35f));
     const float b = -age * 200 + 120.0f * static_cast<float>(i) + 60;
-    c.fillArc({0, 0}, 120, 128, b, b + 55, fade(hex(0xD8F6FF), 0.8f));
+    c.fillTurningArc({0, 0}, 120, 128, b, b + 55, fade(hex(0xD8F6FF), 0.8f));
   }
   // Sparks on a tilted orbit: those behind are smaller and dimmer.
   for (int i = 0; i < 10; ++i) {

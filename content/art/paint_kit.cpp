@@ -112,13 +112,14 @@ void fillStar(Canvas& c, Vec2 centre, float outerRadius, float innerRadius, int 
   const int n = std::clamp(points, 3, kMaxPoints);
   const float step = 360.0f / n;
   const float up = 90.0f + rotationDegrees;
-  std::array<Vec2, kMaxPoints> inner{};
-  for (int i = 0; i < n; ++i) inner[i] = centre + polar(up + step * (i + 0.5f), innerRadius);
-  c.fillPolygon(std::span<const Vec2>(inner.data(), n), color);
+  // One outline, tips and notches in turn: one shape, soft only at its edge
+  // (drawn as a core and separate tips, their soft edges met inside it).
+  std::array<Vec2, 2 * kMaxPoints> outline{};
   for (int i = 0; i < n; ++i) {
-    const Vec2 tip = centre + polar(up + step * i, outerRadius);
-    c.fillTriangle(inner[(i + n - 1) % n], tip, inner[i], color);
+    outline[2 * i] = centre + polar(up + step * i, outerRadius);
+    outline[2 * i + 1] = centre + polar(up + step * (i + 0.5f), innerRadius);
   }
+  c.fillStarPolygon(centre, std::span<const Vec2>(outline.data(), 2 * n), color);
 }
 
 void fillSparkle(Canvas& c, Vec2 centre, float radius, float rotationDegrees, Color color) {

@@ -33,12 +33,21 @@ void TintedCanvas::fillArc(eng::Vec2 center, float innerRadius, float outerRadiu
   target_.fillArc(center, innerRadius, outerRadius, fromDegrees, toDegrees, tinted(color));
 }
 
+void TintedCanvas::fillTurningArc(eng::Vec2 center, float innerRadius, float outerRadius, float fromDegrees,
+                                  float toDegrees, eng::Color color) {
+  target_.fillTurningArc(center, innerRadius, outerRadius, fromDegrees, toDegrees, tinted(color));
+}
+
 void TintedCanvas::fillPolygon(std::span<const eng::Vec2> convexPoints, eng::Color color) {
   target_.fillPolygon(convexPoints, tinted(color));
 }
 
 void TintedCanvas::fillTriangle(eng::Vec2 a, eng::Vec2 b, eng::Vec2 c, eng::Color color) {
   target_.fillTriangle(a, b, c, tinted(color));
+}
+
+void TintedCanvas::fillStarPolygon(eng::Vec2 centre, std::span<const eng::Vec2> outline, eng::Color color) {
+  target_.fillStarPolygon(centre, outline, tinted(color));
 }
 
 void TintedCanvas::strokeLine(eng::Vec2 from, eng::Vec2 to, float width, eng::Color color) {

@@ -29,8 +29,11 @@ class TintedCanvas final : public eng::Canvas {
   void fillEllipse(eng::Vec2 center, eng::Vec2 radii, eng::Color color) override;
   void fillArc(eng::Vec2 center, float innerRadius, float outerRadius, float fromDegrees,
                float toDegrees, eng::Color color) override;
+  void fillTurningArc(eng::Vec2 center, float innerRadius, float outerRadius, float fromDegrees,
+                      float toDegrees, eng::Color color) override;
   void fillPolygon(std::span<const eng::Vec2> convexPoints, eng::Color color) override;
   void fillTriangle(eng::Vec2 a, eng::Vec2 b, eng::Vec2 c, eng::Color color) override;
+  void fillStarPolygon(eng::Vec2 centre, std::span<const eng::Vec2> outline, eng::Color color) override;
   void strokeLine(eng::Vec2 from, eng::Vec2 to, float width, eng::Color color) override;
   void strokeCircle(eng::Vec2 center, float radius, float width, eng::Color color) override;
   void text(std::string_view utf8, eng::Vec2 at, const eng::TextStyle& style) override;

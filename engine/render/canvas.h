@@ -34,8 +34,23 @@ class Canvas {
   // Annulus sector between two angles (degrees, counter-clockwise from +x).
   virtual void fillArc(Vec2 center, float innerRadius, float outerRadius, float fromDegrees,
                        float toDegrees, Color color) = 0;
+  // The same for an arc that turns about its centre from frame to frame (a
+  // spinning streak): drawn as one band, but in pieces cut on angles fixed to
+  // its circle, so from one frame to the next only the pieces at its two ends
+  // differ, and a backend that keeps the last frame redraws just those. By
+  // default it is an arc like any other.
+  virtual void fillTurningArc(Vec2 center, float innerRadius, float outerRadius, float fromDegrees,
+                              float toDegrees, Color color) {
+    fillArc(center, innerRadius, outerRadius, fromDegrees, toDegrees, color);
+  }
   virtual void fillPolygon(std::span<const Vec2> convexPoints, Color color) = 0;
   virtual void fillTriangle(Vec2 a, Vec2 b, Vec2 c, Color color) = 0;
+  // An outline that every ray from `centre` crosses once (a star), as one
+  // shape. By default a fan of triangles from the centre.
+  virtual void fillStarPolygon(Vec2 centre, std::span<const Vec2> outline, Color color) {
+    for (std::size_t i = 0; i < outline.size(); ++i)
+      fillTriangle(centre, outline[i], outline[(i + 1) % outline.size()], color);
+  }
   virtual void strokeLine(Vec2 from, Vec2 to, float width, Color color) = 0;
   virtual void strokeCircle(Vec2 center, float radius, float width, Color color) = 0;
   // One line of text; `at` is the anchor point given by style.align at the

@@ -45,6 +45,34 @@ int curveSegments(float radiusPixels, float sweepDegrees) {
   return std::max(1, static_cast<int>(std::ceil(static_cast<float>(full) * share)));
 }
 
+ArcGrid turningArcGrid(const Affine2& toPixels, float outerRadius) {
+  const float radiusPixels = std::abs(outerRadius) * std::max(toPixels.scaleX(), toPixels.scaleY());
+  ArcGrid grid;
+  grid.degrees = 360.0f / static_cast<float>(curveSegments(radiusPixels, 360));
+  const float stepPixels = grid.degrees * kDegreesToRadians * radiusPixels;
+  if (stepPixels > 0 && std::isfinite(stepPixels))
+    grid.perPiece = std::clamp(static_cast<int>(kArcPiecePixels / stepPixels), 1, kMaxCircleSegments);
+  return grid;
+}
+
+GridSpan gridStationsBetween(float fromDegrees, float toDegrees, float gridDegrees) {
+  GridSpan span;
+  if (!(gridDegrees > 0) || !(toDegrees > fromDegrees) || !std::isfinite(fromDegrees) || !std::isfinite(toDegrees))
+    return span;
+  // Closer than this to an end, a cross-section would make a sliver.
+  const float sliver = gridDegrees / 64;
+  const float lo = fromDegrees + sliver, hi = toDegrees - sliver;
+  if (!(hi > lo)) return span;
+  // Rounded division first, then set right against the angles as computed.
+  span.first = static_cast<long long>(std::floor(lo / gridDegrees));
+  while (gridAngle(span.first, gridDegrees) <= lo) ++span.first;
+  while (gridAngle(span.first - 1, gridDegrees) > lo) --span.first;
+  span.last = static_cast<long long>(std::ceil(hi / gridDegrees));
+  while (gridAngle(span.last, gridDegrees) >= hi) --span.last;
+  while (gridAngle(span.last + 1, gridDegrees) < hi) ++span.last;
+  return span;
+}
+
 float coverageForThickness(float pixels) {
   return pixels >= 1 ? 1.0f : 2 * pixels / (pixels + 1);
 }
@@ -105,6 +133,14 @@ void Tessellator::convexPolygon(const Pen& pen, std::span<const Vec2> points, Co
   convex(pen.opacity);
 }
 
+void Tessellator::starPolygon(const Pen& pen, Vec2 centre, std::span<const Vec2> outline, Color color) {
+  points_.clear();
+  for (const Vec2 p : outline) points_.push_back(pen.toPixels.apply(p));
+  colors_.assign(1, color);
+  const Vec2 hub = pen.toPixels.apply(centre);
+  convex(pen.opacity, &hub);
+}
+
 void Tessellator::addArcStations(const Affine2& m, Vec2 center, float innerRadius,
                                  float outerRadius, float fromDegrees, float sweepDegrees,
                                  int segments) {
@@ -139,6 +175,27 @@ void Tessellator::arc(const Pen& pen, Vec2 center, float innerRadius, float oute
   band(pen.opacity, color, full, featherInner);
 }
 
+void Tessellator::arcPiece(const Pen& pen, Vec2 center, float innerRadius, float outerRadius, float fromDegrees,
+                           float toDegrees, float gridDegrees, bool capFrom, bool capTo, Color color) {
+  mesh_.clear();
+  const Affine2& m = pen.toPixels;
+  const float inner = std::max(0.0f, std::min(innerRadius, outerRadius));
+  const float outer = std::max(innerRadius, outerRadius);
+  if (outer <= 0 || !(toDegrees > fromDegrees)) return;
+  stations_.clear();
+  const auto addStation = [&](float degrees) {
+    const float angle = degrees * kDegreesToRadians;
+    const Vec2 dir{std::cos(angle), std::sin(angle)};
+    stations_.push_back({m.apply(center + dir * inner), m.apply(center + dir * outer)});
+  };
+  addStation(fromDegrees);
+  const GridSpan span = gridStationsBetween(fromDegrees, toDegrees, gridDegrees);
+  for (long long k = span.first; k <= span.last; ++k) addStation(gridAngle(k, gridDegrees));
+  addStation(toDegrees);
+  const bool featherInner = inner * m.scaleX() > 0.5f || inner * m.scaleY() > 0.5f;
+  band(pen.opacity, color, false, featherInner, capFrom, capTo);
+}
+
 void Tessellator::line(const Pen& pen, Vec2 from, Vec2 to, float width, Color color) {
   mesh_.clear();
   const Vec2 along = to - from;
@@ -163,7 +220,7 @@ void Tessellator::ring(const Pen& pen, Vec2 center, float radius, float width, C
 
 // --- triangles -------------------------------------------------------------
 
-void Tessellator::convex(float opacity) {
+void Tessellator::convex(float opacity, const Vec2* fanFrom) {
   mesh_.clear();
   // Drop repeated points (a pill's straight sides have none) so every edge
   // has a direction.
@@ -212,14 +269,21 @@ void Tessellator::convex(float opacity) {
   }
   std::vector<int>& indices = mesh_.indices;
   const int count = static_cast<int>(n);
-  for (int i = 1; i + 1 < count; ++i) indices.insert(indices.end(), {0, i, i + 1});
+  if (fanFrom != nullptr) {
+    const int hub = static_cast<int>(vertices.size());
+    vertices.push_back(vertex(*fanFrom, fade(colors_.front(), alphaScale)));
+    for (int i = 0; i < count; ++i) indices.insert(indices.end(), {hub, i, (i + 1) % count});
+  } else {
+    for (int i = 1; i + 1 < count; ++i) indices.insert(indices.end(), {0, i, i + 1});
+  }
   for (int i = 0; i < count; ++i) {
     const int j = (i + 1) % count;
     indices.insert(indices.end(), {i, j, count + j, i, count + j, count + i});
   }
 }
 
-void Tessellator::band(float opacity, Color color, bool closed, bool featherInner) {
+void Tessellator::band(float opacity, Color color, bool closed, bool featherInner, bool capStart,
+                       bool capEnd) {
   mesh_.clear();
   const std::size_t count = stations_.size();
   if (count < 2) return;
@@ -249,8 +313,9 @@ void Tessellator::band(float opacity, Color color, bool closed, bool featherInne
     if (dot(along, away) < 0) along = along * -1;
     return Cap{along, std::min(0.5f, length(away) / 2)};
   };
-  const Cap startCap = closed ? Cap{} : capAt(0, 1);
-  const Cap endCap = closed ? Cap{} : capAt(count - 1, count - 2);
+  const bool openStart = !closed && capStart, openEnd = !closed && capEnd;
+  const Cap startCap = openStart ? capAt(0, 1) : Cap{};
+  const Cap endCap = openEnd ? capAt(count - 1, count - 2) : Cap{};
 
   for (std::size_t k = 0; k < count; ++k) {
     const Vec2 inner = stations_[k].inner, outer = stations_[k].outer;
@@ -279,7 +344,7 @@ void Tessellator::band(float opacity, Color color, bool closed, bool featherInne
       addRow(innerFade + shift, innerCore + shift, outerCore + shift, outerFade + shift,
              rowColor);
     };
-    const bool first = k == 0 && !closed, last = k + 1 == count && !closed;
+    const bool first = k == 0 && openStart, last = k + 1 == count && openEnd;
     if (first) addShiftedRow(startCap.along * 0.5f, clear);
     Vec2 shift{};
     if (first) shift = startCap.along * -startCap.inset;

@@ -48,6 +48,26 @@ inline constexpr float kMaxMiterLength = 3.0f;
 
 // Chords for `sweepDegrees` of a circle `radiusPixels` across on screen.
 int curveSegments(float radiusPixels, float sweepDegrees);
+// A turning arc (see Canvas::fillTurningArc) is cut on a grid of angles that
+// stays fixed to its circle: cross-sections every `degrees`, a piece every
+// `perPiece` of them (a piece then spans about kArcPiecePixels on screen).
+inline constexpr float kArcPiecePixels = 32.0f;
+struct ArcGrid {
+  float degrees = 360;
+  int perPiece = 1;
+};
+ArcGrid turningArcGrid(const Affine2& toPixels, float outerRadius);
+// The grid's cross-sections strictly inside (from, to), as the first and the
+// last index k of the angles k * degrees; none when first > last. One that
+// falls within a sliver of an end is left to the end itself.
+struct GridSpan {
+  long long first = 0, last = -1;
+};
+GridSpan gridStationsBetween(float fromDegrees, float toDegrees, float gridDegrees);
+// The angle of the grid's k-th cross-section, computed one way everywhere so
+// that two pieces meeting there meet exactly.
+inline float gridAngle(long long k, float gridDegrees) { return static_cast<float>(k) * gridDegrees; }
+
 // Share of a shape's area a pixel row actually covers when the shape is
 // thinner than the one-pixel feather: keeps hairlines from looking bold.
 float coverageForThickness(float pixels);
@@ -63,10 +83,20 @@ class Tessellator {
   void ellipse(const Pen& pen, Vec2 center, Vec2 radii, Color color);
   // The points in either winding; repeated points are dropped.
   void convexPolygon(const Pen& pen, std::span<const Vec2> points, Color color);
+  // An outline that every ray from `centre` crosses once (a star), filled as
+  // one shape: a fan from the centre, feathered along the outline only.
+  void starPolygon(const Pen& pen, Vec2 centre, std::span<const Vec2> outline, Color color);
   // The band between two radii from one angle to the other (degrees counter-
   // clockwise, either order); inner 0 is a pie slice, a full turn a ring.
   void arc(const Pen& pen, Vec2 center, float innerRadius, float outerRadius, float fromDegrees,
            float toDegrees, Color color);
+  // One piece of a turning arc: the band from one angle to the other (from
+  // below `to`), with cross-sections at both ends and at every grid angle
+  // between them. An end with its cap off is a cut the next piece shares:
+  // left sharp there, pieces side by side draw what one band through the
+  // same cross-sections draws.
+  void arcPiece(const Pen& pen, Vec2 center, float innerRadius, float outerRadius, float fromDegrees,
+                float toDegrees, float gridDegrees, bool capFrom, bool capTo, Color color);
   void line(const Pen& pen, Vec2 from, Vec2 to, float width, Color color);
   void ring(const Pen& pen, Vec2 center, float radius, float width, Color color);
 
@@ -84,8 +114,12 @@ class Tessellator {
                       float fromDegrees, float sweepDegrees, int segments);
   // Triangulate the pixel-space outline in points_ (colours in colors_, one
   // per point or one for all) or the cross-sections in stations_.
-  void convex(float opacity);
-  void band(float opacity, Color color, bool closed, bool featherInner);
+  // `fanFrom`: the core is a fan from this pixel-space point (a star's
+  // centre) rather than from the first point (a convex outline).
+  void convex(float opacity, const Vec2* fanFrom = nullptr);
+  // An open band's ends fade out along it unless their cap is off.
+  void band(float opacity, Color color, bool closed, bool featherInner, bool capStart = true,
+            bool capEnd = true);
 
   Mesh mesh_;
   std::vector<Vec2> points_;

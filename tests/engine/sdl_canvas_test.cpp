@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/font_cache.h"
+#include "engine/backend/sdl/frame_damage.h"
 #include "engine/backend/sdl/screenshot.h"
 #include "engine/backend/sdl/sdl_canvas.h"
 #include "engine/render/affine2.h"
@@ -772,6 +773,81 @@ TEST_F(SdlCanvasTest, WithoutPremultipliedBlendingLayersArePainted) {
   EXPECT_EQ(paints, 2);
   EXPECT_TRUE(lit(at(0, 0)));
   EXPECT_EQ(pixel(at(30, 0)), kBlack);
+}
+
+// A streak turning about its centre: between two frames only its ends
+// change, so that is all the survey may call damaged (one arc drawn whole
+// is damaged along its length); every pixel that did change must lie in
+// that damage, or a kept frame would keep it stale. Drawn in pieces, it
+// still looks like the one arc it stands for.
+TEST(TurningArcTest, DamagesOnlyItsEndsAndLooksLikeOneArc) {
+  kit::OffscreenGl gl(kSide, kSide);
+  if (!gl.ok()) GTEST_SKIP() << gl.error();
+  FontCache fonts(gl.renderer(), kFontPath);
+  SdlCanvas canvas(gl.renderer(), fonts, centredYUp());
+  struct Case {
+    const char* name;
+    float inner, outer, from, to, turn;
+  };
+  const Case cases[] = {
+      {"a streak", 70, 80, 30, 130, 3},
+      {"negative angles, turning back", 60, 72, -200, -145, -4},
+      {"angles given the other way round", 70, 80, 130, 30, 2.5f},
+      {"across a full turn's angle", 40, 48, 350, 420, 2},
+  };
+  struct Drawn {
+    SdlCanvas::SurveyedFrame survey;
+    std::vector<Color> pixels;
+  };
+  const auto draw = [&](const Case& c, float turn, bool turning) {
+    gl.clear(kBlack);
+    canvas.beginSurvey(true);  // lists and draws
+    canvas.beginObject(Affine2::identity());
+    if (turning) {
+      canvas.fillTurningArc({0, 0}, c.inner, c.outer, c.from + turn, c.to + turn, kWhite);
+    } else {
+      canvas.fillArc({0, 0}, c.inner, c.outer, c.from + turn, c.to + turn, kWhite);
+    }
+    canvas.endFrame();
+    return Drawn{canvas.surveyed(), gl.pixels()};
+  };
+  const auto areaOf = [](const FrameDamage& d) {
+    long long area = 0;
+    for (const SdlCanvas::PixelRect& r : d.rects) area += static_cast<long long>(r.x1 - r.x0) * (r.y1 - r.y0);
+    return area;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Drawn before = draw(c, 0, true), after = draw(c, c.turn, true);
+    ASSERT_GT(before.survey.items.size(), 2u) << "drawn in pieces";
+    const FrameDamage damage = compareFrames(before.survey, after.survey, 0);
+    ASSERT_FALSE(damage.full);
+    int stale = 0;
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y * kSide + x);
+        if (before.pixels[i] == after.pixels[i]) continue;
+        const bool covered = std::any_of(damage.rects.begin(), damage.rects.end(), [&](const SdlCanvas::PixelRect& r) {
+          return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
+        });
+        stale += covered ? 0 : 1;
+      }
+    EXPECT_EQ(stale, 0) << "changed pixels outside the damage";
+    const Drawn single = draw(c, 0, false);
+    const FrameDamage wholeArc = compareFrames(single.survey, draw(c, c.turn, false).survey, 0);
+    EXPECT_LT(2 * areaOf(damage), areaOf(wholeArc)) << "the ends, not the whole streak";
+    // The same arc as one band. Their chords fall up to a quarter pixel
+    // apart, so an edge pixel may differ by as much, but the ink is the same.
+    constexpr int kQuarterPixel = 255 / 4 + 8;  // a quarter pixel's coverage, and a blend's rounding
+    long long inkTurning = 0, inkOne = 0, apart = 0;
+    for (std::size_t i = 0; i < single.pixels.size(); ++i) {
+      inkTurning += before.pixels[i].r;
+      inkOne += single.pixels[i].r;
+      apart += std::abs(single.pixels[i].r - before.pixels[i].r) > kQuarterPixel;
+    }
+    EXPECT_NEAR(static_cast<double>(inkTurning), static_cast<double>(inkOne), 0.01 * static_cast<double>(inkOne));
+    EXPECT_EQ(apart, 0) << "a pixel more than a quarter pixel's coverage apart";
+  }
 }
 
 }  // namespace

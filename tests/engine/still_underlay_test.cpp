@@ -114,6 +114,37 @@ TEST(StillUnderlay, ADrawUnderWhatMovesThatChangesIsNeverShownFromTheOldCopy) {
   EXPECT_TRUE(plan.passes[0].copy);
 }
 
+// A small draw that holds still for a while over the disc (a spark
+// passing, the end of a turning streak) is drawn over the copy, not kept in
+// it: kept, its going would cost the whole tile painted again.
+TEST(StillUnderlay, ASmallStillDrawComesAndGoesWithoutPaintingTheTileAgain) {
+  Scene scene;
+  const Rect spark{30, 12, 38, 20};
+  StillUnderlay still;
+  still.reset(scene.whole.x1, scene.whole.y1);
+  std::uint64_t look = 100;
+  const auto frameWith = [&](bool withSpark) {
+    std::vector<Item> frame = scene.frame(look++);
+    frame[2].order = 3;
+    if (withSpark) frame.insert(frame.begin() + 2, draw(7, 2, spark));
+    return frame;
+  };
+  int builds = 0;
+  for (int f = 0; f < 3 * StillUnderlay::kStillFrames; ++f) {
+    const std::vector<Item> frame = frameWith(f < 2 * StillUnderlay::kStillFrames);
+    still.observe(frame);
+    const StillUnderlay::Plan plan = still.plan(frame, {scene.mover});
+    builds += static_cast<int>(plan.builds.size());
+    for (const StillUnderlay::Build& b : plan.builds) EXPECT_LE(b.shownBefore, 2u) << "the spark kept, frame " << f;
+    if (f > StillUnderlay::kStillFrames) {
+      ASSERT_EQ(plan.passes.size(), 1u);
+      EXPECT_TRUE(plan.passes[0].copy) << "frame " << f;
+      EXPECT_EQ(plan.passes[0].shownFrom, 2u) << "the spark and the mover are drawn over the copy, frame " << f;
+    }
+  }
+  EXPECT_EQ(builds, 1) << "the background and the disc, painted once";
+}
+
 TEST(StillUnderlay, PassesCoverTheDamageExactlyOnceInFewPieces) {
   // The disc's tile holds more than the background; the other tiles hold
   // nothing worth copying (the background covers them anyway).

@@ -281,6 +281,33 @@ TEST(TessellatorTest, RingCoreIsTheBandBetweenItsEdges) {
   EXPECT_NEAR(areas.total, total, total * 0.03f);
 }
 
+// A star is one shape: its core a fan from the centre (a fan from a tip
+// would spill over the notches), soft only along its outline, so no seam
+// of two soft edges runs through it.
+TEST(TessellatorTest, AStarIsOneShapeSoftOnlyAlongItsOutline) {
+  constexpr int kPoints = 4;
+  constexpr float kOuter = 40, kInner = 12;
+  std::vector<Vec2> outline;
+  for (int i = 0; i < 2 * kPoints; ++i) {
+    const float a = kPi * static_cast<float>(i) / kPoints;
+    const float r = i % 2 == 0 ? kOuter : kInner;
+    outline.push_back({std::cos(a) * r, std::sin(a) * r});
+  }
+  float area = 0, perimeter = 0;
+  for (std::size_t i = 0; i < outline.size(); ++i) {
+    const Vec2 p = outline[i], q = outline[(i + 1) % outline.size()];
+    area += (p.x * q.y - p.y * q.x) / 2;
+    perimeter += distance(p, q);
+  }
+  Tessellator tess;
+  tess.starPolygon(Pen{Affine2::translation({100, 100})}, {0, 0}, outline, kRed);
+  const Areas areas = areasOf(tess.mesh());
+  // The core shrinks by half a pixel along the outline and the fringe adds
+  // half a pixel beyond it (the sharp tips' miters are capped: a little less).
+  EXPECT_NEAR(areas.core, area - perimeter / 2, 0.05f * area);
+  EXPECT_NEAR(areas.total, area + perimeter / 2, 0.05f * area);
+}
+
 TEST(TessellatorTest, LineEndsFadeAlongTheLine) {
   Tessellator tess;
   // 10 long, 4 wide: the core loses half a pixel at every edge and end, the

@@ -180,9 +180,38 @@ void SdlCanvas::fillTriangle(Vec2 a, Vec2 b, Vec2 c, Color color) {
   fillPolygon(corners, color);
 }
 
+void SdlCanvas::fillStarPolygon(Vec2 centre, std::span<const Vec2> outline, Color color) {
+  shapes_.starPolygon(pen(), centre, outline, color);
+  submitShape();
+}
+
 void SdlCanvas::fillArc(Vec2 center, float innerRadius, float outerRadius, float fromDegrees,
                         float toDegrees, Color color) {
   shapes_.arc(pen(), center, innerRadius, outerRadius, fromDegrees, toDegrees, color);
+  submitShape();
+}
+
+// Each piece is a draw of its own, so the survey sees the pieces a turn
+// leaves as they were; they go out in the same batch as one arc would.
+void SdlCanvas::fillTurningArc(Vec2 center, float innerRadius, float outerRadius, float fromDegrees,
+                               float toDegrees, Color color) {
+  const float from = std::min(fromDegrees, toDegrees), to = std::max(fromDegrees, toDegrees);
+  const float outer = std::max(innerRadius, outerRadius);
+  if (!(to - from < 360) || !(outer > 0)) {
+    fillArc(center, innerRadius, outerRadius, fromDegrees, toDegrees, color);
+    return;
+  }
+  const ArcGrid grid = turningArcGrid(state_.transform, outer);
+  const GridSpan span = gridStationsBetween(from, to, grid.degrees);
+  float start = from;
+  for (long long k = span.first; k <= span.last; ++k) {
+    if (k % grid.perPiece != 0) continue;
+    const float cut = gridAngle(k, grid.degrees);
+    shapes_.arcPiece(pen(), center, innerRadius, outerRadius, start, cut, grid.degrees, start == from, false, color);
+    submitShape();
+    start = cut;
+  }
+  shapes_.arcPiece(pen(), center, innerRadius, outerRadius, start, to, grid.degrees, start == from, true, color);
   submitShape();
 }
 

@@ -84,8 +84,11 @@ class SdlCanvas final : public Canvas {
   void fillEllipse(Vec2 center, Vec2 radii, Color color) override;
   void fillArc(Vec2 center, float innerRadius, float outerRadius, float fromDegrees,
                float toDegrees, Color color) override;
+  void fillTurningArc(Vec2 center, float innerRadius, float outerRadius, float fromDegrees,
+                      float toDegrees, Color color) override;
   void fillPolygon(std::span<const Vec2> convexPoints, Color color) override;
   void fillTriangle(Vec2 a, Vec2 b, Vec2 c, Color color) override;
+  void fillStarPolygon(Vec2 centre, std::span<const Vec2> outline, Color color) override;
   void strokeLine(Vec2 from, Vec2 to, float width, Color color) override;
   void strokeCircle(Vec2 center, float radius, float width, Color color) override;
   void text(std::string_view utf8, Vec2 at, const TextStyle& style) override;

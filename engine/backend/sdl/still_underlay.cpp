@@ -14,6 +14,10 @@ StillUnderlay::Rect cut(const StillUnderlay::Rect& a, const StillUnderlay::Rect&
   return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
 
+long long area(const StillUnderlay::Rect& r) {
+  return r.empty() ? 0 : static_cast<long long>(r.x1 - r.x0) * (r.y1 - r.y0);
+}
+
 }  // namespace
 
 void StillUnderlay::reset(int width, int height) {
@@ -66,9 +70,14 @@ StillUnderlay::TileChoice StillUnderlay::choose(std::size_t tile, const std::vec
   std::vector<std::uint64_t>& held = held_[tile];
   bool holds = !held.empty() && held.size() <= meeting_.size();
   for (std::size_t j = 0; holds && j < held.size(); ++j) holds = frame[meeting_[j]].look == held[j];
-  // How far the stack holds still now.
+  // How far the stack holds still now, up to the last still draw that
+  // fills a good part of the tile: small ones above it (a spark passing, the
+  // end of a turning streak) would soon go again and cost a repaint of the
+  // whole tile each time, while drawing them over the copy costs little.
   std::size_t still = 0;
-  while (still < meeting_.size() && ages_[meeting_[still]] >= kStillFrames) ++still;
+  for (std::size_t j = 0; j < meeting_.size() && ages_[meeting_[j]] >= kStillFrames; ++j) {
+    if (area(cut(frame[meeting_[j]].bounds, t)) * kWorthKeeping >= area(t)) still = j + 1;
+  }
   if (holds && still <= held.size()) return under(held.size());
   // Worth keeping only with a still draw above what covers the tile anyway.
   const std::size_t floor = cover == kNoLimit ? 0 : cover + 1;

@@ -37,6 +37,9 @@ class StillUnderlay {
   // that moves every frame never is, and one that stops and goes costs a
   // repaint of its tiles at most this often.
   static constexpr int kStillFrames = 8;
+  // A still draw is kept in a tile (with all under it) only when its bounds
+  // take at least 1/kWorthKeeping of the tile.
+  static constexpr long long kWorthKeeping = 4;
 
   // Paint into the texture: the backdrop (when `backdrop`), then the draws
   // of order [shownFrom, shownBefore), cut to `rect`.
