@@ -54,21 +54,28 @@ int runQuietly(const std::vector<std::string>& args) {
   return WEXITSTATUS(status);
 }
 
-// Each run starts on the save the first one made, as every start but a player's first does.
-void BM_StartupWholeProcess(benchmark::State& state, const fs::path& binary) {
-  const kit::TempFolder saves("startup_bench");
-  const std::vector<std::string> args{binary.string(), "--headless", "--quiet", "--save-dir",
-                                      saves.path().string(), "--frames", "1"};
+// Runs the game with `args` once to make its save, then once per iteration
+// on that save, as every start but a player's first does. False (the
+// benchmark skipped with why) when a run fails.
+bool timeRunsOnOneSave(benchmark::State& state, const std::vector<std::string>& args, const char* failed) {
   if (runQuietly(args) != 0) {
-    state.SkipWithError(("cannot run " + binary.string()).c_str());
-    return;
+    state.SkipWithError(("cannot run " + args.front()).c_str());
+    return false;
   }
   for (auto _ : state) {
     if (runQuietly(args) != 0) {
-      state.SkipWithError("the game failed to start");
-      return;
+      state.SkipWithError(failed);
+      return false;
     }
   }
+  return true;
+}
+
+void BM_StartupWholeProcess(benchmark::State& state, const fs::path& binary) {
+  const kit::TempFolder saves("startup_bench");
+  timeRunsOnOneSave(state,
+                    {binary.string(), "--headless", "--quiet", "--save-dir", saves.path().string(), "--frames", "1"},
+                    "the game failed to start");
 }
 
 // The player model's play headless as the command line runs it, the whole
@@ -78,18 +85,11 @@ void BM_StartupWholeProcess(benchmark::State& state, const fs::path& binary) {
 void BM_AutoplayWholeProcess(benchmark::State& state, const fs::path& binary) {
   const kit::TempFolder saves("startup_bench");
   const std::string seconds = std::to_string(state.range(0));
-  const std::vector<std::string> args{binary.string(), "--headless", "--quiet", "--save-dir", saves.path().string(),
-                                      "--autoplay", "--seconds", seconds};
-  if (runQuietly(args) != 0) {
-    state.SkipWithError(("cannot run " + binary.string()).c_str());
+  if (!timeRunsOnOneSave(state,
+                         {binary.string(), "--headless", "--quiet", "--save-dir", saves.path().string(), "--autoplay",
+                          "--seconds", seconds},
+                         "the game failed"))
     return;
-  }
-  for (auto _ : state) {
-    if (runQuietly(args) != 0) {
-      state.SkipWithError("the game failed");
-      return;
-    }
-  }
   state.counters["x_realtime"] =
       benchmark::Counter(static_cast<double>(state.range(0)) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate);

@@ -12,7 +12,6 @@
 
 #include "content/art/character_rig.h"
 #include "content/art/picture_registry.h"
-#include "content/art/shape_bounds.h"
 
 namespace content::art {
 
@@ -40,26 +39,16 @@ void headFrame(Canvas& c, const Layout& l, const CharacterPose& pose) {
   c.rotate(l.merged ? pose.headTilt * 0.4f : pose.headTilt);
 }
 
-// A run of steps [from, to) that holds still, kept as one image at the
-// units of the frame outside the body and shown squashed like the body:
-// `place` moves the canvas to where the run's own point `centre` lands,
-// turned as the run is.
+// A run of steps [from, to) that holds still, kept as one image sized to
+// what it holds and shown squashed like the body, about the point `origin`
+// moves the canvas to (turned as the run is).
 template <class Step, class Draw>
 void keptRun(Canvas& c, std::string_view key, const CharacterPose& pose, int from, int to, Draw draw,
-             const std::function<void(Vec2 centre)>& place) {
-  ShapeBounds bounds;
-  for (int step = from; step < to; ++step) draw(bounds, Step(step));
-  if (bounds.box().empty) return;
-  // Room for the feather of the outermost edges.
-  constexpr float kMargin = 4;
-  const Vec2 centre = bounds.box().centre();
-  const Vec2 size = bounds.box().size() + Vec2{2 * kMargin, 2 * kMargin};
+             const std::function<void()>& origin) {
   SavedState saved(c);
-  place(centre);
-  c.cachedScalingLayer(key, size, pose.squash, [&](Canvas& layer) {
-    SavedState inside(layer);
-    layer.translate(Vec2{} - centre);
-    for (int step = from; step < to; ++step) draw(layer, Step(step));
+  origin();
+  fittedScalingLayer(c, key, pose.squash, [&](Canvas& k) {
+    for (int step = from; step < to; ++step) draw(k, Step(step));
   });
 }
 
@@ -68,7 +57,7 @@ void keptRun(Canvas& c, std::string_view key, const CharacterPose& pose, int fro
 template <class Step, class Draw, class Moves>
 void paintSteps(Canvas& c, const char* part, std::size_t lookIndex, const CharacterPose& pose, int count,
                 Draw draw, Moves moves, const std::function<void(Canvas&)>& frame,
-                const std::function<void(Vec2 centre)>& place) {
+                const std::function<void()>& origin) {
   std::array<char, 64> key{};
   int from = 0;
   for (int step = 0; step <= count; ++step) {
@@ -77,7 +66,7 @@ void paintSteps(Canvas& c, const char* part, std::size_t lookIndex, const Charac
       const int n = std::snprintf(key.data(), key.size(), "character/%zu/%s/%d-%d/%d", lookIndex + 1, part, from,
                                   step, static_cast<int>(pose.mood));
       keptRun<Step>(c, std::string_view(key.data(), static_cast<std::size_t>(std::max(n, 0))), pose, from, step,
-                    draw, place);
+                    draw, origin);
     }
     if (step < count) {
       SavedState saved(c);
@@ -112,7 +101,7 @@ void paintFromKeptImages(Canvas& c, const CharacterLook& look, std::size_t lookI
       c, "body", lookIndex, pose, kBodySteps,
       [&](Canvas& k, BodyStep step) { drawBodyStep(k, step, look, l, pose, time); },
       [&](BodyStep step) { return bodyStepMoves(step, look, pose); },
-      [&](Canvas& k) { bodyFrame(k, pose); }, toBody);
+      [&](Canvas& k) { bodyFrame(k, pose); }, [&] { toBody({0, 0}); });
   if (pose.mood != Mood::Calm) {
     SavedState face(c);
     bodyFrame(c, pose);
@@ -129,10 +118,9 @@ void paintFromKeptImages(Canvas& c, const CharacterLook& look, std::size_t lookI
         bodyFrame(k, pose);
         headFrame(k, l, pose);
       },
-      [&](Vec2 centre) {
+      [&] {
         toBody(l.head);
         c.rotate(tilt);
-        c.translate({pose.squash.x * centre.x, pose.squash.y * centre.y});
       });
 }
 
