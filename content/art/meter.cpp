@@ -186,9 +186,8 @@ void gauge(Canvas& c, const eng::PictureContext& ctx) {
   separator(c, kPerfectTo);
 }
 
-void arrow(Canvas& c, const eng::PictureContext& ctx) {
-  const DesignBox box(c, ctx.size, kDesign);
-  if (!box.visible()) return;
+// The needle with its shadow and the hub cap, in the arrow's own units.
+void arrowShape(Canvas& c) {
   const std::array<Vec2, 5> needle{Vec2{0, 405}, Vec2{26, 30}, Vec2{15, -78}, Vec2{-15, -78},
                                    Vec2{-26, 30}};
   {
@@ -209,6 +208,20 @@ void arrow(Canvas& c, const eng::PictureContext& ctx) {
   c.fillCircle({0, 0}, 19, kInk);
   c.fillCircle({0, 1}, 13, hex(0xFF4B55));
   fillRotatedEllipse(c, {-20, 30}, {13, 7}, 30, fade(kWhite, 0.85f));
+}
+
+// From the needle's shadow, 100 below the pivot, to its outlined tip, 414
+// above; from the cap's ink, 64 left, to its shadow, 70 right.
+constexpr Vec2 kArrowCentre{2, 165};
+constexpr Vec2 kArrowSize{148, 540};
+
+// The arrow turns as a whole (its object rotates) and never changes shape:
+// it is one kept image, shown turned each frame, rather than its shapes cut
+// into triangles again at every new angle.
+void arrow(Canvas& c, const eng::PictureContext& ctx) {
+  const DesignBox box(c, ctx.size, kDesign);
+  if (!box.visible()) return;
+  stillLayer(c, "meter/arrow", kArrowCentre, kArrowSize, arrowShape);
 }
 
 void scorePlate(Canvas& c, const eng::PictureContext& ctx) {
