@@ -186,20 +186,22 @@ void gauge(Canvas& c, const eng::PictureContext& ctx) {
   separator(c, kPerfectTo);
 }
 
-// The needle with its shadow and the hub cap, in the arrow's own units.
-void arrowShape(Canvas& c) {
-  const std::array<Vec2, 5> needle{Vec2{0, 405}, Vec2{26, 30}, Vec2{15, -78}, Vec2{-15, -78},
-                                   Vec2{-26, 30}};
+// The needle with its shadow, in the arrow's own units.
+void needle(Canvas& c) {
+  const std::array<Vec2, 5> outline{Vec2{0, 405}, Vec2{26, 30}, Vec2{15, -78}, Vec2{-15, -78},
+                                    Vec2{-26, 30}};
   {
     SavedState shadow(c);
     c.translate({10, -14});
-    outlinedFan(c, {0, 60}, needle, 8, kShadow, kShadow);
+    outlinedFan(c, {0, 60}, outline, 8, kShadow, kShadow);
   }
-  outlinedFan(c, {0, 60}, needle, 9, hex(0xFF4B55));
+  outlinedFan(c, {0, 60}, outline, 9, hex(0xFF4B55));
   const std::array<Vec2, 4> right{Vec2{0, 405}, Vec2{26, 30}, Vec2{15, -78}, Vec2{0, -78}};
   c.fillPolygon(right, hex(0xC81F36));
   c.strokeLine({-9, 40}, {-2, 350}, 7, fade(hex(0xFFC2C6), 0.8f));
-  // Hub cap.
+}
+
+void hubCap(Canvas& c) {
   c.fillCircle({4, -8}, 66, kShadow);
   c.fillCircle({0, 0}, 64, kInk);
   c.fillCircle({0, 0}, 57, kGoldDark);
@@ -210,18 +212,23 @@ void arrowShape(Canvas& c) {
   fillRotatedEllipse(c, {-20, 30}, {13, 7}, 30, fade(kWhite, 0.85f));
 }
 
-// From the needle's shadow, 100 below the pivot, to its outlined tip, 414
-// above; from the cap's ink, 64 left, to its shadow, 70 right.
-constexpr Vec2 kArrowCentre{2, 165};
-constexpr Vec2 kArrowSize{148, 540};
+// The needle reaches from its shadow's foot, 100 below the pivot, to its
+// outlined tip, 414 above, and from its ink, 31 left, to its shadow, 41
+// right. The cap's shadow reaches 70 right of the pivot and 74 below it.
+constexpr Vec2 kNeedleCentre{5, 160};
+constexpr Vec2 kNeedleSize{92, 540};
+constexpr Vec2 kCapCentre{3, -6};
+constexpr Vec2 kCapSize{144, 144};
 
 // The arrow turns as a whole (its object rotates) and never changes shape:
-// it is one kept image, shown turned each frame, rather than its shapes cut
-// into triangles again at every new angle.
+// it is kept as images shown turned each frame, rather than its shapes cut
+// into triangles again at every new angle. The needle and the cap are kept
+// apart, so the long thin needle is not shown in a box as wide as the cap.
 void arrow(Canvas& c, const eng::PictureContext& ctx) {
   const DesignBox box(c, ctx.size, kDesign);
   if (!box.visible()) return;
-  stillLayer(c, "meter/arrow", kArrowCentre, kArrowSize, arrowShape);
+  stillLayer(c, "meter/arrow/needle", kNeedleCentre, kNeedleSize, needle);
+  stillLayer(c, "meter/arrow/cap", kCapCentre, kCapSize, hubCap);
 }
 
 void scorePlate(Canvas& c, const eng::PictureContext& ctx) {

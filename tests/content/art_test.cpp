@@ -422,10 +422,10 @@ FrameDifference compareFrames(const std::vector<Color>& cached, const std::vecto
 }
 
 // Pictures whose kept images are shown at every moment's scale or angle (a
-// pulse, a pop), resampled: they match painting as closely as resampling
-// allows, as the money popup and the characters do.
+// pulse, a pop, a twinkle), resampled: they match painting as closely as
+// resampling allows, as the money popup and the characters do.
 bool shownResampled(const std::string& name) {
-  return name == "ui/double_offer" || name.rfind("emoji/", 0) == 0;
+  return name == "ui/double_offer" || name == "ui/panel_win_header" || name.rfind("emoji/", 0) == 0;
 }
 
 // Every picture painted the way the game paints it, over a backdrop that
@@ -513,8 +513,8 @@ TEST_F(ArtTest, TheScorePopupPopsInAsOneKeptImage) {
 
 // The HUD's and the meter's moving parts never change shape: the arrow
 // turns, the x2 offer breathes, pulses and has glints circling it, the hand
-// presses, the level bar's stripes slide and an emoji pops, wobbles and
-// shrinks away. Each is shown from kept images rendered once, frame after
+// presses, the level bar's stripes slide, an emoji pops, wobbles and
+// shrinks away, and the win panel's twinkles grow and fade. Each is shown from kept images rendered once, frame after
 // frame, for a small share of the triangles painting it takes, and looks as
 // painted as closely as resampling allows.
 TEST_F(ArtTest, TheHudsMovingPartsAreShownFromImagesRenderedOnce) {
@@ -530,7 +530,7 @@ TEST_F(ArtTest, TheHudsMovingPartsAreShownFromImagesRenderedOnce) {
     std::size_t images;  // the kept images it is shown from
   };
   const Motion motions[] = {
-      {"meter/arrow", {660, 660}, 0.5, 1 / 60.0, -57, 7.6f, 1},  // across the dial
+      {"meter/arrow", {660, 660}, 0.5, 1 / 60.0, -57, 7.6f, 2},  // across the dial
       {"ui/double_offer", {200, 200}, 0.1, 1 / 20.0, 0, 0, 5},
       {"ui/hand", {220, 220}, 0.05, 1 / 16.0, 0, 0, 2},  // upright between presses, tilted in one
       {"ui/bar_fill", {800, 64}, 0.2, 1 / 10.0, 0, 0, 2},
@@ -538,6 +538,7 @@ TEST_F(ArtTest, TheHudsMovingPartsAreShownFromImagesRenderedOnce) {
       {"emoji/2", {190, 190}, 0.02, 0.075, 0, 0, 1},
       {"emoji/3", {190, 190}, 0.02, 0.075, 0, 0, 4},
       {"emoji/4", {190, 190}, 0.02, 0.075, 0, 0, 2},
+      {"ui/panel_win_header", {700, 220}, 0.1, 1 / 20.0, 0, 0, 2},  // its twinkles, over the ribbon
   };
   for (const Motion& m : motions) {
     const eng::Painter* painter = library_.find(m.name);
