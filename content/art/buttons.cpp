@@ -72,15 +72,17 @@ void doubleOffer(Canvas& c, const eng::PictureContext& ctx) {
   const float t = static_cast<float>(ctx.time);
   // A warm halo breathing behind the offer, with two glints circling it.
   const float breath = 0.5f + 0.5f * std::sin(t * 2 * kPi * 0.8f);
-  {
-    SavedState halo(c);
-    c.setOpacity(0.18f + 0.12f * breath);
-    const float grown = (112 + 6 * breath) / kHaloRadius;
-    scalingLayer(c, "ui/double_offer/halo", {0, 0}, {2 * kHaloRadius, 2 * kHaloRadius}, {grown, grown},
+  // The halo's outer disc breathes; the inner one, the same disc shown
+  // smaller and fainter, holds still.
+  const auto halo = [&c](float radius, float strength) {
+    SavedState faded(c);
+    c.setOpacity(strength);
+    scalingLayer(c, "ui/double_offer/halo", {0, 0}, {2 * kHaloRadius, 2 * kHaloRadius},
+                 {radius / kHaloRadius, radius / kHaloRadius},
                  [](Canvas& k) { k.fillCircle({0, 0}, kHaloRadius, kGoldLight); });
-  }
-  stillLayer(c, "ui/double_offer/inner_halo", {0, 0}, {208, 208},
-             [](Canvas& k) { k.fillCircle({0, 0}, 104, fade(kGoldLight, 0.25f)); });
+  };
+  halo(112 + 6 * breath, 0.18f + 0.12f * breath);
+  halo(104, 0.25f);
   const float glint = (16 + 6 * breath) / kGlintRadius;
   for (int i = 0; i < 2; ++i) {
     const float a = t * 70 + 180.0f * static_cast<float>(i);

@@ -531,7 +531,7 @@ TEST_F(ArtTest, TheHudsMovingPartsAreShownFromImagesRenderedOnce) {
   };
   const Motion motions[] = {
       {"meter/arrow", {660, 660}, 0.5, 1 / 60.0, -57, 7.6f, 2},  // across the dial
-      {"ui/double_offer", {200, 200}, 0.1, 1 / 20.0, 0, 0, 5},
+      {"ui/double_offer", {200, 200}, 0.1, 1 / 20.0, 0, 0, 4},
       {"ui/hand", {220, 220}, 0.05, 1 / 16.0, 0, 0, 2},  // upright between presses, tilted in one
       {"ui/bar_fill", {800, 64}, 0.2, 1 / 10.0, 0, 0, 2},
       {"emoji/1", {190, 190}, 0.02, 0.075, 0, 0, 1},  // from its pop to its shrinking away
