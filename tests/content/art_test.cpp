@@ -577,6 +577,38 @@ TEST_F(ArtTest, TheHudsMovingPartsAreShownFromImagesRenderedOnce) {
   }
 }
 
+// The level bar's stripes drift about 14 window pixels a second: shown as
+// one kept pattern on whole pixels, most frames at 60 a second show
+// nothing new, and the bar is redrawn only when the stripes reach the next
+// pixel.
+TEST_F(ArtTest, TheLevelBarsStripesMoveAWholePixelAtATime) {
+  constexpr int kSide = 420;
+  kit::OffscreenGl gl(kSide, 60);
+  if (!gl.ok()) GTEST_SKIP() << gl.error();
+  eng::sdl::FontCache fonts(gl.renderer(), std::string(SWING_CONTENT_DIR) + "/fonts/Comfortaa-Bold.ttf");
+  eng::sdl::SdlCanvas canvas(gl.renderer(), fonts);
+  const eng::Painter* painter = library_.find("ui/bar_fill");
+  ASSERT_NE(painter, nullptr);
+  int unchanged = 0, frames = 0;
+  std::vector<Color> last;
+  for (int frame = 0; frame < 60; ++frame) {
+    gl.clear({40, 40, 80, 255});
+    canvas.beginFrame();
+    canvas.setBaseTransform(eng::Affine2{0.48f, 0, 0, -0.48f, kSide / 2.0f + 0.3f, 30.6f});
+    canvas.beginObject(eng::Affine2::identity());
+    (*painter)(canvas, contextAt({800, 64}, 0.2 + frame / 60.0));
+    canvas.flush();
+    std::vector<Color> pixels = gl.pixels();
+    if (!last.empty()) {
+      unchanged += pixels == last;
+      ++frames;
+    }
+    last = std::move(pixels);
+  }
+  EXPECT_GE(unchanged * 3, frames * 2) << unchanged << " of " << frames << " frames showed nothing new";
+  EXPECT_LT(unchanged, frames) << "the stripes drift";
+}
+
 // An animated character keeps what holds still as images shown squashed,
 // leaning and tilted with its pose, and paints only what moves: every one
 // of the thirty must look as painted shape by shape (as closely as
