@@ -214,20 +214,35 @@ void hubCap(Canvas& c) {
 
 // The needle reaches from its shadow's foot, 100 below the pivot, to its
 // outlined tip, 414 above, and from its ink, 31 left, to its shadow, 41
-// right. The cap's shadow reaches 70 right of the pivot and 74 below it.
-constexpr Vec2 kNeedleCentre{5, 160};
-constexpr Vec2 kNeedleSize{92, 540};
+// right; it is shown through a tapering outline around it, with room for
+// the feather and the tips' miters. The cap's shadow reaches 70 right of the
+// pivot and 74 below it.
+constexpr Vec2 kNeedleCentre{5, 162};
+constexpr Vec2 kNeedleSize{104, 560};
+constexpr std::array<Vec2, 7> kNeedleOutline{Vec2{0, 440},    Vec2{24, 412},   Vec2{56, 12}, Vec2{38, -116},
+                                             Vec2{-16, -116}, Vec2{-32, -102}, Vec2{-46, 28}};
 constexpr Vec2 kCapCentre{3, -6};
 constexpr Vec2 kCapSize{144, 144};
 
 // The arrow turns as a whole (its object rotates) and never changes shape:
 // it is kept as images shown turned each frame, rather than its shapes cut
 // into triangles again at every new angle. The needle and the cap are kept
-// apart, so the long thin needle is not shown in a box as wide as the cap.
+// apart, and the needle is shown through its outline, so that slanted it
+// covers little more than itself.
 void arrow(Canvas& c, const eng::PictureContext& ctx) {
   const DesignBox box(c, ctx.size, kDesign);
   if (!box.visible()) return;
-  stillLayer(c, "meter/arrow/needle", kNeedleCentre, kNeedleSize, needle);
+  {
+    SavedState saved(c);
+    c.translate(kNeedleCentre);
+    std::array<Vec2, kNeedleOutline.size()> around{};
+    for (std::size_t i = 0; i < around.size(); ++i) around[i] = kNeedleOutline[i] - kNeedleCentre;
+    c.cachedOutlinedLayer("meter/arrow/needle", kNeedleSize, around, [](Canvas& k) {
+      SavedState inside(k);
+      k.translate(Vec2{} - kNeedleCentre);
+      needle(k);
+    });
+  }
   stillLayer(c, "meter/arrow/cap", kCapCentre, kCapSize, hubCap);
 }
 
