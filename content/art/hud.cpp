@@ -236,10 +236,14 @@ void hand(Canvas& c, const eng::PictureContext& ctx) {
 void registerHud(eng::PictureLibrary& library) {
   addStillPicture(library, "ui/bar_back", barBack);
   addPicture(library, "ui/bar_fill",
-             [](Canvas& c, const eng::PictureContext& ctx) { barFill(c, ctx, kGreen, {"ui/bar_fill/body", "ui/bar_fill/stripes"}); });
+             [](Canvas& c, const eng::PictureContext& ctx) {
+               barFill(c, ctx, kGreen, {"ui/bar_fill/body", "ui/bar_fill/stripes"});
+             });
   addStillPicture(library, "ui/percent_bar_back", barBack);
   addPicture(library, "ui/percent_bar_fill",
-             [](Canvas& c, const eng::PictureContext& ctx) { barFill(c, ctx, kOrange, {"ui/percent_bar_fill/body", "ui/percent_bar_fill/stripes"}); });
+             [](Canvas& c, const eng::PictureContext& ctx) {
+               barFill(c, ctx, kOrange, {"ui/percent_bar_fill/body", "ui/percent_bar_fill/stripes"});
+             });
   addStillPicture(library, "ui/level_banner", levelBanner);
   addStillPicture(library, "ui/coin", coin);
   addStillPicture(library, "ui/coin_counter_bg", coinCounterBack);
