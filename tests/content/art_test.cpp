@@ -501,12 +501,12 @@ TEST_F(ArtTest, TheScorePopupPopsInAsOneKeptImage) {
   EXPECT_GE(stats.hits, 13u) << "and shown from then on";
 }
 
-// An animated character keeps what holds still as images shown squashed,
-// leaning and tilted with its pose, and paints only what moves: every one
-// of the thirty must look as painted shape by shape (as closely as
-// resampling allows) while it breathes, through a blink, while it dances
-// and while it slumps, and be shown from kept images rather than rendered
-// anew each frame.
+// An animated character is a few kept images shown squashed, leaning,
+// turned and lifted with its pose (the body, each arm, each leg, the head),
+// and paints only what changes shape: every one of the thirty must look as
+// painted shape by shape (as closely as resampling allows) while it
+// breathes, through a blink, while it dances and while it slumps, and be
+// shown from kept images rather than rendered anew each frame.
 TEST_F(ArtTest, AnAnimatedCharacterShownFromKeptImagesLooksPainted) {
   constexpr int kSide = 360;
   kit::OffscreenGl gl(kSide, kSide);
@@ -559,8 +559,18 @@ TEST_F(ArtTest, AnAnimatedCharacterShownFromKeptImagesLooksPainted) {
     SCOPED_TRACE(name);
     const eng::sdl::LayerCache::Stats& stats = canvas.layerCache().stats();
     EXPECT_GT(stats.hits, 0u);
-    EXPECT_LE(stats.renders, 16u) << "the images are rendered once each, not again as the pose goes on";
-    EXPECT_LT(cachedTriangles * 5, paintedTriangles * 4) << "much of the character is shown from the images";
+    // Half a dance step on (the other foot up, the arms swung the other
+    // way, the same squint), later in a breath and further into a slump:
+    // every part is in another place, and still no image is made anew.
+    const std::size_t rendered = stats.renders;
+    for (const Moment m : {Moment{"face", 1.2}, Moment{"run", 0.4 + 0.5 / 0.85}, Moment{"sad", 1.6}}) {
+      for (int frame = 0; frame < 3; ++frame) draw(true, m.motion, m.start + frame / 20.0);
+    }
+    EXPECT_EQ(stats.renders, rendered) << "the images are rendered once each, not again as the pose goes on";
+    // Painted shape by shape, a character is thousands of triangles; its
+    // kept images are two each, and what is left painted is what really
+    // changes shape (a blink, a scarf's flap, a robot's lights).
+    EXPECT_LT(cachedTriangles * 5, paintedTriangles * 2) << "most of the character is shown from the images";
   }
 }
 
