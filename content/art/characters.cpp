@@ -93,7 +93,7 @@ class PosedCharacter {
       SavedState saved(c_);
       toBody({0, 0});
       const int first = from;
-      kept(key("body", first, to, static_cast<int>(pose_.mood)), [&](Canvas& k) {
+      kept(key("body", first, to), [&](Canvas& k) {
         for (int step = first; step < to; ++step) drawBodyStep(k, BodyStep(step), look_, l_, pose_, time_);
       });
     };
