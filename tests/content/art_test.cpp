@@ -574,6 +574,41 @@ TEST_F(ArtTest, AnAnimatedCharacterShownFromKeptImagesLooksPainted) {
   }
 }
 
+// A dancer's floor light and cheeks take the accent colour of the stop
+// that set it dancing, and the next dance may have another: its kept
+// images must be told apart by the colour, or the second dance shows the
+// first one's light and cheeks.
+TEST_F(ArtTest, ADanceInAnotherAccentShowsThatAccent) {
+  constexpr int kSide = 360;
+  kit::OffscreenGl gl(kSide, kSide);
+  if (!gl.ok()) GTEST_SKIP() << gl.error();
+  eng::sdl::FontCache fonts(gl.renderer(), std::string(SWING_CONTENT_DIR) + "/fonts/Comfortaa-Bold.ttf");
+  eng::sdl::SdlCanvas canvas(gl.renderer(), fonts);
+  ASSERT_TRUE(canvas.layerCache().supported());
+  const eng::Painter* painter = library_.find("character/1");
+  ASSERT_NE(painter, nullptr);
+  const auto draw = [&](bool cached, Color accent, double animTime) {
+    gl.clear({120, 170, 90, 255});
+    canvas.beginFrame();
+    canvas.setLayerCaching(cached);
+    canvas.setBaseTransform(eng::Affine2{0.48f, 0, 0, -0.48f, kSide / 2.0f + 0.3f, kSide / 2.0f + 0.6f});
+    canvas.beginObject(eng::Affine2::identity());
+    eng::PictureContext ctx = characterContext("run", animTime);
+    ctx.animColor = accent;
+    (*painter)(canvas, ctx);
+    canvas.flush();
+    return gl.pixels();
+  };
+  const Color red{255, 63, 63, 255}, blue{63, 120, 255, 255};
+  for (int frame = 0; frame < 4; ++frame) draw(true, red, 0.4 + frame / 60.0);
+  for (int frame = 0; frame < 4; ++frame) {
+    const double t = 0.5 + frame / 60.0;
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    const FrameDifference d = compareFrames(draw(true, blue, t), draw(false, blue, t), kSide, kResampledSlack);
+    EXPECT_LE(d.strays, phaseSeamsAllowed(kSide)) << "worst channel difference " << d.largest;
+  }
+}
+
 // While it breathes, a character without parts that follow the clock
 // changes only when its breath or nod reaches its next step: many frames
 // at 60 a second show nothing new.
