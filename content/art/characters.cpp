@@ -75,8 +75,9 @@ class PosedCharacter {
 
   // Shows `draw` (in the part's own units, its origin where toBody put the
   // canvas) as one kept image squashed with the body.
-  void kept(std::string_view key, const std::function<void(Canvas&)>& draw) {
-    fittedScalingLayer(c_, key, pose_.squash, draw);
+  void kept(std::string_view key, const std::function<void(Canvas&)>& draw) { kept(key, pose_.squash, draw); }
+  void kept(std::string_view key, Vec2 squash, const std::function<void(Canvas&)>& draw) {
+    fittedScalingLayer(c_, key, squash, draw);
   }
 
   // A key naming the look, the part and what else its drawing depends on.
@@ -124,12 +125,22 @@ class PosedCharacter {
     }
   }
 
+  // An arm is long and thin: it is turned to where the body's squash puts
+  // its length, stretched along it as much as the squash stretches it
+  // there, and across it by what keeps its area. Squashed in its own
+  // frame instead, a raised arm would grow shorter as the body grows
+  // wider, and its hand land well off the painted one.
   void arms() {
     for (const int side : {-1, 1}) {
+      const float turn = armTurn(pose_, side) * kPi / 180;
+      const Vec2 along{pose_.squash.x * std::sin(turn), -pose_.squash.y * std::cos(turn)};
+      const float length = std::hypot(along.x, along.y);
+      const float turned = std::atan2(along.x, -along.y) * 180 / kPi;
       SavedState saved(c_);
-      toBody(shoulderOf(l_, side), armTurn(pose_, side));
+      toBody(shoulderOf(l_, side), turned);
       const bool raised = armRaised(pose_, side);
-      kept(key("arm", side, raised), [&](Canvas& k) { drawArm(k, look_, l_, side, raised); });
+      kept(key("arm", side, raised), {pose_.squash.x * pose_.squash.y / length, length},
+           [&](Canvas& k) { drawArm(k, look_, l_, side, raised); });
     }
   }
 
