@@ -609,12 +609,12 @@ TEST_F(ArtTest, TheLevelBarsStripesMoveAWholePixelAtATime) {
   EXPECT_LT(unchanged, frames) << "the stripes drift";
 }
 
-// An animated character keeps what holds still as images shown squashed,
-// leaning and tilted with its pose, and paints only what moves: every one
-// of the thirty must look as painted shape by shape (as closely as
-// resampling allows) while it breathes, through a blink, while it dances
-// and while it slumps, and be shown from kept images rather than rendered
-// anew each frame.
+// An animated character is a few kept images shown squashed, leaning,
+// turned and lifted with its pose (the body, each arm, each leg, the head),
+// and paints only what changes shape: every one of the thirty must look as
+// painted shape by shape (as closely as resampling allows) while it
+// breathes, through a blink, while it dances and while it slumps, and be
+// shown from kept images rather than rendered anew each frame.
 TEST_F(ArtTest, AnAnimatedCharacterShownFromKeptImagesLooksPainted) {
   constexpr int kSide = 360;
   kit::OffscreenGl gl(kSide, kSide);
@@ -667,8 +667,53 @@ TEST_F(ArtTest, AnAnimatedCharacterShownFromKeptImagesLooksPainted) {
     SCOPED_TRACE(name);
     const eng::sdl::LayerCache::Stats& stats = canvas.layerCache().stats();
     EXPECT_GT(stats.hits, 0u);
-    EXPECT_LE(stats.renders, 16u) << "the images are rendered once each, not again as the pose goes on";
-    EXPECT_LT(cachedTriangles * 5, paintedTriangles * 4) << "much of the character is shown from the images";
+    // Half a dance step on (the other foot up, the arms swung the other
+    // way, the same squint), later in a breath and further into a slump:
+    // every part is in another place, and still no image is made anew.
+    const std::size_t rendered = stats.renders;
+    for (const Moment m : {Moment{"face", 1.2}, Moment{"run", 0.4 + 0.5 / 0.85}, Moment{"sad", 1.6}}) {
+      for (int frame = 0; frame < 3; ++frame) draw(true, m.motion, m.start + frame / 20.0);
+    }
+    EXPECT_EQ(stats.renders, rendered) << "the images are rendered once each, not again as the pose goes on";
+    // Painted shape by shape, a character is thousands of triangles; its
+    // kept images are two each, and what is left painted is what really
+    // changes shape (a blink, a scarf's flap, a robot's lights).
+    EXPECT_LT(cachedTriangles * 5, paintedTriangles * 2) << "most of the character is shown from the images";
+  }
+}
+
+// A dancer's floor light and cheeks take the accent colour of the stop
+// that set it dancing, and the next dance may have another: its kept
+// images must be told apart by the colour, or the second dance shows the
+// first one's light and cheeks.
+TEST_F(ArtTest, ADanceInAnotherAccentShowsThatAccent) {
+  constexpr int kSide = 360;
+  kit::OffscreenGl gl(kSide, kSide);
+  if (!gl.ok()) GTEST_SKIP() << gl.error();
+  eng::sdl::FontCache fonts(gl.renderer(), std::string(SWING_CONTENT_DIR) + "/fonts/Comfortaa-Bold.ttf");
+  eng::sdl::SdlCanvas canvas(gl.renderer(), fonts);
+  ASSERT_TRUE(canvas.layerCache().supported());
+  const eng::Painter* painter = library_.find("character/1");
+  ASSERT_NE(painter, nullptr);
+  const auto draw = [&](bool cached, Color accent, double animTime) {
+    gl.clear({120, 170, 90, 255});
+    canvas.beginFrame();
+    canvas.setLayerCaching(cached);
+    canvas.setBaseTransform(eng::Affine2{0.48f, 0, 0, -0.48f, kSide / 2.0f + 0.3f, kSide / 2.0f + 0.6f});
+    canvas.beginObject(eng::Affine2::identity());
+    eng::PictureContext ctx = characterContext("run", animTime);
+    ctx.animColor = accent;
+    (*painter)(canvas, ctx);
+    canvas.flush();
+    return gl.pixels();
+  };
+  const Color red{255, 63, 63, 255}, blue{63, 120, 255, 255};
+  for (int frame = 0; frame < 4; ++frame) draw(true, red, 0.4 + frame / 60.0);
+  for (int frame = 0; frame < 4; ++frame) {
+    const double t = 0.5 + frame / 60.0;
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    const FrameDifference d = compareFrames(draw(true, blue, t), draw(false, blue, t), kSide, kResampledSlack);
+    EXPECT_LE(d.strays, phaseSeamsAllowed(kSide)) << "worst channel difference " << d.largest;
   }
 }
 

@@ -701,6 +701,23 @@ TEST_F(LayerCacheTest, ATurnedLayerShownThroughItsOutlineDrawsTheSameInABoxThatH
   EXPECT_LE(compare(upright.pixels, gl_.pixels()).largest, 4);
 }
 
+// A part that turns (a character's arm, its head) is one layer at every
+// angle: rendered once, unturned, and shown turned from then on, whatever
+// the rounding of the turn does to the length of its units.
+TEST_F(LayerCacheTest, ATurningLayerIsRenderedOnceAtEveryAngle) {
+  for (const float k : {0.48f, 0.55f, 0.7345f, 1.0f}) {
+    SCOPED_TRACE("scale " + std::to_string(k));
+    canvas_->clearLayerCache();
+    int paints = 0;
+    for (int i = 0; i < 90; ++i) {
+      const float degrees = 3.7f + 1.93f * static_cast<float>(i);
+      frame(Affine2::scaling({k, k}) * Affine2::rotation(degrees), true, &paints);
+    }
+    EXPECT_EQ(paints, 2) << "painted once, rendered once";
+    EXPECT_EQ(canvas_->layerCache().layers(), 1u);
+  }
+}
+
 // A sprite is kept wherever it falls within a pixel and shown resampled: a
 // drifting one is painted once, rendered once, then only shown, and stays
 // close to painting (its edges a shade softer, never dark).

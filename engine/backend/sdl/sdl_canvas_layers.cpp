@@ -19,6 +19,14 @@ constexpr int kLayerMarginPixels = 2;
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
+// A turned layer is resampled wherever it is shown, so it need not be
+// rendered at its map's scale to the last bit: the length of a turned unit
+// comes out a few parts in ten million apart from one turn to the next,
+// and the cache, which tells layers apart by their scale to a millionth,
+// would take the same layer at a new angle for a new one and render it
+// again. Rounded to a 4096th it stays one layer.
+float turnedScale(float scale) { return std::round(scale * 4096.0f) / 4096.0f; }
+
 }  // namespace
 
 void SdlCanvas::cachedLayer(std::string_view key, Vec2 size,
@@ -75,7 +83,7 @@ void SdlCanvas::keptLayer(std::string_view key, Vec2 size, const std::function<v
   // unturned at the same scale, and turned as a whole when shown.
   const float flip = m.determinant() < 0 ? -1.0f : 1.0f;
   const Affine2 linear = upright ? Affine2{m.a, 0, 0, m.d, 0, 0}
-                                 : Affine2{m.scaleX(), 0, 0, flip * m.scaleY(), 0, 0};
+                                 : Affine2{turnedScale(m.scaleX()), 0, 0, flip * turnedScale(m.scaleY()), 0, 0};
   const float pixelsWide = std::abs(linear.a * size.x);
   const float pixelsHigh = std::abs(linear.d * size.y);
   if (!(pixelsWide >= 1 && pixelsHigh >= 1) || !std::isfinite(pixelsWide * pixelsHigh)) {
