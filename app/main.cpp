@@ -6,11 +6,13 @@
 
 #include "app/app_options.h"
 #include "app/game_app.h"
+#include "app/heap_settings.h"
 #include "app/progress_reset.h"
 #include "app/termination.h"
 #include "engine/backend/sdl/software_rasteriser.h"
 
 int main(int argc, char** argv) {
+  app::keepFreedHeapForNextFrame();
   eng::sdl::limitSoftwareRasteriserThreads();
   app::installTerminationHandler();
   app::AppOptions options;
