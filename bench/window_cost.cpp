@@ -216,6 +216,15 @@ Measure runOne(std::vector<std::string> args, const std::string& display, const 
   return m;
 }
 
+// A share of the window as "51.8" (or "51.8 %"), or "-" from a program
+// that does not say what it draws.
+std::string shareOrDash(double percent, bool withSign) {
+  if (std::isnan(percent)) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, withSign ? "%.1f %%" : "%.1f", percent);
+  return text;
+}
+
 double median(std::vector<double> v) {
   std::erase_if(v, [](double x) { return std::isnan(x); });
   if (v.empty()) return std::numeric_limits<double>::quiet_NaN();
@@ -281,9 +290,10 @@ int main(int argc, char** argv) {
         return 1;
       }
       std::printf(
-          "round %d  %-12s cpu whole run %5.1f %%  steady %5.1f %%  %5.1f fps  drawn %5.1f %%  first frame %.3f s  "
+          "round %d  %-12s cpu whole run %5.1f %%  steady %5.1f %%  %5.1f fps  drawn %7s  first frame %.3f s  "
           "rss %6.1f MiB\n",
-          round + 1, s.name.c_str(), m.cpuPercent, m.steadyPercent, m.fps, m.drawnPercent, m.firstFrame, m.rssMiB);
+          round + 1, s.name.c_str(), m.cpuPercent, m.steadyPercent, m.fps, shareOrDash(m.drawnPercent, true).c_str(),
+          m.firstFrame, m.rssMiB);
       std::fflush(stdout);
       runs[s.name].push_back(m);
     }
@@ -315,10 +325,11 @@ int main(int argc, char** argv) {
     const double cpu = medianOf(s.name, &Measure::cpuPercent), first = medianOf(s.name, &Measure::firstFrame);
     const double steady = medianOf(s.name, &Measure::steadyPercent);
     const double rss = medianOf(s.name, &Measure::rssMiB);
-    std::printf("%-12s %8.1f %7.2f %9.2f %9.1f %7.2f %9.2f %8.1f %8.1f %10.3f s %+8.3f s %8.1f %8.2f\n",
+    std::printf("%-12s %8.1f %7.2f %9.2f %9.1f %7.2f %9.2f %8.1f %8s %10.3f s %+8.3f s %8.1f %8.2f\n",
                 s.name.c_str(), cpu, ratio(cpu, floorCpu), ratio(cpu, equalCpu), steady, ratio(steady, floorSteady),
-                ratio(steady, equalSteady), medianOf(s.name, &Measure::fps), medianOf(s.name, &Measure::drawnPercent),
-                first, first - floorFirst, rss, ratio(rss, floorRss));
+                ratio(steady, equalSteady), medianOf(s.name, &Measure::fps),
+                shareOrDash(medianOf(s.name, &Measure::drawnPercent), false).c_str(), first, first - floorFirst, rss,
+                ratio(rss, floorRss));
   }
   return 0;
 }
