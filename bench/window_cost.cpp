@@ -9,7 +9,9 @@
 // core) twice: over the whole run (from exec to exit, start-up included)
 // and steady (between two samples of the process's CPU time, the first
 // after a lead-in that every program skips alike, the second just before
-// the run ends: what a screen left alone costs once it has settled); then
+// the run ends: what a screen left alone costs once it has settled; summed
+// from each thread's run time in nanoseconds, not the process's 10 ms
+// ticks); then
 // the frames run per second, the share of the window drawn again a frame
 // (where the program says), the time from exec to the first frame shown
 // and the peak RSS, as medians, with the ratios to the floor's and the CPU
@@ -126,6 +128,8 @@ std::string rasteriserThreads() {
 
 // The CPU time, in seconds, the process has used so far, all its threads
 // together (those that ended included): utime and stime of /proc/<pid>/stat.
+// They count in clock ticks (10 ms): over a steady window of 7.5 s that is
+// 0.13 % of a core, too coarse for a screen that costs 2 %.
 std::optional<double> cpuSeconds(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string text;
@@ -140,6 +144,35 @@ std::optional<double> cpuSeconds(pid_t pid) {
   unsigned long long user = 0, system = 0;
   if (!(fields >> user >> system)) return std::nullopt;
   return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The time each living thread of the process has run, in nanoseconds (the
+// first field of /proc/<pid>/task/<tid>/schedstat), by thread id.
+std::map<std::string, unsigned long long> threadRunTimes(pid_t pid) {
+  std::map<std::string, unsigned long long> times;
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream in(task.path() / "schedstat");
+    unsigned long long ns = 0;
+    if (in >> ns) times[task.path().filename().string()] = ns;
+  }
+  return times;
+}
+
+// The CPU time used between two samples of threadRunTimes, in seconds; none
+// when a thread of the first is gone from the second (what it ran in
+// between went with it).
+std::optional<double> cpuBetween(const std::map<std::string, unsigned long long>& from,
+                                 const std::map<std::string, unsigned long long>& to) {
+  if (from.empty()) return std::nullopt;
+  unsigned long long ns = 0;
+  for (const auto& [thread, later] : to) {
+    const auto before = from.find(thread);
+    ns += later - (before != from.end() ? std::min(before->second, later) : 0);
+  }
+  for (const auto& entry : from)
+    if (to.count(entry.first) == 0) return std::nullopt;
+  return static_cast<double>(ns) / 1e9;
 }
 
 // Where the steady window lies in a run of `seconds`: after the lead-in
@@ -177,16 +210,23 @@ Measure runOne(std::vector<std::string> args, const std::string& display, const 
   if (spawned != 0) return m;
   // The two steady samples, each with the wall time it was taken at.
   const SteadyWindow window = steadyWindow(seconds);
+  // Each thread's run time in nanoseconds where every thread lives through
+  // the window; else the process's ticks.
   std::optional<double> cpuFrom, cpuTo;
+  std::map<std::string, unsigned long long> threadsFrom, threadsTo;
   Clock::time_point wallFrom, wallTo;
   std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(window.from)));
   cpuFrom = cpuSeconds(pid);
+  threadsFrom = threadRunTimes(pid);
   wallFrom = Clock::now();
   std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(window.to)));
   cpuTo = cpuSeconds(pid);
+  threadsTo = threadRunTimes(pid);
   wallTo = Clock::now();
-  if (cpuFrom && cpuTo && wallTo > wallFrom)
-    m.steadyPercent = 100 * (*cpuTo - *cpuFrom) / std::chrono::duration<double>(wallTo - wallFrom).count();
+  const std::optional<double> fine = cpuBetween(threadsFrom, threadsTo);
+  const std::optional<double> steadyCpu = fine ? fine : cpuFrom && cpuTo ? std::optional(*cpuTo - *cpuFrom) : std::nullopt;
+  if (steadyCpu && wallTo > wallFrom)
+    m.steadyPercent = 100 * *steadyCpu / std::chrono::duration<double>(wallTo - wallFrom).count();
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
