@@ -26,6 +26,10 @@
 //
 // Game options (say --full-redraw) go to every run of the game. SWING_GAME
 // names another swingmeter binary to measure (an older build, say).
+// SWING_GAME_BESIDE names a second one, measured in the same rounds: each
+// run of the game is followed by the same run of that one ("beside:" rows),
+// so the two are compared pair by pair on the same load, where two
+// invocations of the benchmark differ by a third on the home screen alone.
 // Without Xvfb it says so and does nothing.
 #include <fcntl.h>
 #include <signal.h>
@@ -303,6 +307,17 @@ int main(int argc, char** argv) {
                                 {"game, idle", {game, "--scene", "1", "--seconds", secondsText}},
                                 {"home screen", {game, "--seconds", secondsText}}};
   const auto isGame = [](const Subject& s) { return s.args[0] != FLOOR_GAUGE_BIN && s.args[0] != EQUAL_DAMAGE_BIN; };
+  if (const char* beside = std::getenv("SWING_GAME_BESIDE"); beside != nullptr && *beside != '\0') {
+    std::vector<Subject> paired;
+    for (const Subject& s : subjects) {
+      paired.push_back(s);
+      if (!isGame(s)) continue;
+      Subject other{"beside: " + s.name, s.args};
+      other.args[0] = beside;
+      paired.push_back(std::move(other));
+    }
+    subjects = std::move(paired);
+  }
   // The game's summary line, read from its output, is on the console only with --log.
   for (Subject& s : subjects)
     if (isGame(s)) {
@@ -330,7 +345,7 @@ int main(int argc, char** argv) {
         return 1;
       }
       std::printf(
-          "round %d  %-12s cpu whole run %5.1f %%  steady %5.1f %%  %5.1f fps  drawn %7s  first frame %.3f s  "
+          "round %d  %-20s cpu whole run %5.1f %%  steady %5.1f %%  %5.1f fps  drawn %7s  first frame %.3f s  "
           "rss %6.1f MiB\n",
           round + 1, s.name.c_str(), m.cpuPercent, m.steadyPercent, m.fps, shareOrDash(m.drawnPercent, true).c_str(),
           m.firstFrame, m.rssMiB);
@@ -352,7 +367,7 @@ int main(int argc, char** argv) {
   const SteadyWindow window = steadyWindow(seconds);
   std::printf("whole run: CPU from exec to exit, start-up included; steady: CPU from %.1f s to %.1f s after exec\n",
               window.from, window.to);
-  std::printf("%-12s %8s %7s %9s %9s %7s %9s %8s %8s %12s %9s %8s %8s\n", "", "whole %", "x floor", "x equal",
+  std::printf("%-20s %8s %7s %9s %9s %7s %9s %8s %8s %12s %9s %8s %8s\n", "", "whole %", "x floor", "x equal",
               "steady %", "x floor", "x equal", "fps", "drawn %", "first frame", "- floor", "rss MiB", "x floor");
   const double floorCpu = medianOf("floor", &Measure::cpuPercent);
   const double equalCpu = medianOf("equal damage", &Measure::cpuPercent);
@@ -365,7 +380,7 @@ int main(int argc, char** argv) {
     const double cpu = medianOf(s.name, &Measure::cpuPercent), first = medianOf(s.name, &Measure::firstFrame);
     const double steady = medianOf(s.name, &Measure::steadyPercent);
     const double rss = medianOf(s.name, &Measure::rssMiB);
-    std::printf("%-12s %8.1f %7.2f %9.2f %9.1f %7.2f %9.2f %8.1f %8s %10.3f s %+8.3f s %8.1f %8.2f\n",
+    std::printf("%-20s %8.1f %7.2f %9.2f %9.1f %7.2f %9.2f %8.1f %8s %10.3f s %+8.3f s %8.1f %8.2f\n",
                 s.name.c_str(), cpu, ratio(cpu, floorCpu), ratio(cpu, equalCpu), steady, ratio(steady, floorSteady),
                 ratio(steady, equalSteady), medianOf(s.name, &Measure::fps),
                 shareOrDash(medianOf(s.name, &Measure::drawnPercent), false).c_str(), first, first - floorFirst, rss,
