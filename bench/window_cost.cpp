@@ -9,7 +9,9 @@
 // core) twice: over the whole run (from exec to exit, start-up included)
 // and steady (between two samples of the process's CPU time, the first
 // after a lead-in that every program skips alike, the second just before
-// the run ends: what a screen left alone costs once it has settled); then
+// the run ends: what a screen left alone costs once it has settled; summed
+// from each thread's run time in nanoseconds, not the process's 10 ms
+// ticks); then
 // the frames run per second, the share of the window drawn again a frame
 // (where the program says), the time from exec to the first frame shown
 // and the peak RSS, as medians, with the ratios to the floor's and the CPU
@@ -24,6 +26,10 @@
 //
 // Game options (say --full-redraw) go to every run of the game. SWING_GAME
 // names another swingmeter binary to measure (an older build, say).
+// SWING_GAME_BESIDE names a second one, measured in the same rounds: each
+// run of the game is followed by the same run of that one ("beside:" rows),
+// so the two are compared pair by pair on the same load, where two
+// invocations of the benchmark differ by a third on the home screen alone.
 // Without Xvfb it says so and does nothing.
 #include <fcntl.h>
 #include <signal.h>
@@ -126,6 +132,8 @@ std::string rasteriserThreads() {
 
 // The CPU time, in seconds, the process has used so far, all its threads
 // together (those that ended included): utime and stime of /proc/<pid>/stat.
+// They count in clock ticks (10 ms): over a steady window of 7.5 s that is
+// 0.13 % of a core, too coarse for a screen that costs 2 %.
 std::optional<double> cpuSeconds(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string text;
@@ -140,6 +148,35 @@ std::optional<double> cpuSeconds(pid_t pid) {
   unsigned long long user = 0, system = 0;
   if (!(fields >> user >> system)) return std::nullopt;
   return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The time each living thread of the process has run, in nanoseconds (the
+// first field of /proc/<pid>/task/<tid>/schedstat), by thread id.
+std::map<std::string, unsigned long long> threadRunTimes(pid_t pid) {
+  std::map<std::string, unsigned long long> times;
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream in(task.path() / "schedstat");
+    unsigned long long ns = 0;
+    if (in >> ns) times[task.path().filename().string()] = ns;
+  }
+  return times;
+}
+
+// The CPU time used between two samples of threadRunTimes, in seconds; none
+// when a thread of the first is gone from the second (what it ran in
+// between went with it).
+std::optional<double> cpuBetween(const std::map<std::string, unsigned long long>& from,
+                                 const std::map<std::string, unsigned long long>& to) {
+  if (from.empty()) return std::nullopt;
+  unsigned long long ns = 0;
+  for (const auto& [thread, later] : to) {
+    const auto before = from.find(thread);
+    ns += later - (before != from.end() ? std::min(before->second, later) : 0);
+  }
+  for (const auto& entry : from)
+    if (to.count(entry.first) == 0) return std::nullopt;
+  return static_cast<double>(ns) / 1e9;
 }
 
 // Where the steady window lies in a run of `seconds`: after the lead-in
@@ -177,16 +214,23 @@ Measure runOne(std::vector<std::string> args, const std::string& display, const 
   if (spawned != 0) return m;
   // The two steady samples, each with the wall time it was taken at.
   const SteadyWindow window = steadyWindow(seconds);
+  // Each thread's run time in nanoseconds where every thread lives through
+  // the window; else the process's ticks.
   std::optional<double> cpuFrom, cpuTo;
+  std::map<std::string, unsigned long long> threadsFrom, threadsTo;
   Clock::time_point wallFrom, wallTo;
   std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(window.from)));
   cpuFrom = cpuSeconds(pid);
+  threadsFrom = threadRunTimes(pid);
   wallFrom = Clock::now();
   std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(window.to)));
   cpuTo = cpuSeconds(pid);
+  threadsTo = threadRunTimes(pid);
   wallTo = Clock::now();
-  if (cpuFrom && cpuTo && wallTo > wallFrom)
-    m.steadyPercent = 100 * (*cpuTo - *cpuFrom) / std::chrono::duration<double>(wallTo - wallFrom).count();
+  const std::optional<double> fine = cpuBetween(threadsFrom, threadsTo);
+  const std::optional<double> steadyCpu = fine ? fine : cpuFrom && cpuTo ? std::optional(*cpuTo - *cpuFrom) : std::nullopt;
+  if (steadyCpu && wallTo > wallFrom)
+    m.steadyPercent = 100 * *steadyCpu / std::chrono::duration<double>(wallTo - wallFrom).count();
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
@@ -214,6 +258,15 @@ Measure runOne(std::vector<std::string> args, const std::string& display, const 
   }
   m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && m.fps > 0;
   return m;
+}
+
+// A share of the window as "51.8" (or "51.8 %"), or "-" from a program
+// that does not say what it draws.
+std::string shareOrDash(double percent, bool withSign) {
+  if (std::isnan(percent)) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, withSign ? "%.1f %%" : "%.1f", percent);
+  return text;
 }
 
 double median(std::vector<double> v) {
@@ -254,6 +307,17 @@ int main(int argc, char** argv) {
                                 {"game, idle", {game, "--scene", "1", "--seconds", secondsText}},
                                 {"home screen", {game, "--seconds", secondsText}}};
   const auto isGame = [](const Subject& s) { return s.args[0] != FLOOR_GAUGE_BIN && s.args[0] != EQUAL_DAMAGE_BIN; };
+  if (const char* beside = std::getenv("SWING_GAME_BESIDE"); beside != nullptr && *beside != '\0') {
+    std::vector<Subject> paired;
+    for (const Subject& s : subjects) {
+      paired.push_back(s);
+      if (!isGame(s)) continue;
+      Subject other{"beside: " + s.name, s.args};
+      other.args[0] = beside;
+      paired.push_back(std::move(other));
+    }
+    subjects = std::move(paired);
+  }
   // The game's summary line, read from its output, is on the console only with --log.
   for (Subject& s : subjects)
     if (isGame(s)) {
@@ -281,9 +345,10 @@ int main(int argc, char** argv) {
         return 1;
       }
       std::printf(
-          "round %d  %-12s cpu whole run %5.1f %%  steady %5.1f %%  %5.1f fps  drawn %5.1f %%  first frame %.3f s  "
+          "round %d  %-20s cpu whole run %5.1f %%  steady %5.1f %%  %5.1f fps  drawn %7s  first frame %.3f s  "
           "rss %6.1f MiB\n",
-          round + 1, s.name.c_str(), m.cpuPercent, m.steadyPercent, m.fps, m.drawnPercent, m.firstFrame, m.rssMiB);
+          round + 1, s.name.c_str(), m.cpuPercent, m.steadyPercent, m.fps, shareOrDash(m.drawnPercent, true).c_str(),
+          m.firstFrame, m.rssMiB);
       std::fflush(stdout);
       runs[s.name].push_back(m);
     }
@@ -302,7 +367,7 @@ int main(int argc, char** argv) {
   const SteadyWindow window = steadyWindow(seconds);
   std::printf("whole run: CPU from exec to exit, start-up included; steady: CPU from %.1f s to %.1f s after exec\n",
               window.from, window.to);
-  std::printf("%-12s %8s %7s %9s %9s %7s %9s %8s %8s %12s %9s %8s %8s\n", "", "whole %", "x floor", "x equal",
+  std::printf("%-20s %8s %7s %9s %9s %7s %9s %8s %8s %12s %9s %8s %8s\n", "", "whole %", "x floor", "x equal",
               "steady %", "x floor", "x equal", "fps", "drawn %", "first frame", "- floor", "rss MiB", "x floor");
   const double floorCpu = medianOf("floor", &Measure::cpuPercent);
   const double equalCpu = medianOf("equal damage", &Measure::cpuPercent);
@@ -315,10 +380,11 @@ int main(int argc, char** argv) {
     const double cpu = medianOf(s.name, &Measure::cpuPercent), first = medianOf(s.name, &Measure::firstFrame);
     const double steady = medianOf(s.name, &Measure::steadyPercent);
     const double rss = medianOf(s.name, &Measure::rssMiB);
-    std::printf("%-12s %8.1f %7.2f %9.2f %9.1f %7.2f %9.2f %8.1f %8.1f %10.3f s %+8.3f s %8.1f %8.2f\n",
+    std::printf("%-20s %8.1f %7.2f %9.2f %9.1f %7.2f %9.2f %8.1f %8s %10.3f s %+8.3f s %8.1f %8.2f\n",
                 s.name.c_str(), cpu, ratio(cpu, floorCpu), ratio(cpu, equalCpu), steady, ratio(steady, floorSteady),
-                ratio(steady, equalSteady), medianOf(s.name, &Measure::fps), medianOf(s.name, &Measure::drawnPercent),
-                first, first - floorFirst, rss, ratio(rss, floorRss));
+                ratio(steady, equalSteady), medianOf(s.name, &Measure::fps),
+                shareOrDash(medianOf(s.name, &Measure::drawnPercent), false).c_str(), first, first - floorFirst, rss,
+                ratio(rss, floorRss));
   }
   return 0;
 }
