@@ -282,20 +282,21 @@ void FramePainter::paintUnderlay(eng::World& world, const Viewport& v,
 }
 
 void FramePainter::redrawPasses(eng::World& world, const Viewport& v, const std::vector<StillUnderlay::Pass>& passes) {
-  std::vector<SdlCanvas::PixelRect> rects;
+  std::vector<SdlCanvas::PixelRect> rects, copies;
   std::vector<std::size_t> from;
   for (const StillUnderlay::Pass& p : passes) {
-    const SDL_Rect r{p.rect.x0, p.rect.y0, p.rect.x1 - p.rect.x0, p.rect.y1 - p.rect.y0};
     if (p.copy) {
-      SDL_RenderSetClipRect(renderer_, &r);
-      SDL_RenderCopy(renderer_, under_.get(), &r, &r);
-      lastCopied_ += static_cast<long long>(r.w) * r.h;
+      copies.push_back(p.rect);
+      lastCopied_ += static_cast<long long>(p.rect.x1 - p.rect.x0) * (p.rect.y1 - p.rect.y0);
     } else if (p.backdrop) {
       paintBackdrop(v, still_.width(), still_.height(), &p.rect);
     }
     rects.push_back(p.rect);
     from.push_back(p.shownFrom);
   }
+  // All the copies first, in a row (the passes do not overlap), then each
+  // pass's draws over its copy.
+  canvas_->copyRects(under_.get(), copies);
   if (!rects.empty()) {
     canvas_->setDamage(rects, std::move(from));
     walk(world, v);

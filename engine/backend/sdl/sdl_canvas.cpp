@@ -140,6 +140,7 @@ void SdlCanvas::applyClip(const std::optional<PixelRect>& clip) {
   }
   appliedClip_ = clip;
   clipKnown_ = true;
+  ++drawStats_.clipChanges;
 }
 
 // --- shapes ----------------------------------------------------------------
@@ -246,6 +247,7 @@ void SdlCanvas::beginRedraw() {
 void SdlCanvas::setDamage(std::vector<PixelRect> rects, std::vector<std::size_t> shownFrom,
                           std::vector<std::size_t> shownBefore) {
   flush();
+  sendHeld();
   damage_ = std::move(rects);
   damageShownFrom_ = std::move(shownFrom);
   damageShownFrom_.resize(damage_.size(), 0);
@@ -255,6 +257,7 @@ void SdlCanvas::setDamage(std::vector<PixelRect> rects, std::vector<std::size_t>
 
 void SdlCanvas::endFrame() {
   flush();
+  sendHeld();
   pass_ = Pass::Plain;
 }
 
@@ -386,74 +389,21 @@ void SdlCanvas::flush() {
 void SdlCanvas::draw(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
                      const std::vector<int>& indices, const std::optional<PixelRect>& clip,
                      std::span<const ShapeStart> shapes) {
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  const auto send = [&](const std::optional<PixelRect>& cut, const std::vector<int>& triangles) {
-    if (triangles.empty()) return;
-    applyClip(cut);
-    SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), triangles.data(),
-                       static_cast<int>(triangles.size()));
-    ++drawStats_.calls;
-    drawStats_.triangles += triangles.size() / 3;
-  };
+  int blend = SDL_BLENDMODE_BLEND;
+  if (texture != nullptr) {
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(texture, &mode);
+    blend = mode;
+  }
   if (damage_.empty() || inLayer_) {
-    send(clip, indices);
+    send(texture, blend, clip, vertices, indices);
     return;
   }
-  // Only the damaged rectangles are redrawn: the rest of the kept frame
-  // already shows this draw.
+  // Only the damaged rectangles are redrawn (the rest of the kept frame
+  // already shows this draw), once the frame's draws are all known.
   PixelRect box;
   if (!boundsOf(vertices, box.x0, box.y0, box.x1, box.y1) || shapes.empty()) return;
-  const std::size_t firstOrder = shapes.front().order, lastOrder = shapes.back().order;
-  for (std::size_t k = 0; k < damage_.size(); ++k) {
-    const PixelRect& rect = damage_[k];
-    // Hidden here (under a later opaque layer, or in the copied still
-    // scene), or not part of what this rectangle paints: not sent.
-    if (!rect.overlaps(box) || lastOrder < damageShownFrom_[k] || firstOrder >= damageShownBefore_[k]) continue;
-    PixelRect cut = rect;
-    if (clip) {
-      cut = {std::max(cut.x0, clip->x0), std::max(cut.y0, clip->y0), std::min(cut.x1, clip->x1),
-             std::min(cut.y1, clip->y1)};
-      if (cut.empty()) continue;
-    }
-    // Inside the rectangle whole, with every shape sent here: every triangle meets it.
-    const bool within = box.x0 >= cut.x0 && box.y0 >= cut.y0 && box.x1 <= cut.x1 && box.y1 <= cut.y1;
-    if (within && firstOrder >= damageShownFrom_[k] && lastOrder < damageShownBefore_[k]) {
-      send(cut, indices);
-      continue;
-    }
-    send(cut, trianglesMeeting(vertices, indices, shapes, damageShownFrom_[k], damageShownBefore_[k], cut));
-  }
-}
-
-// The triangles of a draw that reach into `rect`: the rest would be cut
-// away by the clip anyway, but the rasteriser would still set each one up.
-// Shapes of a batch outside [from, before) are left out: they are hidden
-// in this rectangle, or not painted in it this time, and a shape sent twice
-// would blend twice.
-const std::vector<int>& SdlCanvas::trianglesMeeting(const std::vector<SDL_Vertex>& vertices,
-                                                    const std::vector<int>& indices,
-                                                    std::span<const ShapeStart> shapes, std::size_t from,
-                                                    std::size_t before, const PixelRect& rect) {
-  const bool allShapes = shapes.front().order >= from && shapes.back().order < before;
-  // A quad or two: not worth the look.
-  if (allShapes && indices.size() <= 6) return indices;
-  cutIndices_.clear();
-  const float x0 = static_cast<float>(rect.x0) - 1, y0 = static_cast<float>(rect.y0) - 1;
-  const float x1 = static_cast<float>(rect.x1) + 1, y1 = static_cast<float>(rect.y1) + 1;
-  for (std::size_t s = 0; s < shapes.size(); ++s) {
-    if (shapes[s].order < from || shapes[s].order >= before) continue;
-    const std::size_t end = s + 1 < shapes.size() ? shapes[s + 1].firstIndex : indices.size();
-    for (std::size_t t = shapes[s].firstIndex; t + 2 < end; t += 3) {
-      const SDL_FPoint& a = vertices[static_cast<std::size_t>(indices[t])].position;
-      const SDL_FPoint& b = vertices[static_cast<std::size_t>(indices[t + 1])].position;
-      const SDL_FPoint& c = vertices[static_cast<std::size_t>(indices[t + 2])].position;
-      if (std::max({a.x, b.x, c.x}) < x0 || std::min({a.x, b.x, c.x}) > x1 || std::max({a.y, b.y, c.y}) < y0 ||
-          std::min({a.y, b.y, c.y}) > y1)
-        continue;
-      cutIndices_.insert(cutIndices_.end(), {indices[t], indices[t + 1], indices[t + 2]});
-    }
-  }
-  return cutIndices_;
+  hold(texture, blend, vertices, indices, clip, shapes, box);
 }
 
 }  // namespace eng::sdl

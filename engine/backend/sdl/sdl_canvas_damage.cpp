@@ -1,0 +1,184 @@
+// SdlCanvas: how draws reach the renderer, and how a damaged frame is
+// redrawn over the kept one.
+//
+// Under damage every draw is held until the frame's draws are all known.
+// Then each rectangle gets its draws in order, cut to it: one clip for the
+// rectangle, and draws in a row that share a texture (or have none) in one
+// call. Sending each draw to every rectangle it meets in turn changed the
+// clip at nearly every call instead, and a software rasteriser keeps a copy
+// of its whole state for each change within a frame (tens of kilobytes).
+// Rectangles do not overlap, so their order does not matter; within one,
+// the draws keep theirs.
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/backend/sdl/sdl_canvas.h"
+
+namespace eng::sdl {
+
+void SdlCanvas::send(SDL_Texture* texture, int blendMode, const std::optional<PixelRect>& clip,
+                     std::span<const SDL_Vertex> vertices, std::span<const int> indices) {
+  if (indices.empty()) return;
+  const std::size_t clipChanges = drawStats_.clipChanges;
+  applyClip(clip);
+  if (texture != nullptr) {
+    SDL_BlendMode now = SDL_BLENDMODE_NONE;
+    if (SDL_GetTextureBlendMode(texture, &now) == 0 && now != blendMode)
+      SDL_SetTextureBlendMode(texture, static_cast<SDL_BlendMode>(blendMode));
+  } else {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  }
+  noteCall(texture, blendMode, clipChanges);
+  SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                     static_cast<int>(indices.size()));
+  ++drawStats_.calls;
+  drawStats_.triangles += indices.size() / 3;
+}
+
+void SdlCanvas::noteCall(SDL_Texture* texture, int blendMode, std::size_t clipChangesBefore) {
+  const bool newTexture = texture != sentTexture_ || blendMode != sentBlend_;
+  if (newTexture) ++drawStats_.textureChanges;
+  if (newTexture || drawStats_.clipChanges != clipChangesBefore) ++drawStats_.stateChanges;
+  sentTexture_ = texture;
+  sentBlend_ = blendMode;
+}
+
+void SdlCanvas::hold(SDL_Texture* texture, int blend, const std::vector<SDL_Vertex>& vertices,
+                     const std::vector<int>& indices, const std::optional<PixelRect>& clip,
+                     std::span<const ShapeStart> shapes, const PixelRect& box) {
+  const int offset = static_cast<int>(heldVertices_.size());
+  HeldDraw& held = held_.emplace_back();
+  held.texture = texture;
+  held.blendMode = blend;
+  held.clip = clip;
+  held.box = box;
+  held.firstIndex = heldIndices_.size();
+  held.indexCount = indices.size();
+  held.firstShape = heldShapes_.size();
+  held.shapeCount = shapes.size();
+  heldVertices_.insert(heldVertices_.end(), vertices.begin(), vertices.end());
+  for (const int i : indices) heldIndices_.push_back(i + offset);
+  heldShapes_.insert(heldShapes_.end(), shapes.begin(), shapes.end());
+}
+
+void SdlCanvas::sendHeld() {
+  if (held_.empty()) return;
+  // The painter may have set the renderer's clip since the draws were held.
+  clipKnown_ = false;
+  const std::span<const int> allIndices(heldIndices_);
+  const std::span<const ShapeStart> allShapes(heldShapes_);
+  for (std::size_t k = 0; k < damage_.size(); ++k) {
+    const PixelRect& rect = damage_[k];
+    const std::size_t from = damageShownFrom_[k], before = damageShownBefore_[k];
+    // The call being gathered: draws in a row with the same texture,
+    // blending and cut.
+    const HeldDraw* run = nullptr;
+    PixelRect runCut;
+    cutIndices_.clear();
+    const auto sendRun = [&] {
+      if (run != nullptr && !cutIndices_.empty()) {
+        // Only the vertices the call uses go with it: the renderer copies
+        // and checks every vertex it is given.
+        const auto [low, high] = std::minmax_element(cutIndices_.begin(), cutIndices_.end());
+        const int first = *low, count = *high - *low + 1;
+        for (int& i : cutIndices_) i -= first;
+        send(run->texture, run->blendMode, runCut, std::span(heldVertices_).subspan(static_cast<std::size_t>(first),
+                                                                                   static_cast<std::size_t>(count)),
+             cutIndices_);
+      }
+      cutIndices_.clear();
+      run = nullptr;
+    };
+    for (const HeldDraw& draw : held_) {
+      const std::span<const ShapeStart> shapes = allShapes.subspan(draw.firstShape, draw.shapeCount);
+      const std::size_t firstOrder = shapes.front().order, lastOrder = shapes.back().order;
+      // Hidden here (under a later opaque layer, or in the copied still
+      // scene), or not part of what this rectangle paints: not sent.
+      if (!rect.overlaps(draw.box) || lastOrder < from || firstOrder >= before) continue;
+      PixelRect cut = rect;
+      if (draw.clip) {
+        const PixelRect& c = *draw.clip;
+        cut = {std::max(cut.x0, c.x0), std::max(cut.y0, c.y0), std::min(cut.x1, c.x1), std::min(cut.y1, c.y1)};
+        if (cut.empty()) continue;
+      }
+      const std::span<const int> indices = allIndices.subspan(draw.firstIndex, draw.indexCount);
+      // Inside the rectangle whole, with every shape sent here: every triangle meets it.
+      const PixelRect& b = draw.box;
+      const bool within = b.x0 >= cut.x0 && b.y0 >= cut.y0 && b.x1 <= cut.x1 && b.y1 <= cut.y1;
+      drawIndices_.clear();
+      if (within && firstOrder >= from && lastOrder < before) {
+        drawIndices_.assign(indices.begin(), indices.end());
+      } else {
+        trianglesMeeting(heldVertices_, indices, shapes, from, before, cut, drawIndices_);
+      }
+      if (drawIndices_.empty()) continue;
+      if (run != nullptr && (run->texture != draw.texture || run->blendMode != draw.blendMode || !(runCut == cut)))
+        sendRun();
+      run = &draw;
+      runCut = cut;
+      cutIndices_.insert(cutIndices_.end(), drawIndices_.begin(), drawIndices_.end());
+    }
+    sendRun();
+  }
+  // Out now, in order with what comes next: SDL changes some of a
+  // texture's settings (its filtering) at once rather than in turn with
+  // the calls it still holds, and a frame held past the next one's layers
+  // was seen to show pixels of the wrong texture.
+  SDL_RenderFlush(renderer_);
+  held_.clear();
+  heldVertices_.clear();
+  heldIndices_.clear();
+  heldShapes_.clear();
+}
+
+void SdlCanvas::copyRects(SDL_Texture* texture, std::span<const PixelRect> rects) {
+  flush();
+  if (!renderer_ || texture == nullptr || rects.empty()) return;
+  clipKnown_ = false;  // the painter sets clips of its own between frames' draws
+  const std::size_t clipChanges = drawStats_.clipChanges;
+  applyClip(std::nullopt);
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  SDL_GetTextureBlendMode(texture, &blend);
+  noteCall(texture, blend, clipChanges);
+  for (const PixelRect& r : rects) {
+    if (r.empty()) continue;
+    const SDL_Rect area{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+    SDL_RenderCopy(renderer_, texture, &area, &area);
+    ++drawStats_.calls;
+    drawStats_.triangles += 2;
+  }
+}
+
+// The triangles of a draw that reach into `rect`: the rest would be cut
+// away by the clip anyway, but the rasteriser would still set each one up.
+// Shapes of a batch outside [from, before) are left out: they are hidden
+// in this rectangle, or not painted in it this time, and a shape sent twice
+// would blend twice.
+void SdlCanvas::trianglesMeeting(std::span<const SDL_Vertex> vertices, std::span<const int> indices,
+                                 std::span<const ShapeStart> shapes, std::size_t from, std::size_t before,
+                                 const PixelRect& rect, std::vector<int>& out) {
+  const bool allShapes = shapes.front().order >= from && shapes.back().order < before;
+  // A quad or two: not worth the look.
+  if (allShapes && indices.size() <= 6) {
+    out.insert(out.end(), indices.begin(), indices.end());
+    return;
+  }
+  const float x0 = static_cast<float>(rect.x0) - 1, y0 = static_cast<float>(rect.y0) - 1;
+  const float x1 = static_cast<float>(rect.x1) + 1, y1 = static_cast<float>(rect.y1) + 1;
+  for (std::size_t s = 0; s < shapes.size(); ++s) {
+    if (shapes[s].order < from || shapes[s].order >= before) continue;
+    const std::size_t end = s + 1 < shapes.size() ? shapes[s + 1].firstIndex : indices.size();
+    for (std::size_t t = shapes[s].firstIndex; t + 2 < end; t += 3) {
+      const SDL_FPoint& a = vertices[static_cast<std::size_t>(indices[t])].position;
+      const SDL_FPoint& b = vertices[static_cast<std::size_t>(indices[t + 1])].position;
+      const SDL_FPoint& c = vertices[static_cast<std::size_t>(indices[t + 2])].position;
+      if (std::max({a.x, b.x, c.x}) < x0 || std::min({a.x, b.x, c.x}) > x1 || std::max({a.y, b.y, c.y}) < y0 ||
+          std::min({a.y, b.y, c.y}) > y1)
+        continue;
+      out.insert(out.end(), {indices[t], indices[t + 1], indices[t + 2]});
+    }
+  }
+}
+
+}  // namespace eng::sdl
