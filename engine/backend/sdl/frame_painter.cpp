@@ -283,7 +283,7 @@ void FramePainter::paintUnderlay(eng::World& world, const Viewport& v,
 
 void FramePainter::redrawPasses(eng::World& world, const Viewport& v, const std::vector<StillUnderlay::Pass>& passes) {
   std::vector<SdlCanvas::PixelRect> rects, copies;
-  std::vector<std::size_t> from;
+  std::vector<std::size_t> from, regions;
   for (const StillUnderlay::Pass& p : passes) {
     if (p.copy) {
       copies.push_back(p.rect);
@@ -293,12 +293,15 @@ void FramePainter::redrawPasses(eng::World& world, const Viewport& v, const std:
     }
     rects.push_back(p.rect);
     from.push_back(p.shownFrom);
+    regions.push_back(p.region);
   }
   // All the copies first, in a row (the passes do not overlap), then each
   // pass's draws over its copy.
   canvas_->copyRects(under_.get(), copies);
   if (!rects.empty()) {
-    canvas_->setDamage(rects, std::move(from));
+    // The passes of one damaged rectangle share its clip for the draws they
+    // all show.
+    canvas_->setDamage(rects, std::move(from), {}, std::move(regions));
     walk(world, v);
     canvas_->setDamage({});
   }

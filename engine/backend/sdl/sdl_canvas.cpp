@@ -245,7 +245,7 @@ void SdlCanvas::beginRedraw() {
 }
 
 void SdlCanvas::setDamage(std::vector<PixelRect> rects, std::vector<std::size_t> shownFrom,
-                          std::vector<std::size_t> shownBefore) {
+                          std::vector<std::size_t> shownBefore, std::vector<std::size_t> regions) {
   flush();
   sendHeld();
   damage_ = std::move(rects);
@@ -253,6 +253,7 @@ void SdlCanvas::setDamage(std::vector<PixelRect> rects, std::vector<std::size_t>
   damageShownFrom_.resize(damage_.size(), 0);
   damageShownBefore_ = std::move(shownBefore);
   damageShownBefore_.resize(damage_.size(), std::numeric_limits<std::size_t>::max());
+  groupRegions(regions);
 }
 
 void SdlCanvas::endFrame() {

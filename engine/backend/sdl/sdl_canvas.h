@@ -186,9 +186,13 @@ class SdlCanvas final : public Canvas {
   // layer, or already in a copy of the still scene) and are not sent to it;
   // none given, every draw is. `shownBefore`, one per rectangle: draws of
   // this order or higher are not sent to it (to paint only the still part
-  // of a frame); none given, no limit.
+  // of a frame); none given, no limit. `regions`, one per rectangle: the
+  // rectangles of one region tile its bounding box exactly (the pieces of
+  // one damaged rectangle), and a draw shown alike in all of them that it
+  // meets goes to the region once, under the region's clip; none given,
+  // each rectangle is a region of its own.
   void setDamage(std::vector<PixelRect> rects, std::vector<std::size_t> shownFrom = {},
-                 std::vector<std::size_t> shownBefore = {});
+                 std::vector<std::size_t> shownBefore = {}, std::vector<std::size_t> regions = {});
   // Copies these rectangles of `texture` onto the same places of the target,
   // texel for pixel, with the texture's blending (a kept still scene, say).
   // Each copy is its rectangle exactly, so all go out under no clip.
@@ -247,6 +251,7 @@ class SdlCanvas final : public Canvas {
             const std::vector<int>& indices, const std::optional<PixelRect>& clip,
             std::span<const ShapeStart> shapes, const PixelRect& box);
   void sendHeld();
+  void groupRegions(const std::vector<std::size_t>& regions);
   // Counts a call's change of texture, and of state.
   void noteCall(SDL_Texture* texture, int blendMode, std::size_t clipChangesBefore);
   // One geometry call, with the counts kept in drawStats_.
@@ -283,6 +288,13 @@ class SdlCanvas final : public Canvas {
   std::vector<PixelRect> damage_;
   std::vector<std::size_t> damageShownFrom_;
   std::vector<std::size_t> damageShownBefore_;
+  // The damaged rectangles by region, in order of their first rectangle:
+  // the region's box and its rectangles (indices into damage_).
+  struct Region {
+    PixelRect box;
+    std::vector<std::size_t> rects;
+  };
+  std::vector<Region> regions_;
   // The order of the next draw of a survey or redraw, and the shapes
   // waiting in the batch.
   std::size_t drawOrder_ = 0;

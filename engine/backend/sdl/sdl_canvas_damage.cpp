@@ -12,6 +12,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/backend/sdl/sdl_canvas.h"
 
@@ -62,62 +63,119 @@ void SdlCanvas::hold(SDL_Texture* texture, int blend, const std::vector<SDL_Vert
   heldShapes_.insert(heldShapes_.end(), shapes.begin(), shapes.end());
 }
 
+// Regions in the order of their first rectangle. One whose rectangles do
+// not fill its box (they are disjoint, so their areas add up to it when
+// they do) would be drawn past the damage: its rectangles go alone.
+void SdlCanvas::groupRegions(const std::vector<std::size_t>& regions) {
+  regions_.clear();
+  const auto areaOf = [](const PixelRect& r) {
+    return r.empty() ? 0 : static_cast<long long>(r.x1 - r.x0) * (r.y1 - r.y0);
+  };
+  std::vector<std::size_t> ids;
+  for (std::size_t k = 0; k < damage_.size(); ++k) {
+    const std::size_t id = k < regions.size() ? regions[k] : std::numeric_limits<std::size_t>::max() - k;
+    const auto found = std::find(ids.begin(), ids.end(), id);
+    if (found == ids.end()) {
+      ids.push_back(id);
+      regions_.push_back({damage_[k], {k}});
+      continue;
+    }
+    Region& region = regions_[static_cast<std::size_t>(found - ids.begin())];
+    const PixelRect& r = damage_[k];
+    region.box = {std::min(region.box.x0, r.x0), std::min(region.box.y0, r.y0), std::max(region.box.x1, r.x1),
+                  std::max(region.box.y1, r.y1)};
+    region.rects.push_back(k);
+  }
+  const std::size_t grouped = regions_.size();
+  for (std::size_t g = 0; g < grouped; ++g) {
+    long long area = 0;
+    for (const std::size_t k : regions_[g].rects) area += areaOf(damage_[k]);
+    if (area == areaOf(regions_[g].box) || regions_[g].rects.size() < 2) continue;
+    for (std::size_t i = 1; i < regions_[g].rects.size(); ++i) {
+      const std::size_t k = regions_[g].rects[i];
+      regions_.push_back({damage_[k], {k}});
+    }
+    regions_[g].rects.resize(1);
+    regions_[g].box = damage_[regions_[g].rects.front()];
+  }
+}
+
 void SdlCanvas::sendHeld() {
   if (held_.empty()) return;
   // The painter may have set the renderer's clip since the draws were held.
   clipKnown_ = false;
   const std::span<const int> allIndices(heldIndices_);
   const std::span<const ShapeStart> allShapes(heldShapes_);
-  for (std::size_t k = 0; k < damage_.size(); ++k) {
-    const PixelRect& rect = damage_[k];
-    const std::size_t from = damageShownFrom_[k], before = damageShownBefore_[k];
-    // The call being gathered: draws in a row with the same texture,
-    // blending and cut.
-    const HeldDraw* run = nullptr;
-    PixelRect runCut;
+  // The call being gathered: draws in a row with the same texture,
+  // blending and cut.
+  const HeldDraw* run = nullptr;
+  PixelRect runCut;
+  const auto sendRun = [&] {
+    if (run != nullptr && !cutIndices_.empty()) {
+      // Only the vertices the call uses go with it: the renderer copies
+      // and checks every vertex it is given.
+      const auto [low, high] = std::minmax_element(cutIndices_.begin(), cutIndices_.end());
+      const int first = *low, count = *high - *low + 1;
+      for (int& i : cutIndices_) i -= first;
+      send(run->texture, run->blendMode, runCut,
+           std::span(heldVertices_).subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(count)),
+           cutIndices_);
+    }
     cutIndices_.clear();
-    const auto sendRun = [&] {
-      if (run != nullptr && !cutIndices_.empty()) {
-        // Only the vertices the call uses go with it: the renderer copies
-        // and checks every vertex it is given.
-        const auto [low, high] = std::minmax_element(cutIndices_.begin(), cutIndices_.end());
-        const int first = *low, count = *high - *low + 1;
-        for (int& i : cutIndices_) i -= first;
-        send(run->texture, run->blendMode, runCut, std::span(heldVertices_).subspan(static_cast<std::size_t>(first),
-                                                                                   static_cast<std::size_t>(count)),
-             cutIndices_);
-      }
-      cutIndices_.clear();
-      run = nullptr;
-    };
+    run = nullptr;
+  };
+  // The draw's triangles in `area` of the shapes of order [from, before).
+  const auto add = [&](const HeldDraw& draw, const PixelRect& area, std::size_t from, std::size_t before) {
+    PixelRect cut = area;
+    if (draw.clip) {
+      const PixelRect& c = *draw.clip;
+      cut = {std::max(cut.x0, c.x0), std::max(cut.y0, c.y0), std::min(cut.x1, c.x1), std::min(cut.y1, c.y1)};
+      if (cut.empty()) return;
+    }
+    const std::span<const ShapeStart> shapes = allShapes.subspan(draw.firstShape, draw.shapeCount);
+    const std::span<const int> indices = allIndices.subspan(draw.firstIndex, draw.indexCount);
+    // Inside the cut whole, with every shape sent here: every triangle meets it.
+    const PixelRect& b = draw.box;
+    const bool within = b.x0 >= cut.x0 && b.y0 >= cut.y0 && b.x1 <= cut.x1 && b.y1 <= cut.y1;
+    drawIndices_.clear();
+    if (within && shapes.front().order >= from && shapes.back().order < before) {
+      drawIndices_.assign(indices.begin(), indices.end());
+    } else {
+      trianglesMeeting(heldVertices_, indices, shapes, from, before, cut, drawIndices_);
+    }
+    if (drawIndices_.empty()) return;
+    if (run != nullptr && (run->texture != draw.texture || run->blendMode != draw.blendMode || !(runCut == cut)))
+      sendRun();
+    run = &draw;
+    runCut = cut;
+    cutIndices_.insert(cutIndices_.end(), drawIndices_.begin(), drawIndices_.end());
+  };
+  for (const Region& region : regions_) {
     for (const HeldDraw& draw : held_) {
-      const std::span<const ShapeStart> shapes = allShapes.subspan(draw.firstShape, draw.shapeCount);
-      const std::size_t firstOrder = shapes.front().order, lastOrder = shapes.back().order;
-      // Hidden here (under a later opaque layer, or in the copied still
-      // scene), or not part of what this rectangle paints: not sent.
-      if (!rect.overlaps(draw.box) || lastOrder < from || firstOrder >= before) continue;
-      PixelRect cut = rect;
-      if (draw.clip) {
-        const PixelRect& c = *draw.clip;
-        cut = {std::max(cut.x0, c.x0), std::max(cut.y0, c.y0), std::min(cut.x1, c.x1), std::min(cut.y1, c.y1)};
-        if (cut.empty()) continue;
+      if (!region.box.overlaps(draw.box)) continue;
+      const std::size_t firstOrder = heldShapes_[draw.firstShape].order;
+      const std::size_t lastOrder = heldShapes_[draw.firstShape + draw.shapeCount - 1].order;
+      // Shown whole in every rectangle of the region it meets: sent once.
+      // Hidden in a rectangle (under a later opaque layer, or in the copied
+      // still scene), or not part of what it paints: not sent there.
+      bool alike = true, any = false;
+      for (const std::size_t k : region.rects) {
+        if (!damage_[k].overlaps(draw.box)) continue;
+        const bool whole = firstOrder >= damageShownFrom_[k] && lastOrder < damageShownBefore_[k];
+        const bool none = lastOrder < damageShownFrom_[k] || firstOrder >= damageShownBefore_[k];
+        alike = alike && whole;
+        any = any || !none;
       }
-      const std::span<const int> indices = allIndices.subspan(draw.firstIndex, draw.indexCount);
-      // Inside the rectangle whole, with every shape sent here: every triangle meets it.
-      const PixelRect& b = draw.box;
-      const bool within = b.x0 >= cut.x0 && b.y0 >= cut.y0 && b.x1 <= cut.x1 && b.y1 <= cut.y1;
-      drawIndices_.clear();
-      if (within && firstOrder >= from && lastOrder < before) {
-        drawIndices_.assign(indices.begin(), indices.end());
-      } else {
-        trianglesMeeting(heldVertices_, indices, shapes, from, before, cut, drawIndices_);
+      if (!any) continue;
+      if (alike) {
+        add(draw, region.box, 0, std::numeric_limits<std::size_t>::max());
+        continue;
       }
-      if (drawIndices_.empty()) continue;
-      if (run != nullptr && (run->texture != draw.texture || run->blendMode != draw.blendMode || !(runCut == cut)))
-        sendRun();
-      run = &draw;
-      runCut = cut;
-      cutIndices_.insert(cutIndices_.end(), drawIndices_.begin(), drawIndices_.end());
+      for (const std::size_t k : region.rects) {
+        if (!damage_[k].overlaps(draw.box)) continue;
+        if (lastOrder < damageShownFrom_[k] || firstOrder >= damageShownBefore_[k]) continue;
+        add(draw, damage_[k], damageShownFrom_[k], damageShownBefore_[k]);
+      }
     }
     sendRun();
   }
