@@ -4,11 +4,13 @@
 // Under damage every draw is held until the frame's draws are all known.
 // Then each rectangle gets its draws in order, cut to it: one clip for the
 // rectangle, and draws in a row that share a texture (or have none) in one
-// call. Sending each draw to every rectangle it meets in turn changed the
-// clip at nearly every call instead, and a software rasteriser keeps a copy
-// of its whole state for each change within a frame (tens of kilobytes).
-// Rectangles do not overlap, so their order does not matter; within one,
-// the draws keep theirs.
+// call. The pieces of one damaged rectangle (the still-scene plan cuts it
+// along its tiles) are a region: a draw that all of them show alike goes to
+// the region once, under its clip. Sending each draw to every rectangle it
+// meets in turn changed the clip at nearly every call instead, and a
+// software rasteriser keeps a copy of its whole state for each change
+// within a frame (tens of kilobytes). Rectangles do not overlap, so their
+// order does not matter; within one, the draws keep theirs.
 #include <SDL.h>
 
 #include <algorithm>
