@@ -5,12 +5,6 @@ if(NOT EMSCRIPTEN)
   return()
 endif()
 
-# SDL2_image's package file asks for libpng even when its built-in stb
-# loader reads the PNGs, as it does here.
-if(NOT TARGET PNG::PNG)
-  add_library(PNG::PNG INTERFACE IMPORTED)
-endif()
-
 # The standard library of this compiler has the coroutine library only as
 # the TS (engine/core/coroutine.h) and warns about that on every include.
 add_compile_options(-Wno-deprecated-experimental-coroutine -Wno-unknown-warning-option)
@@ -26,7 +20,7 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # Runs once every target exists.
 function(swing_web_targets)
   # The static builds of SDL's libraries name their targets "-static".
-  foreach(lib SDL2_ttf SDL2_mixer SDL2_image)
+  foreach(lib SDL2_ttf SDL2_mixer)
     if(NOT TARGET ${lib}::${lib})
       # Global, so the alias is seen from every folder.
       set_target_properties(${lib}::${lib}-static PROPERTIES IMPORTED_GLOBAL TRUE)
