@@ -230,6 +230,7 @@ void SdlCanvas::strokeCircle(Vec2 center, float radius, float width, Color color
 
 void SdlCanvas::beginSurvey(bool andDraw) {
   flush();
+  clearHeld();
   pass_ = Pass::Survey;
   surveyDraws_ = andDraw;
   surveyed_.clear();
@@ -239,6 +240,7 @@ void SdlCanvas::beginSurvey(bool andDraw) {
 
 void SdlCanvas::beginRedraw() {
   flush();
+  clearHeld();  // a survey's draws, if no one sent them
   pass_ = Pass::Redraw;
   redrawnLayers_ = 0;
   drawOrder_ = 0;
@@ -258,7 +260,8 @@ void SdlCanvas::setDamage(std::vector<PixelRect> rects, std::vector<std::size_t>
 
 void SdlCanvas::endFrame() {
   flush();
-  sendHeld();
+  if (pass_ != Pass::Survey) sendHeld();
+  clearHeld();
   pass_ = Pass::Plain;
 }
 
@@ -356,10 +359,7 @@ void SdlCanvas::submit(const Mesh& mesh, SDL_Texture* texture, std::uint64_t con
   if (!renderer_ || clippedAway() || mesh.empty()) return;
   const std::size_t order = drawOrder_;
   if (pass_ != Pass::Plain && !inLayer_) ++drawOrder_;
-  if (pass_ == Pass::Survey && !inLayer_) {
-    survey(mesh, texture != nullptr ? content : 0, order);
-    if (!surveyDraws_) return;
-  }
+  if (pass_ == Pass::Survey && !inLayer_) survey(mesh, texture != nullptr ? content : 0, order);
   if (texture != nullptr) {
     flush();
     vertices_.clear();
@@ -396,12 +396,14 @@ void SdlCanvas::draw(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertic
     SDL_GetTextureBlendMode(texture, &mode);
     blend = mode;
   }
-  if (damage_.empty() || inLayer_) {
+  const bool surveyOnly = pass_ == Pass::Survey && !surveyDraws_;
+  if ((damage_.empty() && !surveyOnly) || inLayer_) {
     send(texture, blend, clip, vertices, indices);
     return;
   }
   // Only the damaged rectangles are redrawn (the rest of the kept frame
-  // already shows this draw), once the frame's draws are all known.
+  // already shows this draw), once the frame's draws are all known; a
+  // survey's draws wait for where to go (see sendSurveyed).
   PixelRect box;
   if (!boundsOf(vertices, box.x0, box.y0, box.x1, box.y1) || shapes.empty()) return;
   hold(texture, blend, vertices, indices, clip, shapes, box);

@@ -160,12 +160,13 @@ class SdlCanvas final : public Canvas {
   };
 
   // Surveying: what would be drawn is listed in surveyed() instead of being
-  // sent to the renderer (layers and text are still made ready). Then
-  // beginRedraw() for the pass that draws the surveyed frame: it takes the
-  // survey's choices of which layers to show from textures, so it draws
-  // just what was listed. endFrame() goes back to plain drawing.
-  // `andDraw`: the survey draws as it lists (a frame drawn whole anyway
-  // needs no second pass).
+  // sent to the renderer (layers and text are still made ready), and held:
+  // sendSurveyed() sends it, to a frame's damaged rectangles, as often as
+  // asked until the frame ends. Or beginRedraw() for a pass that draws the
+  // surveyed frame again: it takes the survey's choices of which layers to
+  // show from textures, so it draws just what was listed. endFrame() goes
+  // back to plain drawing. `andDraw`: the survey draws as it lists (a
+  // frame drawn whole anyway).
   void beginSurvey(bool andDraw = false);
   // Starts a frame of the target (see LayerCache::beginFrame and
   // FontCache::beginFrame).
@@ -193,6 +194,11 @@ class SdlCanvas final : public Canvas {
   // each rectangle is a region of its own.
   void setDamage(std::vector<PixelRect> rects, std::vector<std::size_t> shownFrom = {},
                  std::vector<std::size_t> shownBefore = {}, std::vector<std::size_t> regions = {});
+  // Sends what the survey since beginSurvey() held to these rectangles, as
+  // setDamage() and a pass would (the same arguments), and keeps it for
+  // another call: the still scene into its texture, say, then the frame.
+  void sendSurveyed(std::vector<PixelRect> rects, std::vector<std::size_t> shownFrom = {},
+                    std::vector<std::size_t> shownBefore = {}, std::vector<std::size_t> regions = {});
   // Copies these rectangles of `texture` onto the same places of the target,
   // texel for pixel, with the texture's blending (a kept still scene, say).
   // Each copy is its rectangle exactly, so all go out under no clip.
@@ -251,6 +257,8 @@ class SdlCanvas final : public Canvas {
             const std::vector<int>& indices, const std::optional<PixelRect>& clip,
             std::span<const ShapeStart> shapes, const PixelRect& box);
   void sendHeld();
+  void replayHeld();
+  void clearHeld();
   void groupRegions(const std::vector<std::size_t>& regions);
   // Counts a call's change of texture, and of state.
   void noteCall(SDL_Texture* texture, int blendMode, std::size_t clipChangesBefore);

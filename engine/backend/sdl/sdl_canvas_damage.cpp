@@ -103,6 +103,32 @@ void SdlCanvas::groupRegions(const std::vector<std::size_t>& regions) {
 }
 
 void SdlCanvas::sendHeld() {
+  replayHeld();
+  clearHeld();
+}
+
+void SdlCanvas::clearHeld() {
+  held_.clear();
+  heldVertices_.clear();
+  heldIndices_.clear();
+  heldShapes_.clear();
+}
+
+void SdlCanvas::sendSurveyed(std::vector<PixelRect> rects, std::vector<std::size_t> shownFrom,
+                             std::vector<std::size_t> shownBefore, std::vector<std::size_t> regions) {
+  flush();
+  damage_ = std::move(rects);
+  damageShownFrom_ = std::move(shownFrom);
+  damageShownFrom_.resize(damage_.size(), 0);
+  damageShownBefore_ = std::move(shownBefore);
+  damageShownBefore_.resize(damage_.size(), std::numeric_limits<std::size_t>::max());
+  groupRegions(regions);
+  replayHeld();
+  damage_.clear();
+  regions_.clear();
+}
+
+void SdlCanvas::replayHeld() {
   if (held_.empty()) return;
   // The painter may have set the renderer's clip since the draws were held.
   clipKnown_ = false;
@@ -186,10 +212,6 @@ void SdlCanvas::sendHeld() {
   // the calls it still holds, and a frame held past the next one's layers
   // was seen to show pixels of the wrong texture.
   SDL_RenderFlush(renderer_);
-  held_.clear();
-  heldVertices_.clear();
-  heldIndices_.clear();
-  heldShapes_.clear();
 }
 
 void SdlCanvas::copyRects(SDL_Texture* texture, std::span<const PixelRect> rects) {
