@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "engine/backend/sdl/font_cache.h"
 #include "engine/backend/sdl/look_hash.h"
@@ -250,12 +249,7 @@ void SdlCanvas::setDamage(std::vector<PixelRect> rects, std::vector<std::size_t>
                           std::vector<std::size_t> shownBefore, std::vector<std::size_t> regions) {
   flush();
   sendHeld();
-  damage_ = std::move(rects);
-  damageShownFrom_ = std::move(shownFrom);
-  damageShownFrom_.resize(damage_.size(), 0);
-  damageShownBefore_ = std::move(shownBefore);
-  damageShownBefore_.resize(damage_.size(), std::numeric_limits<std::size_t>::max());
-  groupRegions(regions);
+  takeDamage(std::move(rects), std::move(shownFrom), std::move(shownBefore), regions);
 }
 
 void SdlCanvas::endFrame() {

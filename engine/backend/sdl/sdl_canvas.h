@@ -259,6 +259,8 @@ class SdlCanvas final : public Canvas {
   void sendHeld();
   void replayHeld();
   void clearHeld();
+  void takeDamage(std::vector<PixelRect> rects, std::vector<std::size_t> shownFrom,
+                  std::vector<std::size_t> shownBefore, const std::vector<std::size_t>& regions);
   void groupRegions(const std::vector<std::size_t>& regions);
   // Counts a call's change of texture, and of state.
   void noteCall(SDL_Texture* texture, int blendMode, std::size_t clipChangesBefore);

@@ -65,6 +65,16 @@ void SdlCanvas::hold(SDL_Texture* texture, int blend, const std::vector<SDL_Vert
   heldShapes_.insert(heldShapes_.end(), shapes.begin(), shapes.end());
 }
 
+void SdlCanvas::takeDamage(std::vector<PixelRect> rects, std::vector<std::size_t> shownFrom,
+                           std::vector<std::size_t> shownBefore, const std::vector<std::size_t>& regions) {
+  damage_ = std::move(rects);
+  damageShownFrom_ = std::move(shownFrom);
+  damageShownFrom_.resize(damage_.size(), 0);
+  damageShownBefore_ = std::move(shownBefore);
+  damageShownBefore_.resize(damage_.size(), std::numeric_limits<std::size_t>::max());
+  groupRegions(regions);
+}
+
 // Regions in the order of their first rectangle. One whose rectangles do
 // not fill its box (they are disjoint, so their areas add up to it when
 // they do) would be drawn past the damage: its rectangles go alone.
@@ -117,12 +127,7 @@ void SdlCanvas::clearHeld() {
 void SdlCanvas::sendSurveyed(std::vector<PixelRect> rects, std::vector<std::size_t> shownFrom,
                              std::vector<std::size_t> shownBefore, std::vector<std::size_t> regions) {
   flush();
-  damage_ = std::move(rects);
-  damageShownFrom_ = std::move(shownFrom);
-  damageShownFrom_.resize(damage_.size(), 0);
-  damageShownBefore_ = std::move(shownBefore);
-  damageShownBefore_.resize(damage_.size(), std::numeric_limits<std::size_t>::max());
-  groupRegions(regions);
+  takeDamage(std::move(rects), std::move(shownFrom), std::move(shownBefore), regions);
   replayHeld();
   damage_.clear();
   regions_.clear();
