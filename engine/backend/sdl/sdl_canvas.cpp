@@ -7,6 +7,7 @@
 
 #include "engine/backend/sdl/font_cache.h"
 #include "engine/backend/sdl/look_hash.h"
+#include "engine/core/bit_cast.h"
 
 namespace eng::sdl {
 
@@ -278,12 +279,22 @@ void SdlCanvas::survey(const Mesh& mesh, std::uint64_t content, std::size_t orde
   } else {
     look.add(-1);
   }
+  // Two values to a word: each add is a chain of multiplies, and a frame
+  // hashes every vertex it draws.
+  const auto pair = [](float a, float b) {
+    return std::uint64_t{bitCast<std::uint32_t>(a)} | (std::uint64_t{bitCast<std::uint32_t>(b)} << 32);
+  };
   for (const MeshVertex& v : mesh.vertices) {
-    look.add(v.position.x).add(v.position.y).add(v.uv.x).add(v.uv.y);
+    look.add(pair(v.position.x, v.position.y)).add(pair(v.uv.x, v.uv.y));
     look.add((std::uint64_t{v.color.r} << 24) | (std::uint64_t{v.color.g} << 16) | (std::uint64_t{v.color.b} << 8) |
              v.color.a);
   }
-  for (const int i : mesh.indices) look.add(i);
+  std::size_t k = 0;
+  for (; k + 1 < mesh.indices.size(); k += 2)
+    look.add(std::uint64_t{static_cast<std::uint32_t>(mesh.indices[k])} |
+             (std::uint64_t{static_cast<std::uint32_t>(mesh.indices[k + 1])} << 32));
+  if (k < mesh.indices.size()) look.add(mesh.indices[k]);
+  look.add(static_cast<std::uint64_t>(mesh.indices.size()));
   item.look = look.value();
   surveyParts(mesh, item);
   surveyed_.items.push_back(item);
