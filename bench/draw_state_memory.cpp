@@ -8,6 +8,11 @@
 // so it is the count of changes in the busiest frame, not the pixels, that
 // sets the peak: about 60 KiB of heap each here.
 //
+// Then what a kept image costs to hold: N textures of a size made and
+// filled, none drawn, as heap per texture against its pixels (the
+// rasteriser pads a texture's rows to 16 pixels and its height to 4, and
+// adds a couple of KiB of its own).
+//
 //   bench_draw_state_memory [DRAWS a frame, default 100]
 //
 // Each case runs in a process of its own (this program, re-run), so no case
@@ -17,11 +22,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/kit/offscreen_gl.h"
@@ -63,6 +70,19 @@ int runCase(const std::string& kind, int draws) {
   SDL_RenderSetClipRect(r, nullptr);
   gl.finish();
   const long heap0 = heapInUseKiB(), peak0 = residentPeakKiB();
+  if (int w = 0, h = 0; std::sscanf(kind.c_str(), "image %dx%d", &w, &h) == 2) {
+    const std::vector<Uint32> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0x80ffffffu);
+    std::vector<SDL_Texture*> kept;
+    for (int i = 0; i < draws; ++i) {
+      kept.push_back(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h));
+      SDL_UpdateTexture(kept.back(), nullptr, pixels.data(), w * 4);
+    }
+    gl.finish();
+    std::printf("%ld %ld\n", heapInUseKiB() - heap0, residentPeakKiB() - peak0);
+    for (SDL_Texture* t : kept) SDL_DestroyTexture(t);
+    for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
+    return 0;
+  }
   for (int frame = 0; frame < 5; ++frame) {
     for (int i = 0; i < draws; ++i) {
       const SDL_Rect cut{(i * 37) % 400, (i * 71) % 800, 64, 64};
@@ -123,6 +143,20 @@ int main(int argc, char** argv) {
     const char* label = kind == "alike" ? "alike" : kind == "texture" ? "switches the texture" : "moves the clip";
     std::printf("%-22s %10ld %10ld %14.1f\n", label, heap, peak,
                 kind == "alike" ? 0.0 : static_cast<double>(heap - sameHeap) / draws);
+  }
+  std::printf("\n%-22s %10s %10s %14s %12s\n", "kept image", "count", "heap KiB", "heap an image", "its pixels");
+  // A line of text, a sprite, a panel, the whole window.
+  for (const auto& [w, h] : {std::pair{120, 40}, std::pair{64, 64}, std::pair{250, 250}, std::pair{518, 921}}) {
+    const int count = std::clamp(draws * 64 * 64 / (w * h), 12, draws);
+    long heap = 0, peak = 0;
+    std::string skip;
+    const std::string kind = "image " + std::to_string(w) + "x" + std::to_string(h);
+    if (!measure(argv[0], kind, count, heap, peak, skip)) {
+      std::printf("draw_state_memory: the %s case failed\n", kind.c_str());
+      return 1;
+    }
+    std::printf("%-22s %10d %10ld %14.1f %12.1f\n", (std::to_string(w) + " x " + std::to_string(h)).c_str(), count,
+                heap, static_cast<double>(heap) / count, w * h * 4 / 1024.0);
   }
   return 0;
 }

@@ -48,21 +48,15 @@ void switchFace(Canvas& c, const eng::PictureContext& ctx, bool on) {
   fillRotatedEllipse(c, knob + Vec2{-12, 16}, {10, 5}, 30, fade(hex(0xE6F2FF), 0.9f));
 }
 
-void doubleOffer(Canvas& c, const eng::PictureContext& ctx) {
-  const DesignBox box(c, ctx.size, {240, 240});
-  if (!box.visible()) return;
-  const float t = static_cast<float>(ctx.time);
-  // A warm halo breathing behind the offer, with two glints circling it.
-  const float breath = 0.5f + 0.5f * std::sin(t * 2 * kPi * 0.8f);
-  c.fillCircle({0, 0}, 112 + 6 * breath, fade(kGoldLight, 0.18f + 0.12f * breath));
-  c.fillCircle({0, 0}, 104, fade(kGoldLight, 0.25f));
-  for (int i = 0; i < 2; ++i) {
-    const float a = t * 70 + 180.0f * static_cast<float>(i);
-    fillSparkle(c, polar(a, 108), 16 + 6 * breath, 0, fade(kWhite, 0.9f));
-  }
-  const float pulse = 1 + 0.035f * std::sin(t * 2 * kPi * 1.1f);
-  c.push();
-  c.scale({pulse, pulse});
+// The offer's parts never change shape; they breathe, pulse and circle. Each
+// is one kept image shown at the moment's scale and place (the halo also at
+// its strength), so a frame sends a few textured quads, not the triangles of
+// every disc.
+constexpr float kHaloRadius = 118;   // at the top of its breath
+constexpr float kGlintRadius = 22;   // likewise
+constexpr float kFaceRadius = 100;   // the disc and its shadow
+
+void doubleOfferFace(Canvas& c) {
   glossyDisc(c, {0, 0}, 96, kOrange);
   eng::TextStyle style;
   style.size = 96;
@@ -70,7 +64,36 @@ void doubleOffer(Canvas& c, const eng::PictureContext& ctx) {
   style.outline = kInk;
   style.outlineWidth = 9;
   c.text("x2", {-2, 8}, style);
-  c.pop();
+}
+
+void doubleOffer(Canvas& c, const eng::PictureContext& ctx) {
+  const DesignBox box(c, ctx.size, {240, 240});
+  if (!box.visible()) return;
+  const float t = static_cast<float>(ctx.time);
+  // A warm halo breathing behind the offer, with two glints circling it.
+  const float breath = 0.5f + 0.5f * std::sin(t * 2 * kPi * 0.8f);
+  // The halo's outer disc breathes; the inner one, the same disc shown
+  // smaller and fainter, holds still.
+  const auto halo = [&c](float radius, float strength) {
+    SavedState faded(c);
+    c.setOpacity(strength);
+    scalingLayer(c, "ui/double_offer/halo", {0, 0}, {2 * kHaloRadius, 2 * kHaloRadius},
+                 {radius / kHaloRadius, radius / kHaloRadius},
+                 [](Canvas& k) { k.fillCircle({0, 0}, kHaloRadius, kGoldLight); });
+  };
+  halo(112 + 6 * breath, 0.18f + 0.12f * breath);
+  halo(104, 0.25f);
+  const float glint = (16 + 6 * breath) / kGlintRadius;
+  for (int i = 0; i < 2; ++i) {
+    const float a = t * 70 + 180.0f * static_cast<float>(i);
+    SavedState at(c);
+    c.translate(polar(a, 108));
+    scalingLayer(c, "ui/double_offer/glint", {0, 0}, {2 * kGlintRadius, 2 * kGlintRadius}, {glint, glint},
+                 [](Canvas& k) { fillSparkle(k, {0, 0}, kGlintRadius, 0, fade(kWhite, 0.9f)); });
+  }
+  const float pulse = 1 + 0.035f * std::sin(t * 2 * kPi * 1.1f);
+  scalingLayer(c, "ui/double_offer/face", {0, 0}, {2 * kFaceRadius, 2 * kFaceRadius}, {pulse, pulse},
+               doubleOfferFace);
   // The badge sits still over the pulsing disc; its shadow reaches 40 below it.
   stillLayer(c, "ui/double_offer/badge", {68, -66}, {80, 84},
              [](Canvas& still) { videoBadge(still, {68, -64}, 36); });

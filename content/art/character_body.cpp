@@ -36,28 +36,29 @@ void tail(Canvas& c, const CharacterLook& look, const Layout& l, float wag) {
   }
 }
 
-void legs(Canvas& c, const CharacterLook& look, const Layout& l, const CharacterPose& pose) {
-  for (int side = -1; side <= 1; side += 2) {
-    const float s = static_cast<float>(side);
-    const float lift = side < 0 ? pose.liftLeft : pose.liftRight;
-    if (l.merged) {
-      const Vec2 foot{s * l.hipX, kGround + 20 + lift};
-      inkEllipse(c, foot + Vec2{s * 10, 0}, {50, 24}, look.limbs);
-      c.fillEllipse(foot + Vec2{s * 6, 8}, {30, 9}, fade(lighter(look.limbs, 0.4f), 0.7f));
-      continue;
-    }
-    const Vec2 hip{s * l.hipX, l.hipY + 10};
-    const Vec2 ankle{s * (l.hipX + 8), kGround + 34 + lift};
-    inkCapsule(c, hip, ankle, 48, look.limbs);
-    if (look.kind == Kind::Robot) {
-      c.fillRect((hip + ankle) * 0.5f, {50, 10}, darker(look.limbs, 0.25f));
-    }
-    const Vec2 shoe = ankle + Vec2{s * 10, -12};
-    inkEllipse(c, shoe, {46, 26}, look.shoes);
-    c.fillEllipse(shoe + Vec2{0, -14}, {44, 10}, fade(darker(look.shoes, 0.25f), 0.8f));
-    c.fillEllipse(shoe + Vec2{-s * 10, 10}, {18, 7}, fade(kWhite, 0.55f));
+}  // namespace
+
+void drawLeg(Canvas& c, const CharacterLook& look, const Layout& l, int side) {
+  const float s = static_cast<float>(side);
+  if (l.merged) {
+    const Vec2 foot{s * l.hipX, kGround + 20};
+    inkEllipse(c, foot + Vec2{s * 10, 0}, {50, 24}, look.limbs);
+    c.fillEllipse(foot + Vec2{s * 6, 8}, {30, 9}, fade(lighter(look.limbs, 0.4f), 0.7f));
+    return;
   }
+  const Vec2 hip{s * l.hipX, l.hipY + 10};
+  const Vec2 ankle{s * (l.hipX + 8), kGround + 34};
+  inkCapsule(c, hip, ankle, 48, look.limbs);
+  if (look.kind == Kind::Robot) {
+    c.fillRect((hip + ankle) * 0.5f, {50, 10}, darker(look.limbs, 0.25f));
+  }
+  const Vec2 shoe = ankle + Vec2{s * 10, -12};
+  inkEllipse(c, shoe, {46, 26}, look.shoes);
+  c.fillEllipse(shoe + Vec2{0, -14}, {44, 10}, fade(darker(look.shoes, 0.25f), 0.8f));
+  c.fillEllipse(shoe + Vec2{-s * 10, 10}, {18, 7}, fade(kWhite, 0.55f));
 }
+
+namespace {
 
 void torso(Canvas& c, const CharacterLook& look, const Layout& l, float time) {
   const Vec2 t = l.torso;
@@ -208,33 +209,38 @@ void extraFront(Canvas& c, const CharacterLook& look, const Layout& l, float tim
   kExtras[index](c, ExtraPlace{look, l, neck, look.extraColor, time});
 }
 
-void arms(Canvas& c, const CharacterLook& look, const Layout& l, const CharacterPose& pose) {
-  for (int side = -1; side <= 1; side += 2) {
-    const float s = static_cast<float>(side);
-    const float angle = side < 0 ? pose.armLeft : pose.armRight;
-    const float rad = angle * kPi / 180;
-    const Vec2 shoulder{s * l.shoulderX, l.shoulderY};
-    const Vec2 dir{s * std::sin(rad), -std::cos(rad)};
-    // Raised arms wave a little outwards at the elbow; hanging ones bend in.
-    const float bend = (angle > 90 ? 20.0f : -12.0f) * kPi / 180;
-    const Vec2 dir2{s * std::sin(rad + bend), -std::cos(rad + bend)};
-    const Vec2 elbow = shoulder + dir * (l.armLen * 0.52f);
-    const Vec2 hand = elbow + dir2 * (l.armLen * 0.5f);
-    const Color sleeve = look.kind == Kind::Robot ? look.limbs : look.body;
-    const Color skin = look.kind == Kind::Kid ? look.skin
-                       : look.kind == Kind::Robot ? darker(look.limbs, 0.15f)
-                                                  : look.body;
-    fillCapsule(c, shoulder, elbow, l.armW + 2 * kOutline, kInk);
-    fillCapsule(c, elbow, hand, l.armW * 0.9f + 2 * kOutline, kInk);
-    c.fillCircle(hand, l.armW * 0.56f + kOutline, kInk);
-    fillCapsule(c, elbow, hand, l.armW * 0.9f, look.kind == Kind::Kid ? look.skin : sleeve);
-    fillCapsule(c, shoulder, elbow, l.armW, sleeve);
-    c.fillCircle(hand, l.armW * 0.56f, skin);
-    c.fillCircle(hand + Vec2{-s * 4, 6}, l.armW * 0.22f, fade(kWhite, 0.3f));
-  }
+}  // namespace
+
+void drawArm(Canvas& c, const CharacterLook& look, const Layout& l, int side, bool raised) {
+  const float s = static_cast<float>(side);
+  // Raised arms wave a little outwards at the elbow; hanging ones bend in.
+  const float bend = (raised ? 20.0f : -12.0f) * kPi / 180;
+  const Vec2 dir2{s * std::sin(bend), -std::cos(bend)};
+  const Vec2 elbow{0, -l.armLen * 0.52f};
+  const Vec2 hand = elbow + dir2 * (l.armLen * 0.5f);
+  const Color sleeve = look.kind == Kind::Robot ? look.limbs : look.body;
+  const Color skin = look.kind == Kind::Kid ? look.skin
+                     : look.kind == Kind::Robot ? darker(look.limbs, 0.15f)
+                                                : look.body;
+  const Vec2 shoulder{0, 0};
+  fillCapsule(c, shoulder, elbow, l.armW + 2 * kOutline, kInk);
+  fillCapsule(c, elbow, hand, l.armW * 0.9f + 2 * kOutline, kInk);
+  c.fillCircle(hand, l.armW * 0.56f + kOutline, kInk);
+  fillCapsule(c, elbow, hand, l.armW * 0.9f, look.kind == Kind::Kid ? look.skin : sleeve);
+  fillCapsule(c, shoulder, elbow, l.armW, sleeve);
+  c.fillCircle(hand, l.armW * 0.56f, skin);
+  c.fillCircle(hand + Vec2{-s * 4, 6}, l.armW * 0.22f, fade(kWhite, 0.3f));
 }
 
-}  // namespace
+bool armRaised(float degrees) { return degrees > 90; }
+
+Vec2 shoulderOf(const Layout& l, int side) { return {static_cast<float>(side) * l.shoulderX, l.shoulderY}; }
+
+float armTurn(const CharacterPose& pose, int side) { return side < 0 ? -pose.armLeft : pose.armRight; }
+
+bool armRaised(const CharacterPose& pose, int side) { return armRaised(side < 0 ? pose.armLeft : pose.armRight); }
+
+float legLift(const CharacterPose& pose, int side) { return side < 0 ? pose.liftLeft : pose.liftRight; }
 
 void drawBodyStep(Canvas& c, BodyStep step, const CharacterLook& look, const Layout& l,
                   const CharacterPose& pose, float time) {
@@ -243,10 +249,24 @@ void drawBodyStep(Canvas& c, BodyStep step, const CharacterLook& look, const Lay
       if (look.extra == Extra::Cape) cape(c, look, l, pose.lean * 3);
       tail(c, look, l, pose.lean * 4);
       return;
-    case BodyStep::Legs: legs(c, look, l, pose); return;
+    case BodyStep::Legs:
+      for (const int side : {-1, 1}) {
+        SavedState leg(c);
+        c.translate({0, legLift(pose, side)});
+        drawLeg(c, look, l, side);
+      }
+      return;
     case BodyStep::Torso: torso(c, look, l, time); return;
     case BodyStep::Extra: extraFront(c, look, l, time); return;
-    case BodyStep::Arms: arms(c, look, l, pose); return;
+    case BodyStep::Arms:
+      // Each arm turns about its shoulder as one piece.
+      for (const int side : {-1, 1}) {
+        SavedState arm(c);
+        c.translate(shoulderOf(l, side));
+        c.rotate(armTurn(pose, side));
+        drawArm(c, look, l, side, armRaised(pose, side));
+      }
+      return;
   }
 }
 

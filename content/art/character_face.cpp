@@ -438,8 +438,9 @@ bool headStepMoves(HeadStep step, const CharacterLook& look, const CharacterPose
       return look.kind == Kind::Bunny || look.kind == Kind::Alien ||
              (look.kind == Kind::Robot && look.hat == Hat::None);
     case HeadStep::HairBehind: return look.hair == Hair::Ponytail;
-    // Blinks, a visor's scan, and a dancer's squint that comes and goes.
-    case HeadStep::Eyes: return pose.blink != 0 || look.eyes == Eyes::Visor || pose.mood == Mood::Excited;
+    // A blink and a visor's scan. A dancer's squint comes and goes, but
+    // looks one of two ways; a slump's heavy lids hold still.
+    case HeadStep::Eyes: return (pose.mood == Mood::Calm && pose.blink != 0) || look.eyes == Eyes::Visor;
     case HeadStep::HairFront: return look.hair == Hair::Tuft;
     case HeadStep::Hat: return hatMoves(look.hat);
     case HeadStep::Shape:

@@ -55,6 +55,21 @@ void drawBodyStep(Canvas& c, BodyStep step, const CharacterLook& look, const Lay
 // pose: it follows the clock or a part of the pose that keeps changing.
 bool bodyStepMoves(BodyStep step, const CharacterLook& look, const CharacterPose& pose);
 
+// The limbs, each in its own frame, so that a limb that moves can be shown
+// as one kept image turned or moved as a whole. An arm hangs straight down
+// from its shoulder at the origin, bent at the elbow (outwards when raised);
+// `side` is -1 for the left one, 1 for the right.
+void drawArm(Canvas& c, const CharacterLook& look, const Layout& l, int side, bool raised);
+Vec2 shoulderOf(const Layout& l, int side);
+// How far the pose turns an arm about its shoulder (degrees, counter-clockwise).
+float armTurn(const CharacterPose& pose, int side);
+bool armRaised(float degreesOut);
+bool armRaised(const CharacterPose& pose, int side);
+// A leg (a merged body's foot) standing; a lifted one is the same leg moved
+// up by the lift, its top hidden in the body.
+void drawLeg(Canvas& c, const CharacterLook& look, const Layout& l, int side);
+float legLift(const CharacterPose& pose, int side);
+
 // The head in its own frame (origin at Layout::head), headwear included.
 enum class HeadStep { Ears, HairBehind, Shape, Eyes, Mouth, Brows, Cheeks, Glasses, HairFront, Hat };
 inline constexpr int kHeadSteps = 10;

@@ -33,95 +33,184 @@ void bodyFrame(Canvas& c, const CharacterPose& pose) {
   c.translate({0, -kGround + pose.bob});
 }
 
-// The head's frame inside the body's.
+// The head's frame inside the body's, for a character without an animator
+// (upright and unsquashed, where the order of its maps makes no difference).
 void headFrame(Canvas& c, const Layout& l, const CharacterPose& pose) {
   c.translate(l.head);
   c.rotate(l.merged ? pose.headTilt * 0.4f : pose.headTilt);
 }
 
-// A run of steps [from, to) that holds still, kept as one image sized to
-// what it holds and shown squashed like the body, about the point `origin`
-// moves the canvas to (turned as the run is).
-template <class Step, class Draw>
-void keptRun(Canvas& c, std::string_view key, const CharacterPose& pose, int from, int to, Draw draw,
-             const std::function<void()>& origin) {
-  SavedState saved(c);
-  origin();
-  fittedScalingLayer(c, key, pose.squash, [&](Canvas& k) {
-    for (int step = from; step < to; ++step) draw(k, Step(step));
+// An animated character is a handful of kept images, each shown through
+// its part's map in the pose, and only what really changes shape from one
+// frame to the next is painted:
+//   - the body and what is worn on it, shown leaning with the body,
+//     squashed and lifted;
+//   - each arm, turned about its shoulder; each leg, moved up by its lift;
+//   - the head, turned by its nod in the body's lean and squashed in its
+//     own frame (a few hundredths: the difference from squashing it in the
+//     body's frame is not to be seen, and a kept image can show only this);
+//   - painted: a blink, a visor's scan, and parts that follow the clock
+//     (a scarf's flap, a tail, a bunny's ear, a propeller).
+// Without the kept images (a renderer that cannot keep them) the same maps
+// paint the parts shape by shape, so both look the same.
+class PosedCharacter {
+ public:
+  PosedCharacter(Canvas& c, const CharacterLook& look, std::size_t lookIndex, const Layout& l,
+                 const CharacterPose& pose, Color cheek, float time)
+      : c_(c), look_(look), lookIndex_(lookIndex), l_(l), pose_(pose), cheek_(cheek), time_(time) {}
+
+  void paint() {
+    body();
+    head();
+  }
+
+ private:
+  // Moves the canvas to where a point of the body's own units lands,
+  // turned with the body's lean and by `turn` more.
+  void toBody(Vec2 p, float turn = 0) {
+    c_.translate({0, kGround});
+    c_.rotate(pose_.lean + turn);
+    c_.translate(rotated({pose_.squash.x * p.x, pose_.squash.y * (p.y - kGround + pose_.bob)}, -turn));
+  }
+
+  // Shows `draw` (in the part's own units, its origin where toBody put the
+  // canvas) as one kept image squashed with the body.
+  void kept(std::string_view key, const std::function<void(Canvas&)>& draw) { kept(key, pose_.squash, draw); }
+  void kept(std::string_view key, Vec2 squash, const std::function<void(Canvas&)>& draw) {
+    fittedScalingLayer(c_, key, squash, draw);
+  }
+
+  // A key naming the look, the part and what else its drawing depends on.
+  std::string_view key(const char* part, int a, int b = 0, int c = 0, Color colour = {}) {
+    const int n = std::snprintf(key_.data(), key_.size(), "character/%zu/%s/%d/%d/%d/%02x%02x%02x%02x",
+                                lookIndex_ + 1, part, a, b, c, colour.r, colour.g, colour.b, colour.a);
+    return {key_.data(), static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(key_.size()) - 1))};
+  }
+
+  void body() {
+    int from = 0;
+    const auto keepRun = [&](int to) {
+      if (to <= from) return;
+      SavedState saved(c_);
+      toBody({0, 0});
+      const int first = from;
+      kept(key("body", first, to), [&](Canvas& k) {
+        for (int step = first; step < to; ++step) drawBodyStep(k, BodyStep(step), look_, l_, pose_, time_);
+      });
+    };
+    for (int step = 0; step < kBodySteps; ++step) {
+      const auto s = BodyStep(step);
+      const bool limbs = s == BodyStep::Arms || (s == BodyStep::Legs && bodyStepMoves(s, look_, pose_));
+      if (!limbs && !bodyStepMoves(s, look_, pose_)) continue;
+      keepRun(step);
+      from = step + 1;
+      if (s == BodyStep::Arms) {
+        arms();
+      } else if (s == BodyStep::Legs) {
+        legs();
+      } else {
+        SavedState saved(c_);
+        bodyFrame(c_, pose_);
+        drawBodyStep(c_, s, look_, l_, pose_, time_);
+      }
+    }
+    keepRun(kBodySteps);
+  }
+
+  void legs() {
+    for (const int side : {-1, 1}) {
+      SavedState saved(c_);
+      toBody({0, legLift(pose_, side)});
+      kept(key("leg", side), [&](Canvas& k) { drawLeg(k, look_, l_, side); });
+    }
+  }
+
+  // An arm is long and thin: it is turned to where the body's squash puts
+  // its length, stretched along it as much as the squash stretches it
+  // there, and across it by what keeps its area. Squashed in its own
+  // frame instead, a raised arm would grow shorter as the body grows
+  // wider, and its hand land well off the painted one.
+  void arms() {
+    for (const int side : {-1, 1}) {
+      const float turn = armTurn(pose_, side) * kPi / 180;
+      const Vec2 along{pose_.squash.x * std::sin(turn), -pose_.squash.y * std::cos(turn)};
+      const float length = std::hypot(along.x, along.y);
+      const float turned = std::atan2(along.x, -along.y) * 180 / kPi;
+      SavedState saved(c_);
+      toBody(shoulderOf(l_, side), turned);
+      const bool raised = armRaised(pose_, side);
+      kept(key("arm", side, raised), {pose_.squash.x * pose_.squash.y / length, length},
+           [&](Canvas& k) { drawArm(k, look_, l_, side, raised); });
+    }
+  }
+
+  void toHead() { toBody(l_.head, l_.merged ? pose_.headTilt * 0.4f : pose_.headTilt); }
+
+  void head() {
+    // What a still head step shows besides the look: the mood (a dancer's
+    // open mouth, a slump's brows), whether a dancer squints, and the
+    // cheeks' colour (a dancer's follow the accent).
+    const int state = static_cast<int>(pose_.mood) * 2 + (pose_.squint ? 1 : 0);
+    int from = 0;
+    const auto keepRun = [&](int to) {
+      if (to <= from) return;
+      SavedState saved(c_);
+      toHead();
+      const int first = from;
+      kept(key("head", first, to, state, cheek_), [&](Canvas& k) {
+        for (int step = first; step < to; ++step) drawHeadStep(k, HeadStep(step), look_, l_, pose_, cheek_, time_);
+      });
+    };
+    for (int step = 0; step < kHeadSteps; ++step) {
+      if (!headStepMoves(HeadStep(step), look_, pose_)) continue;
+      keepRun(step);
+      from = step + 1;
+      SavedState saved(c_);
+      toHead();
+      c_.scale(pose_.squash);
+      drawHeadStep(c_, HeadStep(step), look_, l_, pose_, cheek_, time_);
+    }
+    keepRun(kHeadSteps);
+  }
+
+  Canvas& c_;
+  const CharacterLook& look_;
+  std::size_t lookIndex_;
+  const Layout& l_;
+  const CharacterPose& pose_;
+  Color cheek_;
+  float time_;
+  std::array<char, 64> key_{};
+};
+
+// A glowing ring of the accent colour on the floor while the character
+// dances; pale, so it stays bright on any ground. It brightens and dims
+// with each hop as a whole: a pale disc, and the two rings (which do not
+// overlap, so fading them as one sheet fades each as painting would).
+void floorLight(Canvas& c, Color accent, float glow) {
+  SavedState floor(c);
+  c.translate({0, kGround + 4});
+  c.scale({1, 0.22f});
+  c.setOpacity(glow);
+  c.cachedScalingLayer("character/floor-disc", {404, 404}, {1, 1},
+                       [](Canvas& k) { k.fillCircle({0, 0}, 200, fade(kWhite, 0.22f)); });
+  std::array<char, 48> key{};
+  std::snprintf(key.data(), key.size(), "character/floor-rings/%02x%02x%02x%02x", accent.r, accent.g, accent.b,
+                accent.a);
+  c.cachedScalingLayer(key.data(), {452, 452}, {1, 1}, [&](Canvas& k) {
+    fillRing(k, {0, 0}, 196, 222, fade(lighter(accent, 0.35f), 0.85f));
+    fillRing(k, {0, 0}, 150, 162, fade(lighter(accent, 0.6f), 0.6f));
   });
 }
 
-// Paints steps [0, count): each run of still ones through keptRun, each
-// step that moves as it is, in `frame`.
-template <class Step, class Draw, class Moves>
-void paintSteps(Canvas& c, const char* part, std::size_t lookIndex, const CharacterPose& pose, int count,
-                Draw draw, Moves moves, const std::function<void(Canvas&)>& frame,
-                const std::function<void()>& origin) {
-  std::array<char, 64> key{};
-  int from = 0;
-  for (int step = 0; step <= count; ++step) {
-    if (step < count && !moves(Step(step))) continue;
-    if (step > from) {
-      const int n = std::snprintf(key.data(), key.size(), "character/%zu/%s/%d-%d/%d", lookIndex + 1, part, from,
-                                  step, static_cast<int>(pose.mood));
-      keptRun<Step>(c, std::string_view(key.data(), static_cast<std::size_t>(std::max(n, 0))), pose, from, step,
-                    draw, origin);
-    }
-    if (step < count) {
-      SavedState saved(c);
-      frame(c);
-      draw(c, Step(step));
-    }
-    from = step + 1;
-  }
-}
-
-// While it is animated, the parts of the body that hold still (the body
-// itself and what is worn on it; the cape, the tail and the legs too while
-// they rest) are kept as images shown leaning, squashed and lifted with
-// the body, and only the arms, the moving legs and the parts that follow
-// the clock are painted each frame.
-//
-// While it breathes the head is kept so too, shown squashed in its own
-// tilted frame rather than tilted inside the squashed body: with a nod of
-// a few degrees and a squash of a few hundredths the two differ by less
-// than a tenth of a pixel. A dance or a slump squashes and tilts too much
-// for that, so there the head is painted.
-void paintFromKeptImages(Canvas& c, const CharacterLook& look, std::size_t lookIndex, const Layout& l,
-                         const CharacterPose& pose, Color cheek, float time) {
-  // Moves the canvas to where a point of the body's own units lands,
-  // turned with the body's lean.
-  const auto toBody = [&](Vec2 p) {
-    c.translate({0, kGround});
-    c.rotate(pose.lean);
-    c.translate({pose.squash.x * p.x, pose.squash.y * (p.y - kGround + pose.bob)});
-  };
-  paintSteps<BodyStep>(
-      c, "body", lookIndex, pose, kBodySteps,
-      [&](Canvas& k, BodyStep step) { drawBodyStep(k, step, look, l, pose, time); },
-      [&](BodyStep step) { return bodyStepMoves(step, look, pose); },
-      [&](Canvas& k) { bodyFrame(k, pose); }, [&] { toBody({0, 0}); });
-  if (pose.mood != Mood::Calm) {
-    SavedState face(c);
-    bodyFrame(c, pose);
-    headFrame(c, l, pose);
-    for (int step = 0; step < kHeadSteps; ++step) drawHeadStep(c, HeadStep(step), look, l, pose, cheek, time);
-    return;
-  }
-  const float tilt = l.merged ? pose.headTilt * 0.4f : pose.headTilt;
-  paintSteps<HeadStep>(
-      c, "head", lookIndex, pose, kHeadSteps,
-      [&](Canvas& k, HeadStep step) { drawHeadStep(k, step, look, l, pose, cheek, time); },
-      [&](HeadStep step) { return headStepMoves(step, look, pose); },
-      [&](Canvas& k) {
-        bodyFrame(k, pose);
-        headFrame(k, l, pose);
-      },
-      [&] {
-        toBody(l.head);
-        c.rotate(tilt);
-      });
+// The shadow on the floor shrinks and pales as the character leaves it.
+void shadow(Canvas& c, float air) {
+  SavedState saved(c);
+  c.translate({0, kGround + 4});
+  c.setOpacity(1 - 0.4f * air);
+  const float shrink = 1 - 0.3f * air;
+  c.cachedScalingLayer("character/shadow", {328, 64}, {shrink, shrink},
+                       [](Canvas& k) { k.fillEllipse({0, 0}, {160, 28}, hex(0x000000, 60)); });
 }
 
 void paintCharacter(Canvas& c, const eng::PictureContext& ctx, const CharacterLook& look, std::size_t lookIndex) {
@@ -135,18 +224,8 @@ void paintCharacter(Canvas& c, const eng::PictureContext& ctx, const CharacterLo
 
   const float air = clamp01(pose.bob / 60);
   const bool lit = pose.mood == Mood::Excited && hasAccent(ctx);
-  if (lit) {
-    // A glowing ring of the accent colour on the floor while the character
-    // dances; pale, so it stays bright on any ground.
-    SavedState floor(c);
-    c.translate({0, kGround + 4});
-    c.scale({1, 0.22f});
-    c.fillCircle({0, 0}, 200, fade(kWhite, 0.22f * pose.glow));
-    fillRing(c, {0, 0}, 196, 222, fade(lighter(ctx.animColor, 0.35f), 0.85f * pose.glow));
-    fillRing(c, {0, 0}, 150, 162, fade(lighter(ctx.animColor, 0.6f), 0.6f * pose.glow));
-  }
-  c.fillEllipse({0, kGround + 4}, {160 * (1 - 0.3f * air), 28 * (1 - 0.3f * air)},
-                hex(0x000000, static_cast<std::uint8_t>(60 * (1 - 0.4f * air))));
+  if (lit) floorLight(c, ctx.animColor, pose.glow);
+  shadow(c, air);
   if (lit) {
     // Sparkles rising around the dancer, each on its own loop.
     for (int i = 0; i < 5; ++i) {
@@ -161,7 +240,7 @@ void paintCharacter(Canvas& c, const eng::PictureContext& ctx, const CharacterLo
 
   const Color cheek = lit ? fade(ctx.animColor, 0.55f) : kBlush;
   if (pose.mood != Mood::Still) {
-    paintFromKeptImages(c, look, lookIndex, l, pose, cheek, time);
+    PosedCharacter(c, look, lookIndex, l, pose, cheek, time).paint();
     return;
   }
   SavedState body(c);

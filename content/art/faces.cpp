@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <string_view>
 
 #include "content/art/picture_registry.h"
 #include "content/art/ui_kit.h"
@@ -68,23 +70,17 @@ void emojiGrin(Canvas& c) {
   cheeks(c, fade(hex(0xFF6F8E), 0.6f));
 }
 
-void starEye(Canvas& c, Vec2 at, float spin) {
-  fillStar(c, at, 33, 15, 5, spin, kInk);
-  fillStar(c, at + Vec2{0, 1}, 26, 12, 5, spin, hex(0xFF4B55));
-  fillStar(c, at + Vec2{-2, 4}, 13, 6, 5, spin, fade(hex(0xFFB0B4), 0.9f));
+void starEye(Canvas& c) {
+  fillStar(c, {0, 0}, 33, 15, 5, 0, kInk);
+  fillStar(c, {0, 1}, 26, 12, 5, 0, hex(0xFF4B55));
+  fillStar(c, {-2, 4}, 13, 6, 5, 0, fade(hex(0xFFB0B4), 0.9f));
 }
 
-void emojiStarEyes(Canvas& c, float age) {
-  faceDisc(c, kSunny);
-  const float spin = 8 * std::sin(age * 9);
-  starEye(c, {-34, 22}, spin);
-  starEye(c, {34, 22}, -spin);
+void emojiStarEyesBack(Canvas& c) { faceDisc(c, kSunny); }
+
+void emojiStarEyesFront(Canvas& c) {
   laughingMouth(c, {0, -18}, {50, 46});
   cheeks(c, fade(hex(0xFF6F8E), 0.6f));
-  for (int i = 0; i < 3; ++i) {
-    const float a = 50.0f + 40.0f * static_cast<float>(i) + age * 60;
-    fillSparkle(c, polar(a, 118), 14 + 4 * std::sin(age * 10 + i), 0, kGoldLight);
-  }
 }
 
 void dollarEye(Canvas& c, Vec2 at) {
@@ -96,7 +92,7 @@ void dollarEye(Canvas& c, Vec2 at) {
   c.text("$", at, style);
 }
 
-void emojiMoneyEyes(Canvas& c, float age) {
+void emojiMoneyEyes(Canvas& c) {
   faceDisc(c, kSunny);
   dollarEye(c, {-34, 24});
   dollarEye(c, {34, 24});
@@ -106,9 +102,78 @@ void emojiMoneyEyes(Canvas& c, float age) {
   c.fillEllipse({16, -62}, {18, 19}, hex(0xFF6F8E));
   c.strokeLine({16, -48}, {16, -70}, 4, fade(hex(0xC23A5C), 0.8f));
   cheeks(c, fade(hex(0xFF6F8E), 0.6f));
+}
+
+// An emoji pops in, wobbles and shrinks away as a whole: what it shows
+// never changes shape, so each part is one kept image shown at the pop's
+// scale (`grow`), placed where the grown emoji has it. The faces are kept
+// whole; the parts that move on them (spinning star eyes, circling
+// sparkles and coins) are shown apart, each from a kept image too.
+struct Pop {
+  float age;
+  float grow;
+};
+
+// `paint` draws around the origin, inside `size`; shown grown (and scaled
+// by `partScale` and turned by `partTurn` of its own), with its origin where
+// the grown emoji has `at`.
+// Shrunk to less than half, an image shown from its texture would shimmer
+// (a texel in two is skipped), and its shapes are small enough to cost
+// few triangles: it is painted at that size instead.
+void grownPart(Canvas& c, std::string_view key, Vec2 at, Vec2 size, float grow,
+               const std::function<void(Canvas&)>& paint, float partScale = 1, float partTurn = 0) {
+  constexpr float kSmallestShown = 0.5f;
+  SavedState saved(c);
+  c.translate(at * grow);
+  if (partTurn != 0) c.rotate(partTurn);
+  const Vec2 scale{grow * partScale, grow * partScale};
+  if (scale.x < kSmallestShown) {
+    c.scale(scale);
+    paint(c);
+    return;
+  }
+  c.cachedScalingLayer(key, size, scale, paint);
+}
+
+// The face disc with its shadow, and everything on it.
+constexpr Vec2 kFaceCentre{0, -4};
+constexpr Vec2 kFaceSize{204, 212};
+
+void grownFace(Canvas& c, std::string_view key, float grow, void (*paint)(Canvas&)) {
+  grownPart(c, key, kFaceCentre, kFaceSize, grow, [paint](Canvas& k) {
+    SavedState inside(k);
+    k.translate(Vec2{} - kFaceCentre);
+    paint(k);
+  });
+}
+
+void poppingStarEyes(Canvas& c, const Pop& pop) {
+  grownFace(c, "emoji/3/back", pop.grow, emojiStarEyesBack);
+  const float spin = 8 * std::sin(pop.age * 9);
+  for (int side = -1; side <= 1; side += 2) {
+    const auto s = static_cast<float>(side);
+    grownPart(c, "emoji/3/eye", {34 * s, 22}, {72, 72}, pop.grow, starEye, 1, -spin * s);
+  }
+  // The mouth and the cheeks, which lie over the eyes' tips.
+  grownPart(c, "emoji/3/front", {0, -29}, {164, 90}, pop.grow, [](Canvas& k) {
+    SavedState inside(k);
+    k.translate({0, 29});
+    emojiStarEyesFront(k);
+  });
   for (int i = 0; i < 3; ++i) {
-    const float a = 40.0f + 50.0f * static_cast<float>(i) - age * 80;
-    drawCoin(c, polar(a, 120) + Vec2{0, 6 * std::sin(age * 8 + i)}, 20);
+    const float a = 50.0f + 40.0f * static_cast<float>(i) + pop.age * 60;
+    const float size = (14 + 4 * std::sin(pop.age * 10 + static_cast<float>(i))) / 18;
+    grownPart(c, "emoji/3/sparkle", polar(a, 118), {40, 40}, pop.grow,
+              [](Canvas& k) { fillSparkle(k, {0, 0}, 18, 0, kGoldLight); }, size);
+  }
+}
+
+void poppingMoneyEyes(Canvas& c, const Pop& pop) {
+  grownFace(c, "emoji/4/face", pop.grow, emojiMoneyEyes);
+  for (int i = 0; i < 3; ++i) {
+    const float a = 40.0f + 50.0f * static_cast<float>(i) - pop.age * 80;
+    grownPart(c, "emoji/4/coin", polar(a, 120) + Vec2{0, 6 * std::sin(pop.age * 8 + static_cast<float>(i))},
+              {44, 44}, pop.grow, [](Canvas& k) { drawCoin(k, {0, 0}, 20); });
   }
 }
 
@@ -126,8 +191,7 @@ void popping(Canvas& c, const eng::PictureContext& ctx, Paint paint) {
   SavedState saved(c);
   c.translate({0, 14 * age});
   c.rotate(wobble);
-  c.scale({grow, grow});
-  paint(c, age);
+  paint(c, Pop{age, grow});
 }
 
 // The three fans still waiting for their level, from the first (the
@@ -195,17 +259,13 @@ void bigFace(Canvas& c, const eng::PictureContext& ctx, std::size_t fan) {
 
 void registerFaces(eng::PictureLibrary& library) {
   addPicture(library, "emoji/1", [](Canvas& c, const eng::PictureContext& ctx) {
-    popping(c, ctx, [](Canvas& k, float) { emojiSmile(k); });
+    popping(c, ctx, [](Canvas& k, const Pop& pop) { grownFace(k, "emoji/1", pop.grow, emojiSmile); });
   });
   addPicture(library, "emoji/2", [](Canvas& c, const eng::PictureContext& ctx) {
-    popping(c, ctx, [](Canvas& k, float) { emojiGrin(k); });
+    popping(c, ctx, [](Canvas& k, const Pop& pop) { grownFace(k, "emoji/2", pop.grow, emojiGrin); });
   });
-  addPicture(library, "emoji/3", [](Canvas& c, const eng::PictureContext& ctx) {
-    popping(c, ctx, [](Canvas& k, float age) { emojiStarEyes(k, age); });
-  });
-  addPicture(library, "emoji/4", [](Canvas& c, const eng::PictureContext& ctx) {
-    popping(c, ctx, [](Canvas& k, float age) { emojiMoneyEyes(k, age); });
-  });
+  addPicture(library, "emoji/3", [](Canvas& c, const eng::PictureContext& ctx) { popping(c, ctx, poppingStarEyes); });
+  addPicture(library, "emoji/4", [](Canvas& c, const eng::PictureContext& ctx) { popping(c, ctx, poppingMoneyEyes); });
   addPicture(library, "face/hopeful",
              [](Canvas& c, const eng::PictureContext& ctx) { bigFace(c, ctx, 0); });
   addPicture(library, "face/neutral",

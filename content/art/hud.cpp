@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 
 #include "content/art/picture_registry.h"
 #include "content/art/ui_kit.h"
@@ -45,29 +46,68 @@ void barBack(Canvas& c, const eng::PictureContext& ctx) {
                     s.groove.y * 0.1f, fade(hex(0x000000), 0.25f));
 }
 
-void barFill(Canvas& c, const eng::PictureContext& ctx, const Hue& hue) {
-  if (ctx.size.x <= 0 || ctx.size.y <= 0) return;
-  const BarShape s = barShape(ctx.size);
+// The fill and its shading, kept as one image. The white gloss band is
+// painted under the stripes rather than over them: white over white blends
+// the same in either order, and so the stripes alone are left to move.
+void barFillBody(Canvas& c, const BarShape& s, const Hue& hue) {
   const float r = s.fill.y / 2;
   c.fillGradientRect(s.centre, s.fill, r, hue.light, hue.base);
   c.fillRoundedRect(s.centre + Vec2{0, -s.fill.y * 0.3f}, {s.fill.x - r, s.fill.y * 0.26f},
                     s.fill.y * 0.13f, fade(hue.dark, 0.45f));
-  // Slanted stripes drift along the bar so a filling bar feels alive.
+  c.fillRoundedRect(s.centre + Vec2{0, s.fill.y * 0.2f}, {s.fill.x - r * 1.2f, s.fill.y * 0.24f},
+                    s.fill.y * 0.12f, fade(kWhite, 0.45f));
+}
+
+// Slanted stripes over [from, to] along the bar, one every `spacing`, the
+// first at `from`. They reach past the fill's top and bottom, where the
+// clip cuts them, so wherever the pattern lands within a pixel the fill is
+// striped from edge to edge.
+void barStripes(Canvas& c, const BarShape& s, float from, float to, float spacing) {
+  const float half = s.fill.y / 2;
+  const float stripe = spacing * 0.45f;
+  const float over = half * 0.25f;
+  const float y0 = s.centre.y - half - over, y1 = s.centre.y + half + over;
+  for (float x = from; x < to; x += spacing) {
+    // The slant: half the fill's height across its height.
+    const std::array<Vec2, 4> quad{Vec2{x - over / 2, y0}, Vec2{x + stripe - over / 2, y0},
+                                   Vec2{x + stripe + half + over / 2, y1}, Vec2{x + half + over / 2, y1}};
+    c.fillPolygon(quad, fade(kWhite, 0.16f));
+  }
+}
+
+// The names of a fill's two kept images.
+struct BarFillKeys {
+  std::string_view body;
+  std::string_view stripes;
+};
+
+void barFill(Canvas& c, const eng::PictureContext& ctx, const Hue& hue, const BarFillKeys& keys) {
+  if (ctx.size.x <= 0 || ctx.size.y <= 0) return;
+  const BarShape s = barShape(ctx.size);
+  stillLayer(c, keys.body, s.centre, s.fill, [&](Canvas& k) { barFillBody(k, s, hue); });
+  // Slanted stripes drift along the bar so a filling bar feels alive. The
+  // pattern never changes: it is one kept image of it, shown slid along,
+  // and it moves on the screen a whole pixel at a time.
   const float spacing = s.fill.y * 1.4f;
   const float shift = fract(static_cast<float>(ctx.time) * 0.6f) * spacing;
   const Vec2 clip{s.fill.x - s.fill.y, s.fill.y};
   c.pushClip(s.centre, clip);
-  const float half = s.fill.y / 2;
-  const float stripe = spacing * 0.45f;
-  for (float x = -s.fill.x / 2 - spacing + shift; x < s.fill.x / 2 + spacing; x += spacing) {
-    const std::array<Vec2, 4> quad{Vec2{x, s.centre.y - half}, Vec2{x + stripe, s.centre.y - half},
-                                   Vec2{x + stripe + half, s.centre.y + half},
-                                   Vec2{x + half, s.centre.y + half}};
-    c.fillPolygon(quad, fade(kWhite, 0.16f));
+  {
+    // Reaching a spacing past both ends of the clip, the pattern covers
+    // it wherever it is slid to.
+    const float from = -s.fill.x / 2 - spacing, to = s.fill.x / 2 + spacing;
+    const Vec2 size{to - from + spacing + s.fill.y, s.fill.y * 1.6f};
+    const Vec2 centre{(from + to) / 2, s.centre.y};
+    SavedState slid(c);
+    c.translate({shift, 0});
+    c.translate(centre);
+    c.cachedSprite(keys.stripes, size, [&](Canvas& k) {
+      SavedState inside(k);
+      k.translate(Vec2{} - centre);
+      barStripes(k, s, from, to, spacing);
+    });
   }
   c.popClip();
-  c.fillRoundedRect(s.centre + Vec2{0, s.fill.y * 0.2f}, {s.fill.x - r * 1.2f, s.fill.y * 0.24f},
-                    s.fill.y * 0.12f, fade(kWhite, 0.45f));
 }
 
 void levelBanner(Canvas& c, const eng::PictureContext& ctx) {
@@ -141,20 +181,7 @@ constexpr std::array<HandPart, 3> kCurled{{
     {{22, 12}, {34, 44}, 17, 0},    // middle finger
 }};
 
-void hand(Canvas& c, const eng::PictureContext& ctx) {
-  const DesignBox box(c, ctx.size, {200, 240});
-  if (!box.visible()) return;
-  const float phase = fract(static_cast<float>(ctx.time) * 1.1f);
-  // Press down over the first half of each beat, then lift back.
-  const float press = phase < 0.5f ? std::sin(phase * 2 * kPi * 0.5f) : 0.0f;
-  const Vec2 tip{-10, 96};
-  if (phase > 0.2f && phase < 0.85f) {
-    const float k = (phase - 0.2f) / 0.65f;
-    fillRing(c, tip, 8 + 30 * k, 14 + 32 * k, fade(kWhite, 0.75f * (1 - k)));
-  }
-  SavedState saved(c);
-  c.translate({0, -14 * press});
-  c.rotate(-4 * press);
+void glove(Canvas& c) {
   constexpr float ow = 7;
   const Color glove = kWhite;
   const Color shade = hex(0xDCE3F2);
@@ -181,15 +208,42 @@ void hand(Canvas& c, const eng::PictureContext& ctx) {
   fillCapsule(c, {-19, 84}, {-19, 40}, 7, hex(0xEAF2FF));
 }
 
+// From the thumb's outline, 74 left of the centre, to the little finger's,
+// 88 right; from the cuff's, 104 below, to the finger's tip, 109 above.
+constexpr Vec2 kGloveCentre{8, 2};
+constexpr Vec2 kGloveSize{176, 224};
+
+void hand(Canvas& c, const eng::PictureContext& ctx) {
+  const DesignBox box(c, ctx.size, {200, 240});
+  if (!box.visible()) return;
+  const float phase = fract(static_cast<float>(ctx.time) * 1.1f);
+  // Press down over the first half of each beat, then lift back.
+  const float press = phase < 0.5f ? std::sin(phase * 2 * kPi * 0.5f) : 0.0f;
+  const Vec2 tip{-10, 96};
+  if (phase > 0.2f && phase < 0.85f) {
+    const float k = (phase - 0.2f) / 0.65f;
+    fillRing(c, tip, 8 + 30 * k, 14 + 32 * k, fade(kWhite, 0.75f * (1 - k)));
+  }
+  // The glove never changes shape: one kept image, shown pressed and tilted.
+  SavedState saved(c);
+  c.translate({0, -14 * press});
+  c.rotate(-4 * press);
+  stillLayer(c, "ui/hand/glove", kGloveCentre, kGloveSize, glove);
+}
+
 }  // namespace
 
 void registerHud(eng::PictureLibrary& library) {
   addStillPicture(library, "ui/bar_back", barBack);
   addPicture(library, "ui/bar_fill",
-             [](Canvas& c, const eng::PictureContext& ctx) { barFill(c, ctx, kGreen); });
+             [](Canvas& c, const eng::PictureContext& ctx) {
+               barFill(c, ctx, kGreen, {"ui/bar_fill/body", "ui/bar_fill/stripes"});
+             });
   addStillPicture(library, "ui/percent_bar_back", barBack);
   addPicture(library, "ui/percent_bar_fill",
-             [](Canvas& c, const eng::PictureContext& ctx) { barFill(c, ctx, kOrange); });
+             [](Canvas& c, const eng::PictureContext& ctx) {
+               barFill(c, ctx, kOrange, {"ui/percent_bar_fill/body", "ui/percent_bar_fill/stripes"});
+             });
   addStillPicture(library, "ui/level_banner", levelBanner);
   addStillPicture(library, "ui/coin", coin);
   addStillPicture(library, "ui/coin_counter_bg", coinCounterBack);

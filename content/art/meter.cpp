@@ -186,21 +186,22 @@ void gauge(Canvas& c, const eng::PictureContext& ctx) {
   separator(c, kPerfectTo);
 }
 
-void arrow(Canvas& c, const eng::PictureContext& ctx) {
-  const DesignBox box(c, ctx.size, kDesign);
-  if (!box.visible()) return;
-  const std::array<Vec2, 5> needle{Vec2{0, 405}, Vec2{26, 30}, Vec2{15, -78}, Vec2{-15, -78},
-                                   Vec2{-26, 30}};
+// The needle with its shadow, in the arrow's own units.
+void needle(Canvas& c) {
+  const std::array<Vec2, 5> outline{Vec2{0, 405}, Vec2{26, 30}, Vec2{15, -78}, Vec2{-15, -78},
+                                    Vec2{-26, 30}};
   {
     SavedState shadow(c);
     c.translate({10, -14});
-    outlinedFan(c, {0, 60}, needle, 8, kShadow, kShadow);
+    outlinedFan(c, {0, 60}, outline, 8, kShadow, kShadow);
   }
-  outlinedFan(c, {0, 60}, needle, 9, hex(0xFF4B55));
+  outlinedFan(c, {0, 60}, outline, 9, hex(0xFF4B55));
   const std::array<Vec2, 4> right{Vec2{0, 405}, Vec2{26, 30}, Vec2{15, -78}, Vec2{0, -78}};
   c.fillPolygon(right, hex(0xC81F36));
   c.strokeLine({-9, 40}, {-2, 350}, 7, fade(hex(0xFFC2C6), 0.8f));
-  // Hub cap.
+}
+
+void hubCap(Canvas& c) {
   c.fillCircle({4, -8}, 66, kShadow);
   c.fillCircle({0, 0}, 64, kInk);
   c.fillCircle({0, 0}, 57, kGoldDark);
@@ -209,6 +210,40 @@ void arrow(Canvas& c, const eng::PictureContext& ctx) {
   c.fillCircle({0, 0}, 19, kInk);
   c.fillCircle({0, 1}, 13, hex(0xFF4B55));
   fillRotatedEllipse(c, {-20, 30}, {13, 7}, 30, fade(kWhite, 0.85f));
+}
+
+// The needle reaches from its shadow's foot, 100 below the pivot, to its
+// outlined tip, 414 above, and from its ink, 31 left, to its shadow, 41
+// right; it is shown through a tapering outline around it, with room for
+// the feather and the tips' miters. The cap's shadow reaches 70 right of the
+// pivot and 74 below it.
+constexpr Vec2 kNeedleCentre{5, 162};
+constexpr Vec2 kNeedleSize{104, 560};
+constexpr std::array<Vec2, 7> kNeedleOutline{Vec2{0, 440},    Vec2{24, 412},   Vec2{56, 12}, Vec2{38, -116},
+                                             Vec2{-16, -116}, Vec2{-32, -102}, Vec2{-46, 28}};
+constexpr Vec2 kCapCentre{3, -6};
+constexpr Vec2 kCapSize{144, 144};
+
+// The arrow turns as a whole (its object rotates) and never changes shape:
+// it is kept as images shown turned each frame, rather than its shapes cut
+// into triangles again at every new angle. The needle and the cap are kept
+// apart, and the needle is shown through its outline, so that slanted it
+// covers little more than itself.
+void arrow(Canvas& c, const eng::PictureContext& ctx) {
+  const DesignBox box(c, ctx.size, kDesign);
+  if (!box.visible()) return;
+  {
+    SavedState saved(c);
+    c.translate(kNeedleCentre);
+    std::array<Vec2, kNeedleOutline.size()> around{};
+    for (std::size_t i = 0; i < around.size(); ++i) around[i] = kNeedleOutline[i] - kNeedleCentre;
+    c.cachedOutlinedLayer("meter/arrow/needle", kNeedleSize, around, [](Canvas& k) {
+      SavedState inside(k);
+      k.translate(Vec2{} - kNeedleCentre);
+      needle(k);
+    });
+  }
+  stillLayer(c, "meter/arrow/cap", kCapCentre, kCapSize, hubCap);
 }
 
 void scorePlate(Canvas& c, const eng::PictureContext& ctx) {

@@ -44,12 +44,19 @@ void header(Canvas& c, const eng::PictureContext& ctx, bool win) {
   if (w <= 0 || h <= 0) return;
   const float t = static_cast<float>(ctx.time);
   if (win) {
-    // Twinkles around the ribbon, each on its own beat.
+    // Twinkles around the ribbon, each on its own beat: one kept twinkle,
+    // shown at each one's size and strength.
+    const float largest = h * 0.1f;
     for (int i = 0; i < 10; ++i) {
       const float px = (hash01(i * 7 + 1) - 0.5f) * w * 0.95f;
       const float py = (hash01(i * 7 + 2) > 0.5f ? 1 : -1) * h * (0.32f + 0.14f * hash01(i * 7 + 3));
       const float beat = 0.5f + 0.5f * std::sin(t * (2.0f + hash01(i * 7 + 4) * 2) + i);
-      fillSparkle(c, {px, py}, h * (0.05f + 0.05f * beat), 0, fade(kGoldLight, 0.4f + 0.6f * beat));
+      const float size = (0.5f + 0.5f * beat);
+      SavedState twinkle(c);
+      c.translate({px, py});
+      c.setOpacity(0.4f + 0.6f * beat);
+      scalingLayer(c, "ui/panel_win_header/twinkle", {0, 0}, {2 * largest, 2 * largest}, {size, size},
+                   [largest](Canvas& k) { fillSparkle(k, {0, 0}, largest, 0, kGoldLight); });
     }
     stillLayer(c, "ui/panel_win_header", {0, 0}, {w, h * 0.7f},
                [w, h](Canvas& still) { ribbon(still, {0, 0}, {w, h * 0.7f}, kGreen); });

@@ -86,6 +86,14 @@ void TintedCanvas::cachedLayer(std::string_view key, eng::Vec2 size,
   });
 }
 
+void TintedCanvas::cachedOutlinedLayer(std::string_view key, eng::Vec2 size, std::span<const eng::Vec2> outline,
+                                       const std::function<void(eng::Canvas&)>& paint) {
+  target_.cachedOutlinedLayer(keyWithTint(key), size, outline, [&](eng::Canvas& layer) {
+    TintedCanvas tinted(layer, tint_);
+    paint(tinted);
+  });
+}
+
 void TintedCanvas::cachedScalingLayer(std::string_view key, eng::Vec2 size, eng::Vec2 scale,
                                       const std::function<void(eng::Canvas&)>& paint) {
   target_.cachedScalingLayer(keyWithTint(key), size, scale, [&](eng::Canvas& layer) {

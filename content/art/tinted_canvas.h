@@ -48,6 +48,8 @@ class TintedCanvas final : public eng::Canvas {
   // it would painted shape by shape.
   void cachedLayer(std::string_view key, eng::Vec2 size,
                    const std::function<void(eng::Canvas&)>& paint) override;
+  void cachedOutlinedLayer(std::string_view key, eng::Vec2 size, std::span<const eng::Vec2> outline,
+                           const std::function<void(eng::Canvas&)>& paint) override;
   void cachedSprite(std::string_view key, eng::Vec2 size,
                     const std::function<void(eng::Canvas&)>& paint) override;
   void cachedScalingLayer(std::string_view key, eng::Vec2 size, eng::Vec2 scale,

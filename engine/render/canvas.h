@@ -75,6 +75,17 @@ class Canvas {
                            const std::function<void(Canvas&)>& paint) {
     paint(*this);
   }
+  // The same for a drawing that lies inside the convex polygon `outline`
+  // (current units, within the rectangle of `size`): where the backend
+  // shows the kept image resampled (turned with its object, say), it may
+  // show it through that polygon rather than its whole rectangle, so a long
+  // tapering drawing shown slanted (a turning needle) covers, and changes,
+  // little more than itself. Anything outside the polygon may be cut. By
+  // default it is cachedLayer().
+  virtual void cachedOutlinedLayer(std::string_view key, Vec2 size, std::span<const Vec2> /*outline*/,
+                                   const std::function<void(Canvas&)>& paint) {
+    cachedLayer(key, size, paint);
+  }
   // The same for a drawing that never changes but drifts as a whole (a
   // cloud): the backend may show the kept image at any place within a
   // pixel, resampled, so while it drifts its edges may be a shade softer

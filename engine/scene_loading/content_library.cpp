@@ -488,7 +488,7 @@ Status ContentLibrary::addSceneText(std::string fileName, std::string_view text)
   if (!index || *index < 0 || *index > kMaxSceneIndex)
     return report({fileName + ": index", "out of range: expected a scene index from 0 to " +
                                              std::to_string(kMaxSceneIndex)});
-  scenes_[*index].push_back(Document{std::move(fileName), std::move(j)});
+  scenes_[*index].push_back(SceneFile{std::move(fileName), j.dump(-1, ' ', false, json::error_handler_t::replace)});
   return Status::success();
 }
 
@@ -544,11 +544,19 @@ Status ContentLibrary::buildScene(int index, World& world) {
   auto it = scenes_.find(index);
   if (it == scenes_.end()) return report({"scene " + std::to_string(index), "there is no such scene"});
   // Build every file's objects first, so paths may cross files; then bind.
+  // The builders keep pointers into the documents until they bind.
+  std::vector<json> docs;
+  docs.reserve(it->second.size());
   std::vector<std::unique_ptr<TreeBuilder>> builders;
-  for (const Document& doc : it->second) {
-    builders.push_back(std::make_unique<TreeBuilder>(*this, world, doc.file, false));
-    for (const json& o : doc.object["objects"]) builders.back()->build(o, nullptr, "");
-    if (builders.back()->stopped()) return Error{doc.file, "not built: the game was asked to quit"};
+  for (const SceneFile& scene : it->second) {
+    // Read once already, at load, and written back by the same library: it
+    // fails here only when the game is asked to quit meanwhile.
+    Result<json> doc = parseContent(scene.compactJson, stop_);
+    if (!doc) return Error{scene.file, "not built: " + doc.error().why};
+    docs.push_back(std::move(*doc));
+    builders.push_back(std::make_unique<TreeBuilder>(*this, world, scene.file, false));
+    for (const json& o : docs.back()["objects"]) builders.back()->build(o, nullptr, "");
+    if (builders.back()->stopped()) return Error{scene.file, "not built: the game was asked to quit"};
   }
   for (auto& b : builders) b->bind(nullptr);
   return Status::success();

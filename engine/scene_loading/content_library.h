@@ -78,6 +78,15 @@ class ContentLibrary final : public Resources, public SceneSource {
     std::string file;
     nlohmann::json object;
   };
+  // A scene file as it is kept between builds: its JSON written again
+  // without spaces, read again each time the scene is built. A scene is
+  // built once per visit, and its tree of values costs eight times that
+  // text (the home scene's: 0.9 MiB against 0.1 MiB) for as long as the
+  // game runs, against about a millisecond to read it again.
+  struct SceneFile {
+    std::string file;
+    std::string compactJson;
+  };
   friend class TreeBuilder;
   friend class JsonFields;
   // Logs `problem` once and counts it; hands it back for a caller that fails with it.
@@ -92,7 +101,7 @@ class ContentLibrary final : public Resources, public SceneSource {
   ClipSource clips_;
   std::function<bool()> stop_;
   World* world_ = nullptr;
-  std::map<int, std::vector<Document>> scenes_;
+  std::map<int, std::vector<SceneFile>> scenes_;
   std::map<std::string, Document, std::less<>> prefabs_;
   std::map<std::string, ControllerPtr, std::less<>> controllers_;
   std::set<std::string, std::less<>> missingReported_;

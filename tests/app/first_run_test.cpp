@@ -3,6 +3,7 @@
 // that never wait for a sound card, and the cues a headless run lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 
 #include <set>
@@ -157,6 +158,25 @@ TEST(FirstRun, AHeadlessRunOpensNoSoundDeviceWhateverTheEnvironmentSays) {
     EXPECT_FALSE(text.starts_with("Audio: ")) << "a sound device was opened: " << text;
   }
   EXPECT_GT(state["cues"].size(), 0u) << "the recording backend lists what was played instead";
+}
+
+// A recording run where all is well says one line on the terminal, its
+// summary: SDL's disk driver announces itself and its file as "CRITICAL"
+// lines, which belong in the log (where they still say what was written).
+TEST(FirstRun, RecordingTheMixKeepsTheTerminalToTheSummaryAndLogsTheDriver) {
+  TempFolder dir;
+  const std::string wav = (dir.path() / "mix.wav").string();
+  const auto r = runGame({"--headless", "--seconds", "1", "--save-dir", (dir.path() / "save").string(),
+                          "--record-audio", wav});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("CRITICAL"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.err.starts_with("swingmeter: ran ")) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_GT(fs::file_size(wav), 10000u);
+  std::ifstream logFile(dir.path() / "save" / "swingmeter.log");
+  const std::string log{std::istreambuf_iterator<char>(logFile), {}};
+  EXPECT_NE(log.find("disk i/o audio driver"), std::string::npos) << log;
+  EXPECT_NE(log.find(wav + ".raw-partial"), std::string::npos) << log;
 }
 
 // The window system's and sound card's libraries (SDL and the dozens behind

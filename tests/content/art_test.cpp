@@ -421,12 +421,20 @@ FrameDifference compareFrames(const std::vector<Color>& cached, const std::vecto
   return d;
 }
 
+// Pictures whose kept images are shown at every moment's scale or angle (a
+// pulse, a pop, a twinkle), resampled: they match painting as closely as
+// resampling allows, as the money popup and the characters do.
+bool shownResampled(const std::string& name) {
+  return name == "ui/double_offer" || name == "ui/panel_win_header" || name.rfind("emoji/", 0) == 0;
+}
+
 // Every picture painted the way the game paints it, over a backdrop that
 // shows any dark fringe: the frames that paint a layer, render it and then
 // show it (with whatever moves around it at a later moment) must all match
 // painting without the cache, at the window's scale and at the full one.
 // Still layers match pixel for pixel (to a blend's rounding); a sprite that
-// has drifted since it was rendered, as closely as resampling allows.
+// has drifted since it was rendered, and a picture shown resampled, as
+// closely as resampling allows.
 TEST_F(ArtTest, CachedLayersLookLikePainting) {
   constexpr int kSide = 480;
   kit::OffscreenGl gl(kSide, kSide);
@@ -452,13 +460,15 @@ TEST_F(ArtTest, CachedLayersLookLikePainting) {
         (*painter)(canvas, contextAt(p.size, moment));
         return gl.pixels();
       };
+      const bool resampled = shownResampled(p.name);
       for (const double moment : {0.4, 0.4, 0.4, 2.9}) {
         SCOPED_TRACE(p.name + " at scale " + std::to_string(scale) + ", t=" + std::to_string(moment));
         const std::vector<Color> painted = draw(false, moment);
-        const FrameDifference d = compareFrames(draw(true, moment), painted, kSide);
-        EXPECT_EQ(d.strays, 0) << "worst channel difference " << d.largest;
+        const FrameDifference d =
+            compareFrames(draw(true, moment), painted, kSide, resampled ? kResampledSlack : kBlendSlack);
+        EXPECT_LE(d.strays, resampled ? phaseSeamsAllowed(kSide) : 0) << "worst channel difference " << d.largest;
         // Until something moves, sprites included, every pixel matches.
-        if (moment < 1) {
+        if (moment < 1 && !resampled) {
           EXPECT_LE(d.largest, 6);
         }
       }
@@ -501,12 +511,110 @@ TEST_F(ArtTest, TheScorePopupPopsInAsOneKeptImage) {
   EXPECT_GE(stats.hits, 13u) << "and shown from then on";
 }
 
-// An animated character keeps what holds still as images shown squashed,
-// leaning and tilted with its pose, and paints only what moves: every one
-// of the thirty must look as painted shape by shape (as closely as
-// resampling allows) while it breathes, through a blink, while it dances
-// and while it slumps, and be shown from kept images rather than rendered
-// anew each frame.
+// The HUD's and the meter's moving parts never change shape: the arrow
+// turns, the x2 offer breathes, pulses and has glints circling it, the hand
+// presses, the level bar's stripes slide, an emoji pops, wobbles and
+// shrinks away, and the win panel's twinkles grow and fade. Each is shown from kept images rendered once, frame after
+// frame, for a small share of the triangles painting it takes, and looks as
+// painted as closely as resampling allows.
+TEST_F(ArtTest, TheHudsMovingPartsAreShownFromImagesRenderedOnce) {
+  constexpr int kSide = 360;
+  kit::OffscreenGl gl(kSide, kSide);
+  if (!gl.ok()) GTEST_SKIP() << gl.error();
+  eng::sdl::FontCache fonts(gl.renderer(), std::string(SWING_CONTENT_DIR) + "/fonts/Comfortaa-Bold.ttf");
+  struct Motion {
+    const char* name;
+    Vec2 size;
+    double start, step;  // the moment of the first frame, and from one frame to the next
+    float angle, turn;   // the object's angle at the first frame, and its turn each frame
+    std::size_t images;  // the kept images it is shown from
+  };
+  const Motion motions[] = {
+      {"meter/arrow", {660, 660}, 0.5, 1 / 60.0, -57, 7.6f, 2},  // across the dial
+      {"ui/double_offer", {200, 200}, 0.1, 1 / 20.0, 0, 0, 4},
+      {"ui/hand", {220, 220}, 0.05, 1 / 16.0, 0, 0, 2},  // upright between presses, tilted in one
+      {"ui/bar_fill", {800, 64}, 0.2, 1 / 10.0, 0, 0, 2},
+      {"emoji/1", {190, 190}, 0.02, 0.075, 0, 0, 1},  // from its pop to its shrinking away
+      {"emoji/2", {190, 190}, 0.02, 0.075, 0, 0, 1},
+      {"emoji/3", {190, 190}, 0.02, 0.075, 0, 0, 4},
+      {"emoji/4", {190, 190}, 0.02, 0.075, 0, 0, 2},
+      {"ui/panel_win_header", {700, 220}, 0.1, 1 / 20.0, 0, 0, 2},  // its twinkles, over the ribbon
+  };
+  for (const Motion& m : motions) {
+    const eng::Painter* painter = library_.find(m.name);
+    ASSERT_NE(painter, nullptr) << m.name;
+    eng::sdl::SdlCanvas canvas(gl.renderer(), fonts);
+    ASSERT_TRUE(canvas.layerCache().supported());
+    const auto draw = [&](bool cached, int frame) {
+      gl.clear({120, 170, 90, 255});
+      canvas.beginFrame();
+      canvas.setLayerCaching(cached);
+      // The game window's scale, on a fraction of a pixel as in a letterbox.
+      canvas.setBaseTransform(eng::Affine2{0.48f, 0, 0, -0.48f, kSide / 2.0f + 0.3f, kSide / 2.0f + 0.6f});
+      canvas.beginObject(eng::Affine2::identity().rotated(m.angle + m.turn * static_cast<float>(frame)));
+      (*painter)(canvas, contextAt(m.size, m.start + m.step * frame));
+      canvas.flush();
+      return gl.pixels();
+    };
+    std::size_t cachedTriangles = 0, paintedTriangles = 0;
+    for (int frame = 0; frame < 16; ++frame) {
+      SCOPED_TRACE(std::string(m.name) + " at frame " + std::to_string(frame));
+      const std::size_t before = canvas.drawStats().triangles;
+      const std::vector<Color> cached = draw(true, frame);
+      const std::size_t between = canvas.drawStats().triangles;
+      const FrameDifference d = compareFrames(cached, draw(false, frame), kSide, kResampledSlack);
+      EXPECT_LE(d.strays, phaseSeamsAllowed(kSide)) << "worst channel difference " << d.largest;
+      // The first frames paint the images and render them.
+      if (frame < 2) continue;
+      cachedTriangles += between - before;
+      paintedTriangles += canvas.drawStats().triangles - between;
+    }
+    SCOPED_TRACE(m.name);
+    const eng::sdl::LayerCache::Stats& stats = canvas.layerCache().stats();
+    EXPECT_LE(stats.renders, m.images) << "each image is rendered once, not again as it moves";
+    EXPECT_GT(stats.hits, 0u);
+    EXPECT_LT(cachedTriangles * 4, paintedTriangles) << "the parts are shown from images, not painted";
+  }
+}
+
+// The level bar's stripes drift about 14 window pixels a second: shown as
+// one kept pattern on whole pixels, most frames at 60 a second show
+// nothing new, and the bar is redrawn only when the stripes reach the next
+// pixel.
+TEST_F(ArtTest, TheLevelBarsStripesMoveAWholePixelAtATime) {
+  constexpr int kSide = 420;
+  kit::OffscreenGl gl(kSide, 60);
+  if (!gl.ok()) GTEST_SKIP() << gl.error();
+  eng::sdl::FontCache fonts(gl.renderer(), std::string(SWING_CONTENT_DIR) + "/fonts/Comfortaa-Bold.ttf");
+  eng::sdl::SdlCanvas canvas(gl.renderer(), fonts);
+  const eng::Painter* painter = library_.find("ui/bar_fill");
+  ASSERT_NE(painter, nullptr);
+  int unchanged = 0, frames = 0;
+  std::vector<Color> last;
+  for (int frame = 0; frame < 60; ++frame) {
+    gl.clear({40, 40, 80, 255});
+    canvas.beginFrame();
+    canvas.setBaseTransform(eng::Affine2{0.48f, 0, 0, -0.48f, kSide / 2.0f + 0.3f, 30.6f});
+    canvas.beginObject(eng::Affine2::identity());
+    (*painter)(canvas, contextAt({800, 64}, 0.2 + frame / 60.0));
+    canvas.flush();
+    std::vector<Color> pixels = gl.pixels();
+    if (!last.empty()) {
+      unchanged += pixels == last;
+      ++frames;
+    }
+    last = std::move(pixels);
+  }
+  EXPECT_GE(unchanged * 3, frames * 2) << unchanged << " of " << frames << " frames showed nothing new";
+  EXPECT_LT(unchanged, frames) << "the stripes drift";
+}
+
+// An animated character is a few kept images shown squashed, leaning,
+// turned and lifted with its pose (the body, each arm, each leg, the head),
+// and paints only what changes shape: every one of the thirty must look as
+// painted shape by shape (as closely as resampling allows) while it
+// breathes, through a blink, while it dances and while it slumps, and be
+// shown from kept images rather than rendered anew each frame.
 TEST_F(ArtTest, AnAnimatedCharacterShownFromKeptImagesLooksPainted) {
   constexpr int kSide = 360;
   kit::OffscreenGl gl(kSide, kSide);
@@ -559,8 +667,53 @@ TEST_F(ArtTest, AnAnimatedCharacterShownFromKeptImagesLooksPainted) {
     SCOPED_TRACE(name);
     const eng::sdl::LayerCache::Stats& stats = canvas.layerCache().stats();
     EXPECT_GT(stats.hits, 0u);
-    EXPECT_LE(stats.renders, 16u) << "the images are rendered once each, not again as the pose goes on";
-    EXPECT_LT(cachedTriangles * 5, paintedTriangles * 4) << "much of the character is shown from the images";
+    // Half a dance step on (the other foot up, the arms swung the other
+    // way, the same squint), later in a breath and further into a slump:
+    // every part is in another place, and still no image is made anew.
+    const std::size_t rendered = stats.renders;
+    for (const Moment m : {Moment{"face", 1.2}, Moment{"run", 0.4 + 0.5 / 0.85}, Moment{"sad", 1.6}}) {
+      for (int frame = 0; frame < 3; ++frame) draw(true, m.motion, m.start + frame / 20.0);
+    }
+    EXPECT_EQ(stats.renders, rendered) << "the images are rendered once each, not again as the pose goes on";
+    // Painted shape by shape, a character is thousands of triangles; its
+    // kept images are two each, and what is left painted is what really
+    // changes shape (a blink, a scarf's flap, a robot's lights).
+    EXPECT_LT(cachedTriangles * 5, paintedTriangles * 2) << "most of the character is shown from the images";
+  }
+}
+
+// A dancer's floor light and cheeks take the accent colour of the stop
+// that set it dancing, and the next dance may have another: its kept
+// images must be told apart by the colour, or the second dance shows the
+// first one's light and cheeks.
+TEST_F(ArtTest, ADanceInAnotherAccentShowsThatAccent) {
+  constexpr int kSide = 360;
+  kit::OffscreenGl gl(kSide, kSide);
+  if (!gl.ok()) GTEST_SKIP() << gl.error();
+  eng::sdl::FontCache fonts(gl.renderer(), std::string(SWING_CONTENT_DIR) + "/fonts/Comfortaa-Bold.ttf");
+  eng::sdl::SdlCanvas canvas(gl.renderer(), fonts);
+  ASSERT_TRUE(canvas.layerCache().supported());
+  const eng::Painter* painter = library_.find("character/1");
+  ASSERT_NE(painter, nullptr);
+  const auto draw = [&](bool cached, Color accent, double animTime) {
+    gl.clear({120, 170, 90, 255});
+    canvas.beginFrame();
+    canvas.setLayerCaching(cached);
+    canvas.setBaseTransform(eng::Affine2{0.48f, 0, 0, -0.48f, kSide / 2.0f + 0.3f, kSide / 2.0f + 0.6f});
+    canvas.beginObject(eng::Affine2::identity());
+    eng::PictureContext ctx = characterContext("run", animTime);
+    ctx.animColor = accent;
+    (*painter)(canvas, ctx);
+    canvas.flush();
+    return gl.pixels();
+  };
+  const Color red{255, 63, 63, 255}, blue{63, 120, 255, 255};
+  for (int frame = 0; frame < 4; ++frame) draw(true, red, 0.4 + frame / 60.0);
+  for (int frame = 0; frame < 4; ++frame) {
+    const double t = 0.5 + frame / 60.0;
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    const FrameDifference d = compareFrames(draw(true, blue, t), draw(false, blue, t), kSide, kResampledSlack);
+    EXPECT_LE(d.strays, phaseSeamsAllowed(kSide)) << "worst channel difference " << d.largest;
   }
 }
 

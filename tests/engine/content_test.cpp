@@ -223,6 +223,32 @@ TEST_F(ContentTest, FaultsOfAReloadedSceneAreReportedOnce) {
   EXPECT_EQ(fx.errorCount(), 1u);
 }
 
+// A scene is kept between visits as its JSON written again, and read anew at
+// each build: every visit binds exactly what the file says, the values the
+// writing could change (the last digits of a number, escapes, non-ASCII
+// text, a key given twice) included, and paths still cross files.
+TEST_F(ContentTest, EveryVisitOfASceneBindsWhatItsFilesSay) {
+  ASSERT_TRUE(fx.addScene(0, R"([{"name": "Root", "children": [{"name": "Child", "components": [{"type": "Settings",
+      "Speed": 0.30000000000000004, "Count": 5, "Count": 2147483647, "Pace": 1e-0,
+      "Title": "Caf\u00e9 \u2605 \"quoted\" \\ tab\t", "Names": ["\ud83d\ude00", "", " x "],
+      "Target": "Ui/B"}]}]}])", "a.json"));
+  ASSERT_TRUE(fx.addScene(0, R"([{"name": "Ui", "children": [{"name": "B"}]}])", "b.json"));
+  for (int visit = 0; visit < 3; ++visit) {
+    SCOPED_TRACE("visit " + std::to_string(visit));
+    fx.world.loadScene(0);
+    fx.frame();
+    ASSERT_EQ(fx.errorCount(), 0u) << fx.errorLines().front();
+    auto* s = fx.world.find("Root/Child")->getComponent<Settings>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->speed, static_cast<float>(0.30000000000000004));
+    EXPECT_EQ(s->count, 2147483647);
+    EXPECT_EQ(s->pace, 1.0f);
+    EXPECT_EQ(s->title, "Caf\u00e9 \u2605 \"quoted\" \\ tab\t");
+    EXPECT_EQ(s->names, (std::vector<std::string>{"\U0001F600", "", " x "}));
+    EXPECT_EQ(s->target.get(), fx.world.find("Ui/B"));
+  }
+}
+
 TEST_F(ContentTest, FilesThatAreNotContentAreRefused) {
   struct Case {
     const char* what;

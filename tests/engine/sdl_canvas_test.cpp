@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -643,6 +644,78 @@ TEST_F(LayerCacheTest, EachScaleIsALayerOfItsOwnAndAScalingOneIsPainted) {
   EXPECT_EQ(paints, 10);
   EXPECT_EQ(canvas_->layerCache().layers(), 2u);
   EXPECT_EQ(canvas_->layerCache().stats().renders, 2u);
+}
+
+// A long tapering layer (a needle) shown turned, through an outline around
+// it: it draws what its whole rectangle draws, and the survey lists it in a
+// box that hugs the needle rather than the slanted rectangle's. Upright, it
+// is shown texel for pixel as any layer is.
+TEST_F(LayerCacheTest, ATurnedLayerShownThroughItsOutlineDrawsTheSameInABoxThatHugsIt) {
+  const auto needle = [](Canvas& c) {
+    const std::array<Vec2, 3> blade{Vec2{0, 85}, Vec2{9, -70}, Vec2{-9, -70}};
+    c.fillPolygon(blade, {230, 50, 60, 255});
+    c.fillCircle({0, -70}, 9, {40, 30, 70, 255});
+  };
+  constexpr Vec2 kBox{60, 190};
+  const std::array<Vec2, 5> outline{Vec2{0, 94}, Vec2{14, -62}, Vec2{14, -84}, Vec2{-14, -84}, Vec2{-14, -62}};
+  struct Shown {
+    std::vector<Color> pixels;
+    SdlCanvas::PixelRect bounds;
+  };
+  const auto show = [&](const Affine2& objectToWorld, bool outlined) {
+    canvas_->clearLayerCache();
+    const std::size_t hits = canvas_->layerCache().stats().hits;
+    Shown shown;
+    for (int frame = 0; frame < 3; ++frame) {  // painted, rendered, shown
+      gl_.clear(kSky);
+      canvas_->beginFrame();
+      canvas_->beginSurvey(true);
+      canvas_->beginObject(objectToWorld);
+      if (outlined) {
+        canvas_->cachedOutlinedLayer("needle", kBox, outline, needle);
+      } else {
+        canvas_->cachedLayer("needle", kBox, needle);
+      }
+      canvas_->endFrame();
+    }
+    EXPECT_EQ(canvas_->layerCache().stats().hits - hits, 1u) << "shown from its texture";
+    const SdlCanvas::SurveyedFrame& frame = canvas_->surveyed();
+    EXPECT_EQ(frame.items.size(), 1u);
+    if (!frame.items.empty()) shown.bounds = frame.items[0].bounds;
+    shown.pixels = gl_.pixels();
+    return shown;
+  };
+  const auto area = [](const SdlCanvas::PixelRect& r) { return (r.x1 - r.x0) * (r.y1 - r.y0); };
+  const Affine2 turned = Affine2::rotation(40);
+  const Shown whole = show(turned, false), outlined = show(turned, true);
+  EXPECT_LE(compare(outlined.pixels, whole.pixels).largest, 2);
+  EXPECT_LT(area(outlined.bounds) * 10, area(whole.bounds) * 7)
+      << "slanted, the rectangle's box is much larger than the needle's";
+
+  const Shown upright = show({}, true);
+  canvas_->setLayerCaching(false);
+  gl_.clear(kSky);
+  canvas_->beginObject({});
+  needle(*canvas_);
+  canvas_->flush();
+  EXPECT_LE(compare(upright.pixels, gl_.pixels()).largest, 4);
+}
+
+// A part that turns (a character's arm, its head) is one layer at every
+// angle: rendered once, unturned, and shown turned from then on, whatever
+// the rounding of the turn does to the length of its units.
+TEST_F(LayerCacheTest, ATurningLayerIsRenderedOnceAtEveryAngle) {
+  for (const float k : {0.48f, 0.55f, 0.7345f, 1.0f}) {
+    SCOPED_TRACE("scale " + std::to_string(k));
+    canvas_->clearLayerCache();
+    int paints = 0;
+    for (int i = 0; i < 90; ++i) {
+      const float degrees = 3.7f + 1.93f * static_cast<float>(i);
+      frame(Affine2::scaling({k, k}) * Affine2::rotation(degrees), true, &paints);
+    }
+    EXPECT_EQ(paints, 2) << "painted once, rendered once";
+    EXPECT_EQ(canvas_->layerCache().layers(), 1u);
+  }
 }
 
 // A sprite is kept wherever it falls within a pixel and shown resampled: a

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "engine/audio/mapped_samples.h"
 #include "engine/backend/sdl/sdl_error.h"
@@ -53,6 +54,37 @@ void quietenSoundLibraries() {
   snd_lib_error_set_handler(&ignoreAlsaMessage);
 #endif
 }
+
+namespace {
+// SDL's drivers say what they do as they open at its highest priority, which
+// SDL prints on the terminal: the disk driver (--record-audio) announces
+// itself and its file in two "CRITICAL:" lines on every run, though all is
+// well. While the device opens, SDL's lines go to the game's log instead,
+// for information, where the player's terminal stays quiet and the log
+// still tells which driver wrote where.
+class SdlLinesToLog {
+ public:
+  explicit SdlLinesToLog(Log& log) : log_(log) {
+    SDL_LogGetOutputFunction(&previous_, &previousData_);
+    SDL_LogSetOutputFunction(&SdlLinesToLog::write, this);
+  }
+  ~SdlLinesToLog() { SDL_LogSetOutputFunction(previous_, previousData_); }
+  SdlLinesToLog(const SdlLinesToLog&) = delete;
+  SdlLinesToLog& operator=(const SdlLinesToLog&) = delete;
+
+ private:
+  static void write(void* self, int, SDL_LogPriority, const char* message) {
+    std::string_view text = message != nullptr ? message : "";
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    if (!text.empty()) static_cast<SdlLinesToLog*>(self)->log_.info("Audio: SDL: " + std::string(text));
+  }
+
+  Log& log_;
+  SDL_LogOutputFunction previous_ = nullptr;
+  void* previousData_ = nullptr;
+};
+}  // namespace
 
 SdlAudio::SdlAudio(Log& log, std::unique_ptr<Mixer> mixer)
     : log_(log), mixer_(std::move(mixer)), device_(mixer_->device()) {
@@ -297,8 +329,12 @@ std::unique_ptr<AudioOutput> openSdlAudio(Log& log, const OpenMixer& openMixer) 
     return nullptr;
   }
   std::string error;
-  std::unique_ptr<Mixer> mixer = (openMixer ? openMixer : OpenMixer(&openBuildsMixer))(
-      kWantedFrequency, AUDIO_S16SYS, kWantedChannels, kBufferFrames, error);
+  std::unique_ptr<Mixer> mixer;
+  {
+    const SdlLinesToLog quiet(log);
+    mixer = (openMixer ? openMixer : OpenMixer(&openBuildsMixer))(kWantedFrequency, AUDIO_S16SYS, kWantedChannels,
+                                                                  kBufferFrames, error);
+  }
   if (!mixer) {
     log.infoOnce(kOnce, "No audio device, the game runs silently (" + error + ")");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -101,6 +101,8 @@ class SdlCanvas final : public Canvas {
 
   void cachedLayer(std::string_view key, Vec2 size,
                    const std::function<void(Canvas&)>& paint) override;
+  void cachedOutlinedLayer(std::string_view key, Vec2 size, std::span<const Vec2> outline,
+                           const std::function<void(Canvas&)>& paint) override;
   void cachedSprite(std::string_view key, Vec2 size,
                     const std::function<void(Canvas&)>& paint) override;
   void cachedScalingLayer(std::string_view key, Vec2 size, Vec2 scale,
@@ -268,12 +270,15 @@ class SdlCanvas final : public Canvas {
   void send(SDL_Texture* texture, int blendMode, const std::optional<PixelRect>& clip,
             std::span<const SDL_Vertex> vertices, std::span<const int> indices);
   // `shownScale`: shown scaled by it (and faded as one sheet), kept at the
-  // current units, resampled.
+  // current units, resampled. `outline`: where it is shown resampled, shown
+  // through that polygon (current units) rather than its rectangle.
   void keptLayer(std::string_view key, Vec2 size, const std::function<void(Canvas&)>& paint,
-                 bool sprite, std::optional<Vec2> shownScale = std::nullopt);
+                 bool sprite, std::optional<Vec2> shownScale = std::nullopt,
+                 std::span<const Vec2> outline = {});
   bool renderLayer(LayerCache::Layer& layer, Vec2 size, const Affine2& linear,
                    const std::function<void(Canvas&)>& paint);
-  void drawLayer(const LayerCache::Layer& layer, std::uint64_t content, Vec2 shownScale = {1, 1});
+  void drawLayer(const LayerCache::Layer& layer, std::uint64_t content, Vec2 shownScale = {1, 1},
+                 std::span<const Vec2> outline = {});
   static std::uint64_t layerLook(std::string_view key, const LayerShape& kept);
   LayerCache::PixelBox opaqueBox(Vec2 size, const Affine2& unitsToTexture);
 

@@ -19,11 +19,24 @@ constexpr int kLayerMarginPixels = 2;
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
+// A turned layer is resampled wherever it is shown, so it need not be
+// rendered at its map's scale to the last bit: the length of a turned unit
+// comes out a few parts in ten million apart from one turn to the next,
+// and the cache, which tells layers apart by their scale to a millionth,
+// would take the same layer at a new angle for a new one and render it
+// again. Rounded to a 4096th it stays one layer.
+float turnedScale(float scale) { return std::round(scale * 4096.0f) / 4096.0f; }
+
 }  // namespace
 
 void SdlCanvas::cachedLayer(std::string_view key, Vec2 size,
                             const std::function<void(Canvas&)>& paint) {
   keptLayer(key, size, paint, false);
+}
+
+void SdlCanvas::cachedOutlinedLayer(std::string_view key, Vec2 size, std::span<const Vec2> outline,
+                                    const std::function<void(Canvas&)>& paint) {
+  keptLayer(key, size, paint, false, std::nullopt, outline);
 }
 
 void SdlCanvas::cachedSprite(std::string_view key, Vec2 size,
@@ -42,7 +55,7 @@ void SdlCanvas::cachedScalingLayer(std::string_view key, Vec2 size, Vec2 scale,
 }
 
 void SdlCanvas::keptLayer(std::string_view key, Vec2 size, const std::function<void(Canvas&)>& paint,
-                          bool sprite, std::optional<Vec2> shownScale) {
+                          bool sprite, std::optional<Vec2> shownScale, std::span<const Vec2> outline) {
   if (!paint || clippedAway()) return;
   const Vec2 scaled = shownScale.value_or(Vec2{1, 1});
   // Painted where it is not kept: at the scale it is shown at.
@@ -70,7 +83,7 @@ void SdlCanvas::keptLayer(std::string_view key, Vec2 size, const std::function<v
   // unturned at the same scale, and turned as a whole when shown.
   const float flip = m.determinant() < 0 ? -1.0f : 1.0f;
   const Affine2 linear = upright ? Affine2{m.a, 0, 0, m.d, 0, 0}
-                                 : Affine2{m.scaleX(), 0, 0, flip * m.scaleY(), 0, 0};
+                                 : Affine2{turnedScale(m.scaleX()), 0, 0, flip * turnedScale(m.scaleY()), 0, 0};
   const float pixelsWide = std::abs(linear.a * size.x);
   const float pixelsHigh = std::abs(linear.d * size.y);
   if (!(pixelsWide >= 1 && pixelsHigh >= 1) || !std::isfinite(pixelsWide * pixelsHigh)) {
@@ -104,7 +117,7 @@ void SdlCanvas::keptLayer(std::string_view key, Vec2 size, const std::function<v
       direct();
       return;
     }
-    drawLayer(*kept.layer, layerLook(key, kept.layer->shape), scaled);
+    drawLayer(*kept.layer, layerLook(key, kept.layer->shape), scaled, outline);
     return;
   }
   const LayerCache::Lookup found = layers_.lookup(key, size, shape);
@@ -122,7 +135,7 @@ void SdlCanvas::keptLayer(std::string_view key, Vec2 size, const std::function<v
     return;
   }
   if (pass_ == Pass::Survey) surveyedLayers_.push_back(true);
-  drawLayer(*found.layer, layerLook(key, found.layer->shape), scaled);
+  drawLayer(*found.layer, layerLook(key, found.layer->shape), scaled, outline);
 }
 
 // The key names everything the layer's look depends on but its shape,
@@ -214,8 +227,10 @@ LayerCache::PixelBox SdlCanvas::opaqueBox(Vec2 size, const Affine2& unitsToTextu
   return box;
 }
 
-void SdlCanvas::drawLayer(const LayerCache::Layer& layer, std::uint64_t content, Vec2 shownScale) {
-  const Affine2 toScreen = state_.transform.scaled(shownScale) * layer.unitsToTexture.inverse();
+void SdlCanvas::drawLayer(const LayerCache::Layer& layer, std::uint64_t content, Vec2 shownScale,
+                          std::span<const Vec2> outline) {
+  const Affine2 unitsToScreen = state_.transform.scaled(shownScale);
+  const Affine2 toScreen = unitsToScreen * layer.unitsToTexture.inverse();
   const float w = static_cast<float>(layer.shape.width);
   const float h = static_cast<float>(layer.shape.height);
   Vec2 corners[] = {toScreen.apply({0, 0}), toScreen.apply({w, 0}), toScreen.apply({w, h}),
@@ -271,6 +286,19 @@ void SdlCanvas::drawLayer(const LayerCache::Layer& layer, std::uint64_t content,
     addQuad(x1, y0, w, y1);
     LayerCache::setBlending(layer.texture, true);
     submit(quads_, layer.texture, LookHash().add(content).add(2).value());
+    return;
+  }
+  if (!texelForPixel && outline.size() >= 3) {
+    // Resampled anyway, it is shown through its outline, a fan of the same
+    // map: the same pixels as its rectangle, within a box that hugs it.
+    quads_.clear();
+    for (const Vec2 p : outline) {
+      const Vec2 texel = layer.unitsToTexture.apply(p);
+      quads_.vertices.push_back({unitsToScreen.apply(p), tint, {texel.x / w, texel.y / h}});
+    }
+    for (int i = 1; i + 1 < static_cast<int>(outline.size()); ++i)
+      quads_.indices.insert(quads_.indices.end(), {0, i, i + 1});
+    submit(quads_, layer.texture, LookHash().add(content).add(5).value());
     return;
   }
   quads_.vertices.assign({{corners[0], tint, {0, 0}}, {corners[1], tint, {1, 0}},
