@@ -9,7 +9,11 @@
 //   - copied: of those, the pixels copied from the kept still scene under
 //     what moves, and repainted: the pixels of that copy painted again;
 //   - fragments: pixels the rasteriser filled (a GL occlusion query);
-//   - rectangles, draw calls and triangles sent.
+//   - rectangles, calls (geometry and copies) and triangles sent; the
+//     changes of clip and of texture from call to call, and the calls that
+//     changed either, on average and in the busiest frame (each such change
+//     within a frame costs the software rasteriser a copy of its state,
+//     kept for later frames: the busiest frame sets the memory).
 // The goal it prints beside them: fragments at most 3x the changed pixels
 // plus the floor's 52k (bench_floor_gauge fills about 52k a frame).
 //
@@ -21,6 +25,7 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -76,17 +81,19 @@ void measure(const Run& run, const eng::PictureLibrary& pictures, eng::Log& log)
   constexpr int kSettle = 5 * 60, kFrames = 20 * 60;
   long long changed = 0, redrawn = 0, copied = 0, repainted = 0, fragments = 0, rects = 0;
   std::vector<eng::Color> last;
-  std::size_t callsAtStart = 0, trianglesAtStart = 0;
+  eng::sdl::SdlCanvas::DrawStats atStart;
+  std::size_t mostStates = 0;  // in one frame: the rasteriser's memory follows the busiest
   for (int f = 0; f < kSettle + kFrames; ++f) {
     game.frame();
     if (f == kSettle) {
-      callsAtStart = painter.canvas().drawStats().calls;
-      trianglesAtStart = painter.canvas().drawStats().triangles;
+      atStart = painter.canvas().drawStats();
     }
     SDL_RenderFlush(gl.renderer());
     samples.begin(GL_SAMPLES_PASSED, samples.query);
+    const std::size_t statesBefore = painter.canvas().drawStats().stateChanges;
     painter.draw(game.world(), kWidth, kHeight);
     SDL_RenderFlush(gl.renderer());
+    if (f >= kSettle) mostStates = std::max(mostStates, painter.canvas().drawStats().stateChanges - statesBefore);
     samples.end(GL_SAMPLES_PASSED);
     GLuint passed = 0;
     samples.get(samples.query, GL_QUERY_RESULT, &passed);
@@ -103,16 +110,21 @@ void measure(const Run& run, const eng::PictureLibrary& pictures, eng::Log& log)
     last = std::move(pixels);
   }
   const double n = kFrames;
+  const eng::sdl::SdlCanvas::DrawStats& drawn = painter.canvas().drawStats();
   const double perChanged = changed > 0 ? static_cast<double>(fragments) / static_cast<double>(changed) : 0;
   const double goal = 3.0 * static_cast<double>(changed) / n + kFloorFragments;
   std::printf("%-13s changed %7.0f  redrawn %7.0f (%4.1f %%)  copied %7.0f  repainted %6.0f"
               "  fragments %7.0f (%5.1f per changed pixel; goal <= %.0f: %s)"
-              "  rectangles %4.1f  calls %5.1f  triangles %6.0f\n",
+              "  rectangles %4.1f  calls %5.1f  triangles %6.0f  clip changes %5.1f  texture changes %5.1f"
+              "  state changes %5.1f (most %zu)\n",
               run.name, changed / n, redrawn / n, 100.0 * redrawn / n / (kWidth * kHeight), copied / n,
               repainted / n, fragments / n, perChanged,
               goal, fragments / n <= goal ? "met" : "not met", rects / n,
-              static_cast<double>(painter.canvas().drawStats().calls - callsAtStart) / n,
-              static_cast<double>(painter.canvas().drawStats().triangles - trianglesAtStart) / n);
+              static_cast<double>(drawn.calls - atStart.calls) / n,
+              static_cast<double>(drawn.triangles - atStart.triangles) / n,
+              static_cast<double>(drawn.clipChanges - atStart.clipChanges) / n,
+              static_cast<double>(drawn.textureChanges - atStart.textureChanges) / n,
+              static_cast<double>(drawn.stateChanges - atStart.stateChanges) / n, mostStates);
 }
 
 }  // namespace

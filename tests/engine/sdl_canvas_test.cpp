@@ -853,6 +853,76 @@ TEST_F(SdlCanvasTest, WithoutPremultipliedBlendingLayersArePainted) {
 // is damaged along its length); every pixel that did change must lie in
 // that damage, or a kept frame would keep it stale. Drawn in pieces, it
 // still looks like the one arc it stands for.
+// A frame redrawn over its kept self in a few damaged rectangles: shapes
+// that overlap, a text between them, a clipped part, over a backdrop each
+// rectangle starts from. The pixels must be a whole draw's everywhere (a
+// draw sent twice, or past its rectangle, blends twice), and each rectangle
+// is drawn under one clip of its own, not one clip per draw it meets; the
+// pieces of one rectangle (a region) under the rectangle's.
+TEST(DamageRedrawTest, EachRectangleGetsAWholeDrawsPixelsUnderOneClip) {
+  kit::OffscreenGl gl(kSide, kSide);
+  if (!gl.ok()) GTEST_SKIP() << gl.error();
+  FontCache fonts(gl.renderer(), kFontPath);
+  SdlCanvas canvas(gl.renderer(), fonts, centredYUp());
+  constexpr Color kBackdrop{40, 60, 90, 255};
+  const auto scene = [&] {
+    canvas.beginObject(Affine2::identity());
+    canvas.fillCircle({-20, 10}, 50, {250, 120, 30, 160});
+    canvas.beginObject(Affine2::identity(), 0.7f);
+    canvas.text("x2 99", {0, 0}, TextStyle{.size = 40, .color = kWhite});
+    canvas.beginObject(Affine2::identity());
+    canvas.fillRoundedRect({25, -15}, {90, 60}, 12, {30, 200, 120, 140});
+    canvas.push();
+    canvas.pushClip({40, 40}, {60, 50});
+    canvas.fillCircle({40, 40}, 45, {200, 40, 220, 200});
+    canvas.popClip();
+    canvas.fillTriangle({-90, -90}, {90, -80}, {0, 60}, {255, 255, 255, 70});
+    canvas.pop();
+  };
+  struct Case {
+    const char* name;
+    std::vector<SdlCanvas::PixelRect> rects;
+    std::vector<std::size_t> regions;
+    std::size_t mostClipChanges;
+  };
+  // Each rectangle or region: its own clip, and the clipped part's within
+  // it, in and out.
+  const Case cases[] = {
+      {"three rectangles apart", {{20, 30, 110, 95}, {110, 40, 170, 80}, {60, 120, 150, 185}}, {}, 3 * 3},
+      {"one rectangle in three pieces", {{20, 30, 80, 95}, {80, 30, 170, 60}, {80, 60, 170, 95}}, {4, 4, 4}, 3},
+      {"pieces that do not fill their box go alone", {{20, 30, 80, 95}, {100, 30, 170, 95}}, {1, 1}, 2 * 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gl.clear(kBackdrop);
+    scene();
+    canvas.endFrame();
+    const std::vector<Color> whole = gl.pixels();
+
+    // The kept frame is that one; the rectangles start again from the backdrop.
+    SDL_Renderer* const renderer = gl.renderer();
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, kBackdrop.r, kBackdrop.g, kBackdrop.b, 255);
+    for (const SdlCanvas::PixelRect& r : c.rects) {
+      const SDL_Rect fill{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+      SDL_RenderFillRect(renderer, &fill);
+    }
+    const SdlCanvas::DrawStats before = canvas.drawStats();
+    canvas.setDamage(c.rects, {}, {}, c.regions);
+    scene();
+    canvas.setDamage({});
+    canvas.endFrame();
+    const SdlCanvas::DrawStats after = canvas.drawStats();
+
+    const std::vector<Color> redrawn = gl.pixels();
+    int differing = 0;
+    for (std::size_t i = 0; i < whole.size(); ++i) differing += whole[i] != redrawn[i];
+    EXPECT_EQ(differing, 0) << "pixels unlike the whole draw";
+    EXPECT_LE(after.clipChanges - before.clipChanges, c.mostClipChanges);
+    EXPECT_GT(after.calls - before.calls, 0u);
+  }
+}
+
 TEST(TurningArcTest, DamagesOnlyItsEndsAndLooksLikeOneArc) {
   kit::OffscreenGl gl(kSide, kSide);
   if (!gl.ok()) GTEST_SKIP() << gl.error();

@@ -186,9 +186,10 @@ void FramePainter::redrawDamage(eng::World& world, const Viewport& v, int target
     keptValid_ = true;
     return;
   }
+  // The survey holds what it lists: the damaged places get those draws
+  // without walking the scene again.
   canvas_->beginSurvey();
   walk(world, v);
-  canvas_->beginRedraw();
   FrameDamage damage = compareFrames(previous_, canvas_->surveyed());
   still_.observe(canvas_->surveyed().items);
   // The survey becomes the frame to compare the next one with; the canvas
@@ -197,7 +198,7 @@ void FramePainter::redrawDamage(eng::World& world, const Viewport& v, int target
   canvas_->swapSurveyed(previous_);
   if (damage.full) {
     paintBackdrop(v, targetWidth, targetHeight, nullptr);
-    walk(world, v);
+    canvas_->sendSurveyed({whole});
     lastDamage_.push_back(whole);
   } else if (!damage.none()) {
     std::erase_if(damage.rects, [&](SdlCanvas::PixelRect& r) {
@@ -206,8 +207,8 @@ void FramePainter::redrawDamage(eng::World& world, const Viewport& v, int target
     });
     if (underlayReady(targetWidth, targetHeight)) {
       const StillUnderlay::Plan plan = still_.plan(previous_.items, damage.rects);
-      paintUnderlay(world, v, plan.builds);
-      redrawPasses(world, v, plan.passes);
+      paintUnderlay(v, plan.builds);
+      redrawPasses(v, plan.passes);
       canvas_->endFrame();
       SDL_RenderSetClipRect(renderer_, nullptr);
       keptValid_ = true;
@@ -225,11 +226,7 @@ void FramePainter::redrawDamage(eng::World& world, const Viewport& v, int target
         paintBackdrop(v, targetWidth, targetHeight, &damage.rects[k]);
       }
     }
-    if (!damage.rects.empty()) {
-      canvas_->setDamage(damage.rects, std::move(shownFrom));
-      walk(world, v);
-      canvas_->setDamage({});
-    }
+    if (!damage.rects.empty()) canvas_->sendSurveyed(damage.rects, std::move(shownFrom));
     lastDamage_ = std::move(damage.rects);
   }
   canvas_->endFrame();
@@ -255,8 +252,7 @@ bool FramePainter::underlayReady(int targetWidth, int targetHeight) {
 }
 
 // The still scene of the tiles that need it painted again, into its texture.
-void FramePainter::paintUnderlay(eng::World& world, const Viewport& v,
-                                 const std::vector<StillUnderlay::Build>& builds) {
+void FramePainter::paintUnderlay(const Viewport& v, const std::vector<StillUnderlay::Build>& builds) {
   if (builds.empty()) return;
   SDL_Texture* const output = SDL_GetRenderTarget(renderer_);
   if (SDL_SetRenderTarget(renderer_, under_.get()) != 0) {
@@ -273,33 +269,31 @@ void FramePainter::paintUnderlay(eng::World& world, const Viewport& v,
     before.push_back(b.shownBefore);
     lastUnderlayPainted_ += static_cast<long long>(b.rect.x1 - b.rect.x0) * (b.rect.y1 - b.rect.y0);
   }
-  canvas_->beginRedraw();
-  canvas_->setDamage(std::move(rects), std::move(from), std::move(before));
-  walk(world, v);
-  canvas_->setDamage({});
+  canvas_->sendSurveyed(std::move(rects), std::move(from), std::move(before));
   SDL_SetRenderTarget(renderer_, output);
-  canvas_->beginRedraw();
 }
 
-void FramePainter::redrawPasses(eng::World& world, const Viewport& v, const std::vector<StillUnderlay::Pass>& passes) {
-  std::vector<SdlCanvas::PixelRect> rects;
-  std::vector<std::size_t> from;
+void FramePainter::redrawPasses(const Viewport& v, const std::vector<StillUnderlay::Pass>& passes) {
+  std::vector<SdlCanvas::PixelRect> rects, copies;
+  std::vector<std::size_t> from, regions;
   for (const StillUnderlay::Pass& p : passes) {
-    const SDL_Rect r{p.rect.x0, p.rect.y0, p.rect.x1 - p.rect.x0, p.rect.y1 - p.rect.y0};
     if (p.copy) {
-      SDL_RenderSetClipRect(renderer_, &r);
-      SDL_RenderCopy(renderer_, under_.get(), &r, &r);
-      lastCopied_ += static_cast<long long>(r.w) * r.h;
+      copies.push_back(p.rect);
+      lastCopied_ += static_cast<long long>(p.rect.x1 - p.rect.x0) * (p.rect.y1 - p.rect.y0);
     } else if (p.backdrop) {
       paintBackdrop(v, still_.width(), still_.height(), &p.rect);
     }
     rects.push_back(p.rect);
     from.push_back(p.shownFrom);
+    regions.push_back(p.region);
   }
+  // All the copies first, in a row (the passes do not overlap), then each
+  // pass's draws over its copy.
+  canvas_->copyRects(under_.get(), copies);
   if (!rects.empty()) {
-    canvas_->setDamage(rects, std::move(from));
-    walk(world, v);
-    canvas_->setDamage({});
+    // The passes of one damaged rectangle share its clip for the draws they
+    // all show.
+    canvas_->sendSurveyed(rects, std::move(from), {}, std::move(regions));
   }
   lastDamage_ = std::move(rects);
 }

@@ -6,9 +6,10 @@
 // Most frames change a small part of the screen (the arrow, a number), so
 // the painter keeps the last frame in a texture and redraws only where the
 // frame differs from it: each frame is first surveyed (every draw listed
-// with its look and bounds, nothing rasterised), compared with the last one
-// (see FrameDamage), and only the damaged rectangles are drawn again, cut to
-// them. A frame that changed nothing draws nothing and need not be shown.
+// with its look and bounds, and held, nothing rasterised), compared with the
+// last one (see FrameDamage), and only the damaged rectangles get the held
+// draws, cut to them. A frame that changed nothing draws nothing and need
+// not be shown.
 // With a full redraw, or where the renderer cannot keep a texture, every
 // frame is drawn whole straight into the target, as a reference.
 #include <memory>
@@ -97,8 +98,8 @@ class FramePainter {
   bool keepFrame(int targetWidth, int targetHeight);
   void redrawDamage(eng::World& world, const Viewport& v, int targetWidth, int targetHeight);
   bool underlayReady(int targetWidth, int targetHeight);
-  void paintUnderlay(eng::World& world, const Viewport& v, const std::vector<StillUnderlay::Build>& builds);
-  void redrawPasses(eng::World& world, const Viewport& v, const std::vector<StillUnderlay::Pass>& passes);
+  void paintUnderlay(const Viewport& v, const std::vector<StillUnderlay::Build>& builds);
+  void redrawPasses(const Viewport& v, const std::vector<StillUnderlay::Pass>& passes);
 
   SDL_Renderer* renderer_;
   bool fullRedraw_ = false;

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "engine/backend/sdl/font_cache.h"
 #include "engine/backend/sdl/look_hash.h"
+#include "engine/core/bit_cast.h"
 
 namespace eng::sdl {
 
@@ -140,6 +140,7 @@ void SdlCanvas::applyClip(const std::optional<PixelRect>& clip) {
   }
   appliedClip_ = clip;
   clipKnown_ = true;
+  ++drawStats_.clipChanges;
 }
 
 // --- shapes ----------------------------------------------------------------
@@ -229,6 +230,7 @@ void SdlCanvas::strokeCircle(Vec2 center, float radius, float width, Color color
 
 void SdlCanvas::beginSurvey(bool andDraw) {
   flush();
+  clearHeld();
   pass_ = Pass::Survey;
   surveyDraws_ = andDraw;
   surveyed_.clear();
@@ -238,23 +240,23 @@ void SdlCanvas::beginSurvey(bool andDraw) {
 
 void SdlCanvas::beginRedraw() {
   flush();
+  clearHeld();  // a survey's draws, if no one sent them
   pass_ = Pass::Redraw;
   redrawnLayers_ = 0;
   drawOrder_ = 0;
 }
 
 void SdlCanvas::setDamage(std::vector<PixelRect> rects, std::vector<std::size_t> shownFrom,
-                          std::vector<std::size_t> shownBefore) {
+                          std::vector<std::size_t> shownBefore, std::vector<std::size_t> regions) {
   flush();
-  damage_ = std::move(rects);
-  damageShownFrom_ = std::move(shownFrom);
-  damageShownFrom_.resize(damage_.size(), 0);
-  damageShownBefore_ = std::move(shownBefore);
-  damageShownBefore_.resize(damage_.size(), std::numeric_limits<std::size_t>::max());
+  sendHeld();
+  takeDamage(std::move(rects), std::move(shownFrom), std::move(shownBefore), regions);
 }
 
 void SdlCanvas::endFrame() {
   flush();
+  if (pass_ != Pass::Survey) sendHeld();
+  clearHeld();
   pass_ = Pass::Plain;
 }
 
@@ -277,12 +279,22 @@ void SdlCanvas::survey(const Mesh& mesh, std::uint64_t content, std::size_t orde
   } else {
     look.add(-1);
   }
+  // Two values to a word: each add is a chain of multiplies, and a frame
+  // hashes every vertex it draws.
+  const auto pair = [](float a, float b) {
+    return std::uint64_t{bitCast<std::uint32_t>(a)} | (std::uint64_t{bitCast<std::uint32_t>(b)} << 32);
+  };
   for (const MeshVertex& v : mesh.vertices) {
-    look.add(v.position.x).add(v.position.y).add(v.uv.x).add(v.uv.y);
+    look.add(pair(v.position.x, v.position.y)).add(pair(v.uv.x, v.uv.y));
     look.add((std::uint64_t{v.color.r} << 24) | (std::uint64_t{v.color.g} << 16) | (std::uint64_t{v.color.b} << 8) |
              v.color.a);
   }
-  for (const int i : mesh.indices) look.add(i);
+  std::size_t k = 0;
+  for (; k + 1 < mesh.indices.size(); k += 2)
+    look.add(std::uint64_t{static_cast<std::uint32_t>(mesh.indices[k])} |
+             (std::uint64_t{static_cast<std::uint32_t>(mesh.indices[k + 1])} << 32));
+  if (k < mesh.indices.size()) look.add(mesh.indices[k]);
+  look.add(static_cast<std::uint64_t>(mesh.indices.size()));
   item.look = look.value();
   surveyParts(mesh, item);
   surveyed_.items.push_back(item);
@@ -352,10 +364,7 @@ void SdlCanvas::submit(const Mesh& mesh, SDL_Texture* texture, std::uint64_t con
   if (!renderer_ || clippedAway() || mesh.empty()) return;
   const std::size_t order = drawOrder_;
   if (pass_ != Pass::Plain && !inLayer_) ++drawOrder_;
-  if (pass_ == Pass::Survey && !inLayer_) {
-    survey(mesh, texture != nullptr ? content : 0, order);
-    if (!surveyDraws_) return;
-  }
+  if (pass_ == Pass::Survey && !inLayer_) survey(mesh, texture != nullptr ? content : 0, order);
   if (texture != nullptr) {
     flush();
     vertices_.clear();
@@ -386,74 +395,23 @@ void SdlCanvas::flush() {
 void SdlCanvas::draw(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
                      const std::vector<int>& indices, const std::optional<PixelRect>& clip,
                      std::span<const ShapeStart> shapes) {
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  const auto send = [&](const std::optional<PixelRect>& cut, const std::vector<int>& triangles) {
-    if (triangles.empty()) return;
-    applyClip(cut);
-    SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), triangles.data(),
-                       static_cast<int>(triangles.size()));
-    ++drawStats_.calls;
-    drawStats_.triangles += triangles.size() / 3;
-  };
-  if (damage_.empty() || inLayer_) {
-    send(clip, indices);
+  int blend = SDL_BLENDMODE_BLEND;
+  if (texture != nullptr) {
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(texture, &mode);
+    blend = mode;
+  }
+  const bool surveyOnly = pass_ == Pass::Survey && !surveyDraws_;
+  if ((damage_.empty() && !surveyOnly) || inLayer_) {
+    send(texture, blend, clip, vertices, indices);
     return;
   }
-  // Only the damaged rectangles are redrawn: the rest of the kept frame
-  // already shows this draw.
+  // Only the damaged rectangles are redrawn (the rest of the kept frame
+  // already shows this draw), once the frame's draws are all known; a
+  // survey's draws wait for where to go (see sendSurveyed).
   PixelRect box;
   if (!boundsOf(vertices, box.x0, box.y0, box.x1, box.y1) || shapes.empty()) return;
-  const std::size_t firstOrder = shapes.front().order, lastOrder = shapes.back().order;
-  for (std::size_t k = 0; k < damage_.size(); ++k) {
-    const PixelRect& rect = damage_[k];
-    // Hidden here (under a later opaque layer, or in the copied still
-    // scene), or not part of what this rectangle paints: not sent.
-    if (!rect.overlaps(box) || lastOrder < damageShownFrom_[k] || firstOrder >= damageShownBefore_[k]) continue;
-    PixelRect cut = rect;
-    if (clip) {
-      cut = {std::max(cut.x0, clip->x0), std::max(cut.y0, clip->y0), std::min(cut.x1, clip->x1),
-             std::min(cut.y1, clip->y1)};
-      if (cut.empty()) continue;
-    }
-    // Inside the rectangle whole, with every shape sent here: every triangle meets it.
-    const bool within = box.x0 >= cut.x0 && box.y0 >= cut.y0 && box.x1 <= cut.x1 && box.y1 <= cut.y1;
-    if (within && firstOrder >= damageShownFrom_[k] && lastOrder < damageShownBefore_[k]) {
-      send(cut, indices);
-      continue;
-    }
-    send(cut, trianglesMeeting(vertices, indices, shapes, damageShownFrom_[k], damageShownBefore_[k], cut));
-  }
-}
-
-// The triangles of a draw that reach into `rect`: the rest would be cut
-// away by the clip anyway, but the rasteriser would still set each one up.
-// Shapes of a batch outside [from, before) are left out: they are hidden
-// in this rectangle, or not painted in it this time, and a shape sent twice
-// would blend twice.
-const std::vector<int>& SdlCanvas::trianglesMeeting(const std::vector<SDL_Vertex>& vertices,
-                                                    const std::vector<int>& indices,
-                                                    std::span<const ShapeStart> shapes, std::size_t from,
-                                                    std::size_t before, const PixelRect& rect) {
-  const bool allShapes = shapes.front().order >= from && shapes.back().order < before;
-  // A quad or two: not worth the look.
-  if (allShapes && indices.size() <= 6) return indices;
-  cutIndices_.clear();
-  const float x0 = static_cast<float>(rect.x0) - 1, y0 = static_cast<float>(rect.y0) - 1;
-  const float x1 = static_cast<float>(rect.x1) + 1, y1 = static_cast<float>(rect.y1) + 1;
-  for (std::size_t s = 0; s < shapes.size(); ++s) {
-    if (shapes[s].order < from || shapes[s].order >= before) continue;
-    const std::size_t end = s + 1 < shapes.size() ? shapes[s + 1].firstIndex : indices.size();
-    for (std::size_t t = shapes[s].firstIndex; t + 2 < end; t += 3) {
-      const SDL_FPoint& a = vertices[static_cast<std::size_t>(indices[t])].position;
-      const SDL_FPoint& b = vertices[static_cast<std::size_t>(indices[t + 1])].position;
-      const SDL_FPoint& c = vertices[static_cast<std::size_t>(indices[t + 2])].position;
-      if (std::max({a.x, b.x, c.x}) < x0 || std::min({a.x, b.x, c.x}) > x1 || std::max({a.y, b.y, c.y}) < y0 ||
-          std::min({a.y, b.y, c.y}) > y1)
-        continue;
-      cutIndices_.insert(cutIndices_.end(), {indices[t], indices[t + 1], indices[t + 2]});
-    }
-  }
-  return cutIndices_;
+  hold(texture, blend, vertices, indices, clip, shapes, box);
 }
 
 }  // namespace eng::sdl

@@ -3,8 +3,9 @@
 // Tessellator) for SDL_RenderGeometry in the current affine map, so rotated
 // and scaled objects draw true. Text is a textured quad from the FontCache.
 //
-// The class is spread over three files by what changes them: the state,
-// clips and submission of triangles (sdl_canvas.cpp), text
+// The class is spread over four files by what changes them: the state,
+// clips and shapes (sdl_canvas.cpp), the calls to the renderer and the
+// redraw of damaged rectangles (sdl_canvas_damage.cpp), text
 // (sdl_canvas_text.cpp) and cached layers (sdl_canvas_layers.cpp).
 //
 // cachedLayer() keeps a layer as a texture at its on-screen pixel size (see
@@ -111,11 +112,17 @@ class SdlCanvas final : public Canvas {
   bool layerCaching() const { return layerCaching_; }
   const LayerCache& layerCache() const { return layers_; }
 
-  // What reached the renderer since the canvas was made: geometry calls and
-  // their triangles (the rasteriser's cost grows with both).
+  // What reached the renderer since the canvas was made: calls (geometry
+  // and copies) and their triangles (the rasteriser's cost grows with
+  // both); the changes of clip, and of texture (or its blending), from one
+  // call to the next; and the calls that changed either: a software
+  // rasteriser keeps a copy of its whole state for each within a frame.
   struct DrawStats {
     std::size_t calls = 0;
     std::size_t triangles = 0;
+    std::size_t clipChanges = 0;
+    std::size_t textureChanges = 0;
+    std::size_t stateChanges = 0;
   };
   const DrawStats& drawStats() const { return drawStats_; }
   void clearLayerCache() { layers_.clear(); }
@@ -155,12 +162,13 @@ class SdlCanvas final : public Canvas {
   };
 
   // Surveying: what would be drawn is listed in surveyed() instead of being
-  // sent to the renderer (layers and text are still made ready). Then
-  // beginRedraw() for the pass that draws the surveyed frame: it takes the
-  // survey's choices of which layers to show from textures, so it draws
-  // just what was listed. endFrame() goes back to plain drawing.
-  // `andDraw`: the survey draws as it lists (a frame drawn whole anyway
-  // needs no second pass).
+  // sent to the renderer (layers and text are still made ready), and held:
+  // sendSurveyed() sends it, to a frame's damaged rectangles, as often as
+  // asked until the frame ends. Or beginRedraw() for a pass that draws the
+  // surveyed frame again: it takes the survey's choices of which layers to
+  // show from textures, so it draws just what was listed. endFrame() goes
+  // back to plain drawing. `andDraw`: the survey draws as it lists (a
+  // frame drawn whole anyway).
   void beginSurvey(bool andDraw = false);
   // Starts a frame of the target (see LayerCache::beginFrame and
   // FontCache::beginFrame).
@@ -173,15 +181,30 @@ class SdlCanvas final : public Canvas {
   const SurveyedFrame& surveyed() const { return surveyed_; }
   // Trades the survey for `other` (whose storage the next survey reuses).
   void swapSurveyed(SurveyedFrame& other) { std::swap(surveyed_, other); }
-  // While set, everything drawn is cut to these rectangles (each draw goes
-  // out once per rectangle it meets); empty: no cut. `shownFrom`, one per
+  // While set, everything drawn is cut to these rectangles; empty: no cut.
+  // The draws are held and go out when the damage is set again (or at
+  // endFrame()), rectangle by rectangle: each rectangle's draws in order
+  // under one clip, those that share a texture in one call. `shownFrom`, one per
   // rectangle: draws of a lower order are hidden there (under an opaque
   // layer, or already in a copy of the still scene) and are not sent to it;
   // none given, every draw is. `shownBefore`, one per rectangle: draws of
   // this order or higher are not sent to it (to paint only the still part
-  // of a frame); none given, no limit.
+  // of a frame); none given, no limit. `regions`, one per rectangle: the
+  // rectangles of one region tile its bounding box exactly (the pieces of
+  // one damaged rectangle), and a draw shown alike in all of them that it
+  // meets goes to the region once, under the region's clip; none given,
+  // each rectangle is a region of its own.
   void setDamage(std::vector<PixelRect> rects, std::vector<std::size_t> shownFrom = {},
-                 std::vector<std::size_t> shownBefore = {});
+                 std::vector<std::size_t> shownBefore = {}, std::vector<std::size_t> regions = {});
+  // Sends what the survey since beginSurvey() held to these rectangles, as
+  // setDamage() and a pass would (the same arguments), and keeps it for
+  // another call: the still scene into its texture, say, then the frame.
+  void sendSurveyed(std::vector<PixelRect> rects, std::vector<std::size_t> shownFrom = {},
+                    std::vector<std::size_t> shownBefore = {}, std::vector<std::size_t> regions = {});
+  // Copies these rectangles of `texture` onto the same places of the target,
+  // texel for pixel, with the texture's blending (a kept still scene, say).
+  // Each copy is its rectangle exactly, so all go out under no clip.
+  void copyRects(SDL_Texture* texture, std::span<const PixelRect> rects);
 
  private:
   struct State {
@@ -216,10 +239,36 @@ class SdlCanvas final : public Canvas {
   };
   void draw(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
             const std::optional<PixelRect>& clip, std::span<const ShapeStart> shapes);
-  // The triangles of the shapes of order [from, before) that reach into `rect`.
-  const std::vector<int>& trianglesMeeting(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
-                                           std::span<const ShapeStart> shapes, std::size_t from, std::size_t before,
-                                           const PixelRect& rect);
+  // Adds to `out` the triangles of the shapes of order [from, before) that
+  // reach into `rect`.
+  static void trianglesMeeting(std::span<const SDL_Vertex> vertices, std::span<const int> indices,
+                               std::span<const ShapeStart> shapes, std::size_t from, std::size_t before,
+                               const PixelRect& rect, std::vector<int>& out);
+  // A draw held under damage (see setDamage), in the held stores: its
+  // indices already point into heldVertices_, its shapes' firstIndex counts
+  // from its own first index.
+  struct HeldDraw {
+    SDL_Texture* texture = nullptr;
+    int blendMode = 0;  // the texture's, when held (it may change before the draw goes out)
+    std::optional<PixelRect> clip;
+    PixelRect box;
+    std::size_t firstIndex = 0, indexCount = 0;
+    std::size_t firstShape = 0, shapeCount = 0;
+  };
+  void hold(SDL_Texture* texture, int blendMode, const std::vector<SDL_Vertex>& vertices,
+            const std::vector<int>& indices, const std::optional<PixelRect>& clip,
+            std::span<const ShapeStart> shapes, const PixelRect& box);
+  void sendHeld();
+  void replayHeld();
+  void clearHeld();
+  void takeDamage(std::vector<PixelRect> rects, std::vector<std::size_t> shownFrom,
+                  std::vector<std::size_t> shownBefore, const std::vector<std::size_t>& regions);
+  void groupRegions(const std::vector<std::size_t>& regions);
+  // Counts a call's change of texture, and of state.
+  void noteCall(SDL_Texture* texture, int blendMode, std::size_t clipChangesBefore);
+  // One geometry call, with the counts kept in drawStats_.
+  void send(SDL_Texture* texture, int blendMode, const std::optional<PixelRect>& clip,
+            std::span<const SDL_Vertex> vertices, std::span<const int> indices);
   // `shownScale`: shown scaled by it (and faded as one sheet), kept at the
   // current units, resampled. `outline`: where it is shown resampled, shown
   // through that polygon (current units) rather than its rectangle.
@@ -254,6 +303,13 @@ class SdlCanvas final : public Canvas {
   std::vector<PixelRect> damage_;
   std::vector<std::size_t> damageShownFrom_;
   std::vector<std::size_t> damageShownBefore_;
+  // The damaged rectangles by region, in order of their first rectangle:
+  // the region's box and its rectangles (indices into damage_).
+  struct Region {
+    PixelRect box;
+    std::vector<std::size_t> rects;
+  };
+  std::vector<Region> regions_;
   // The order of the next draw of a survey or redraw, and the shapes
   // waiting in the batch.
   std::size_t drawOrder_ = 0;
@@ -269,7 +325,16 @@ class SdlCanvas final : public Canvas {
   // Shapes waiting to go out in one call, all under batchClip_.
   std::vector<SDL_Vertex> batchVertices_;
   std::vector<int> batchIndices_;
-  std::vector<int> cutIndices_;  // a batch's triangles that meet one damaged rectangle
+  std::vector<int> cutIndices_;   // the triangles of a call to one damaged rectangle
+  std::vector<int> drawIndices_;  // of one draw, on their way into it
+  // Draws held under damage until they go out rectangle by rectangle.
+  std::vector<HeldDraw> held_;
+  std::vector<SDL_Vertex> heldVertices_;
+  std::vector<int> heldIndices_;
+  std::vector<ShapeStart> heldShapes_;
+  // What the last call went out with, to count changes.
+  SDL_Texture* sentTexture_ = nullptr;
+  int sentBlend_ = -1;
   std::optional<PixelRect> batchClip_;
 };
 

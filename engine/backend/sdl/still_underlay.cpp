@@ -107,7 +107,7 @@ bool StillUnderlay::joins(TileChoice& into, const TileChoice& next) {
 StillUnderlay::Plan StillUnderlay::plan(const std::vector<Item>& frame, const std::vector<Rect>& damage) {
   Plan plan;
   if (columns_ == 0 || rows_ == 0 || ages_.size() != frame.size()) {
-    for (const Rect& r : damage) plan.passes.push_back({r, false, true, 0});
+    for (std::size_t k = 0; k < damage.size(); ++k) plan.passes.push_back({damage[k], false, true, 0, k});
     return plan;
   }
   const std::size_t tiles = held_.size();
@@ -161,7 +161,8 @@ StillUnderlay::Plan StillUnderlay::plan(const std::vector<Item>& frame, const st
     TileChoice choice;
   };
   std::vector<Piece> above, row, next;
-  for (const Rect& r : damage) {
+  for (std::size_t region = 0; region < damage.size(); ++region) {
+    const Rect& r = damage[region];
     if (r.empty()) continue;
     int c0 = 0, r0 = 0, c1 = 0, r1 = 0;
     tilesOf(r, c0, r0, c1, r1);
@@ -198,14 +199,14 @@ StillUnderlay::Plan StillUnderlay::plan(const std::vector<Item>& frame, const st
         if (a.rect.y1 == rowEnd) {
           next.push_back(a);
         } else {
-          plan.passes.push_back({a.rect, a.choice.under, a.choice.backdrop, a.choice.from});
+          plan.passes.push_back({a.rect, a.choice.under, a.choice.backdrop, a.choice.from, region});
         }
       }
       for (const Piece& p : row)
         if (!p.rect.empty()) next.push_back(p);
       above.swap(next);
     }
-    for (const Piece& a : above) plan.passes.push_back({a.rect, a.choice.under, a.choice.backdrop, a.choice.from});
+    for (const Piece& a : above) plan.passes.push_back({a.rect, a.choice.under, a.choice.backdrop, a.choice.from, region});
   }
   return plan;
 }

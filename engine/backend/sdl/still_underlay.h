@@ -57,6 +57,7 @@ class StillUnderlay {
     bool copy = false;
     bool backdrop = false;
     std::size_t shownFrom = 0;
+    std::size_t region = 0;  // the damaged rectangle it is a piece of
   };
   struct Plan {
     std::vector<Build> builds;
