@@ -175,13 +175,6 @@ LayerCache::Lookup LayerCache::lookup(std::string_view key, Vec2 size, const Lay
   return {Verdict::Render, &entry.layer};
 }
 
-LayerCache::Lookup LayerCache::peek(std::string_view key, Vec2 size, const LayerShape& shape) {
-  if (!status_ || shape.width <= 0 || shape.height <= 0) return {};
-  const auto found = index_.find(keyOf(key, size, shape));
-  if (found == index_.end() || !found->second->texture) return {};
-  return {Verdict::Show, &found->second->layer};
-}
-
 void LayerCache::discard(const Layer& layer) {
   for (Entry& entry : entries_) {
     if (&entry.layer == &layer) {

@@ -124,9 +124,6 @@ class LayerCache {
   // The budget then follows the renderer's output size (kTargetsKept), and
   // what is kept beyond it goes.
   void beginFrame();
-  // The same as lookup() for a second pass over a frame already looked up:
-  // shows what lookup() left rendered, paints the rest, and changes nothing.
-  Lookup peek(std::string_view key, Vec2 size, const LayerShape& shape);
   // Forgets a layer whose rendering failed half-way.
   void discard(const Layer& layer);
   // Drops every texture (the renderer lost its targets, or the art changed).

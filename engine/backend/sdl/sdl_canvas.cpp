@@ -234,15 +234,6 @@ void SdlCanvas::beginSurvey(bool andDraw) {
   pass_ = Pass::Survey;
   surveyDraws_ = andDraw;
   surveyed_.clear();
-  surveyedLayers_.clear();
-  drawOrder_ = 0;
-}
-
-void SdlCanvas::beginRedraw() {
-  flush();
-  clearHeld();  // a survey's draws, if no one sent them
-  pass_ = Pass::Redraw;
-  redrawnLayers_ = 0;
   drawOrder_ = 0;
 }
 

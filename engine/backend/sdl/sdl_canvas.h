@@ -164,10 +164,7 @@ class SdlCanvas final : public Canvas {
   // Surveying: what would be drawn is listed in surveyed() instead of being
   // sent to the renderer (layers and text are still made ready), and held:
   // sendSurveyed() sends it, to a frame's damaged rectangles, as often as
-  // asked until the frame ends. Or beginRedraw() for a pass that draws the
-  // surveyed frame again: it takes the survey's choices of which layers to
-  // show from textures, so it draws just what was listed. endFrame() goes
-  // back to plain drawing. `andDraw`: the survey draws as it lists (a
+  // asked until the frame ends. endFrame() goes back to plain drawing. `andDraw`: the survey draws as it lists (a
   // frame drawn whole anyway).
   void beginSurvey(bool andDraw = false);
   // Starts a frame of the target (see LayerCache::beginFrame and
@@ -176,7 +173,6 @@ class SdlCanvas final : public Canvas {
     layers_.beginFrame();
     fonts_.beginFrame();
   }
-  void beginRedraw();
   void endFrame();
   const SurveyedFrame& surveyed() const { return surveyed_; }
   // Trades the survey for `other` (whose storage the next survey reuses).
@@ -294,11 +290,9 @@ class SdlCanvas final : public Canvas {
   bool layerCaching_ = true;
   bool inLayer_ = false;  // painting into a layer's texture
   DrawStats drawStats_;
-  enum class Pass { Plain, Survey, Redraw };
+  enum class Pass { Plain, Survey };
   Pass pass_ = Pass::Plain;
   bool surveyDraws_ = false;
-  std::vector<bool> surveyedLayers_;  // per layer asked for in the survey: shown from its texture
-  std::size_t redrawnLayers_ = 0;
   SurveyedFrame surveyed_;
   std::vector<PixelRect> damage_;
   std::vector<std::size_t> damageShownFrom_;

@@ -106,35 +106,16 @@ void SdlCanvas::keptLayer(std::string_view key, Vec2 size, const std::function<v
     shape.phaseY = sprite ? -1 : steps(corner.y);
     shape.exactPhase = {corner.x - std::floor(corner.x), corner.y - std::floor(corner.y)};
   }
-  if (pass_ == Pass::Redraw) {
-    // Just as the survey did: a layer it painted is painted, one it showed
-    // is shown from the texture it left (a layer asked for twice in a frame
-    // gets its texture at the second ask, and so must the first be painted).
-    const bool shown = redrawnLayers_ < surveyedLayers_.size() && surveyedLayers_[redrawnLayers_];
-    ++redrawnLayers_;
-    const LayerCache::Lookup kept = shown ? layers_.peek(key, size, shape) : LayerCache::Lookup{};
-    if (kept.verdict != LayerCache::Verdict::Show) {
-      direct();
-      return;
-    }
-    drawLayer(*kept.layer, layerLook(key, kept.layer->shape), scaled, outline);
-    return;
-  }
   const LayerCache::Lookup found = layers_.lookup(key, size, shape);
-  const auto painted = [&] {
-    if (pass_ == Pass::Survey) surveyedLayers_.push_back(false);
-    direct();
-  };
   if (found.verdict == LayerCache::Verdict::Paint) {
-    painted();
+    direct();
     return;
   }
   if (found.verdict == LayerCache::Verdict::Render && !renderLayer(*found.layer, size, linear, paint)) {
     layers_.discard(*found.layer);
-    painted();
+    direct();
     return;
   }
-  if (pass_ == Pass::Survey) surveyedLayers_.push_back(true);
   drawLayer(*found.layer, layerLook(key, found.layer->shape), scaled, outline);
 }
 
